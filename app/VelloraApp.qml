@@ -1,0 +1,34 @@
+import QtQuick
+import Vellora
+import QtQuick.Controls.Material
+
+// The root view: the home shell once the state is ready, under the start-up splash until the shell's
+// first frame has been drawn.
+Item {
+    id: root
+
+    required property AppRoot app
+
+    Material.theme: Material.Dark
+
+    Loader {
+        anchors.fill: parent
+        active: root.app.ready && root.app.state !== null
+        sourceComponent: HomeShell {}
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.app.showSplash
+        sourceComponent: AppSplash {
+            enabled: false
+            opacity: root.app.ready ? 0 : 1
+            progress: root.app.splashProgress
+            label: root.app.splashLabel
+
+            Behavior on opacity {
+                NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+            }
+        }
+    }
+}

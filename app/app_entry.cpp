@@ -1,0 +1,50 @@
+#include "app_entry.h"
+
+#include "app_root.h"
+#include "services/automation/automation_server.h"
+#include "services/credentials/keychain_credential_store.h"
+#include "services/prefs/sqlite_preference_store.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+
+#include <clocale>
+
+Q_LOGGING_CATEGORY(lcEntry, "vellora.entry")
+
+void AppEntry::prepareToolkit()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vellora"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The toolkit's own texts stay in US English; every application text comes from the text tables.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // libmpv parses numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& args)
+{
+    const QString origin = qEnvironmentVariable("VELLORA_SERVICE_ORIGIN").trimmed();
+    if (!origin.isEmpty())
+        qCInfo(lcEntry).noquote() << "service origin overridden by VELLORA_SERVICE_ORIGIN:" << origin;
+
+    AppRoot::Services services;
+    services.prefs = std::make_unique<SqlitePreferenceStore>(SqlitePreferenceStore::defaultPath());
+    services.credentials = std::make_unique<KeychainCredentialStore>();
+    auto root = std::make_unique<AppRoot>(&view, args, std::move(services));
+
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(root.get())}});
+    view.setSource(QUrl(QStringLiteral("qrc:/Vellora/VelloraApp.qml")));
+    if (view.status() == QQuickView::Error)
+        qCCritical(lcEntry) << "the root view failed to load";
+
+    AutomationServer::startIfRequested(view, *root);
+    root->bootstrap();
+    return root;
+}

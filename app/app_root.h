@@ -1,0 +1,70 @@
+#pragma once
+
+#include "state/app_state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class ApiClient;
+class CredentialStore;
+class PreferenceStore;
+class QQuickWindow;
+
+// The logic of the root view `VelloraApp`: shows the start-up splash with progress, builds the
+// long-lived services and the state, runs the state's start-up and reveals the home shell.
+class AppRoot : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the application entry")
+
+    Q_PROPERTY(AppState* state READ state NOTIFY changed)
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+    Q_PROPERTY(bool showSplash READ showSplash NOTIFY changed)
+    Q_PROPERTY(double splashProgress READ splashProgress NOTIFY changed)
+    Q_PROPERTY(QString splashLabel READ splashLabel NOTIFY changed)
+
+public:
+    // The services the root creates when it has no state to adopt.
+    struct Services {
+        std::unique_ptr<PreferenceStore> prefs;
+        std::unique_ptr<CredentialStore> credentials;
+    };
+
+    AppRoot(QQuickWindow* window, QStringList args, Services services, QObject* parent = nullptr);
+    ~AppRoot() override;
+
+    // Runs once; the splash shows its progress meanwhile.
+    QCoro::Task<void> bootstrap();
+
+    AppState* state() const { return m_state; }
+    bool ready() const { return m_ready; }
+    bool showSplash() const { return m_showSplash; }
+    double splashProgress() const { return m_splashProgress; }
+    QString splashLabel() const { return m_splashLabel; }
+    QStringList args() const { return m_args; }
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> ensureState();
+    void reportSplash(double fraction, const QString& label);
+
+    QPointer<QQuickWindow> m_window;
+    QStringList m_args;
+    Services m_services;
+    std::unique_ptr<ApiClient> m_api;
+    AppState* m_state = nullptr;
+    bool m_bootstrapStarted = false;
+
+    bool m_ready = false;
+    bool m_showSplash = true;
+    double m_splashProgress = 0;
+    QString m_splashLabel = QStringLiteral("Avvio…");
+};

@@ -1,0 +1,18 @@
+import QtQuick
+
+// The home shell: the pages arrive with the shell and its widgets.
+Rectangle {
+    objectName: "homeShell"
+    color: "#050816"
+
+    Image {
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 24
+        width: 220
+        height: width * sourceSize.height / Math.max(1, sourceSize.width)
+        source: "../assets/brand/horizontal-dark.png"
+        fillMode: Image.PreserveAspectFit
+        mipmap: true
+    }
+}

@@ -1,0 +1,202 @@
+#include "services/automation/automation_server.h"
+
+#include "app_root.h"
+#include "state/app_state.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <QCoroLocalSocket>
+
+Q_LOGGING_CATEGORY(lcAutomation, "vellora.automation")
+
+namespace {
+
+QJsonObject failure(const QString& message)
+{
+    return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), message}};
+}
+
+QJsonObject success(const QJsonValue& result = QJsonValue())
+{
+    QJsonObject answer{{QStringLiteral("ok"), true}};
+    if (!result.isUndefined() && !result.isNull())
+        answer.insert(QStringLiteral("result"), result);
+    return answer;
+}
+
+QQuickItem* findVisibleItem(QQuickItem* item, const QString& objectName)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findVisibleItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AutomationServer::AutomationServer(QQuickWindow* window, AppRoot* root)
+    : QObject(root)
+    , m_window(window)
+    , m_root(root)
+    , m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &AutomationServer::onConnection);
+    registerStateOperations();
+}
+
+void AutomationServer::startIfRequested(QQuickWindow& window, AppRoot& root)
+{
+    const QString path = qEnvironmentVariable("VELLORA_AUTOMATION_SOCKET");
+    if (path.isEmpty())
+        return;
+    auto* server = new AutomationServer(&window, &root);
+    if (!server->listen(path))
+        delete server;
+}
+
+bool AutomationServer::listen(const QString& path)
+{
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
+        qCWarning(lcAutomation).noquote() << "cannot listen on" << path << ":" << m_server->errorString();
+        return false;
+    }
+    qCInfo(lcAutomation).noquote() << "automation listening on" << path;
+    return true;
+}
+
+void AutomationServer::addOperation(const QString& name, Operation operation)
+{
+    m_operations.insert(name, std::move(operation));
+}
+
+void AutomationServer::onConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        serve(socket);
+    }
+}
+
+QCoro::Task<void> AutomationServer::serve(QLocalSocket* socket)
+{
+    QPointer<QLocalSocket> guard(socket);
+    QPointer<AutomationServer> self(this);
+    auto reader = qCoro(socket);
+    while (guard && self && guard->state() == QLocalSocket::ConnectedState) {
+        if (!guard->canReadLine()) {
+            co_await reader.waitForReadyRead(-1);
+            continue;
+        }
+        const QByteArray line = guard->readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
+        QJsonObject answer = failure(QStringLiteral("not a JSON object"));
+        if (doc.isObject()) {
+            QJsonObject command = doc.object();
+            answer = co_await handle(std::move(command));
+        }
+        if (!guard || !self)
+            co_return;
+        guard->write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
+        guard->flush();
+    }
+}
+
+QCoro::Task<QJsonObject> AutomationServer::handle(QJsonObject command)
+{
+    const QString cmd = command.value(QStringLiteral("cmd")).toString();
+    if (cmd == QLatin1String("state"))
+        co_return success(stateSnapshot());
+    if (cmd == QLatin1String("call")) {
+        const QString op = command.value(QStringLiteral("op")).toString();
+        const auto it = m_operations.constFind(op);
+        if (it == m_operations.cend())
+            co_return failure(QStringLiteral("unknown operation ") + op);
+        if (!m_root || !m_root->state())
+            co_return failure(QStringLiteral("the state does not exist yet"));
+        QJsonArray args = command.value(QStringLiteral("args")).toArray();
+        const QJsonValue result = co_await it.value()(m_root->state(), std::move(args));
+        co_return success(result);
+    }
+    if (cmd == QLatin1String("click"))
+        co_return click(command.value(QStringLiteral("objectName")).toString());
+    if (cmd == QLatin1String("screenshot"))
+        co_return screenshot(command.value(QStringLiteral("path")).toString());
+    if (cmd == QLatin1String("quit")) {
+        // Answer first; the window closes once the answer is on its way.
+        QTimer::singleShot(0, m_window, [window = m_window] {
+            if (window)
+                window->close();
+        });
+        co_return success();
+    }
+    co_return failure(QStringLiteral("unknown command ") + cmd);
+}
+
+QJsonObject AutomationServer::stateSnapshot() const
+{
+    QJsonObject snapshot;
+    if (m_root && m_root->state())
+        snapshot = m_root->state()->snapshot();
+    snapshot.insert(QStringLiteral("ready"), m_root && m_root->ready());
+    snapshot.insert(QStringLiteral("shellShown"), m_root && m_root->ready() && !m_root->showSplash());
+    snapshot.insert(QStringLiteral("splashLabel"), m_root ? m_root->splashLabel() : QString());
+    return snapshot;
+}
+
+QJsonObject AutomationServer::click(const QString& objectName)
+{
+    if (!m_window)
+        return failure(QStringLiteral("no window"));
+    QQuickItem* item = findVisibleItem(m_window->contentItem(), objectName);
+    if (!item)
+        return failure(QStringLiteral("no visible item named ") + objectName);
+    const QPointF scenePos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF globalPos = m_window->mapToGlobal(scenePos);
+    QMouseEvent press(QEvent::MouseButtonPress, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QGuiApplication::sendEvent(m_window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QGuiApplication::sendEvent(m_window, &release);
+    return success();
+}
+
+QJsonObject AutomationServer::screenshot(const QString& path)
+{
+    if (!m_window)
+        return failure(QStringLiteral("no window"));
+    if (!m_window->grabWindow().save(path, "PNG"))
+        return failure(QStringLiteral("cannot write ") + path);
+    return success();
+}
+
+void AutomationServer::registerStateOperations()
+{
+    addOperation(QStringLiteral("setLocale"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        QString code = args.at(0).toString();
+        co_await state->setLocale(std::move(code));
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("setVolume"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        state->setVolume(args.at(0).toDouble());
+        co_return QJsonValue();
+    });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+#include <QCoroTask>
+
+class AppRoot;
+class AppState;
+class QLocalServer;
+class QLocalSocket;
+class QQuickWindow;
+
+// Test automation hook: listens on the local socket named by VELLORA_AUTOMATION_SOCKET (readable only
+// by this user) for one JSON command per line and answers one JSON object per line.
+class AutomationServer : public QObject {
+    Q_OBJECT
+public:
+    // Runs one operation of the state; the answer is sent once the task has finished.
+    using Operation = QCoro::Task<QJsonValue> (*)(AppState* state, QJsonArray args);
+
+    AutomationServer(QQuickWindow* window, AppRoot* root);
+
+    // Starts a server owned by `root` when the environment asks for one.
+    static void startIfRequested(QQuickWindow& window, AppRoot& root);
+
+    bool listen(const QString& path);
+    void addOperation(const QString& name, Operation operation);
+
+private:
+    void onConnection();
+    QCoro::Task<void> serve(QLocalSocket* socket);
+    QCoro::Task<QJsonObject> handle(QJsonObject command);
+    QJsonObject stateSnapshot() const;
+    QJsonObject click(const QString& objectName);
+    QJsonObject screenshot(const QString& path);
+    void registerStateOperations();
+
+    QPointer<QQuickWindow> m_window;
+    QPointer<AppRoot> m_root;
+    QLocalServer* m_server;
+    QHash<QString, Operation> m_operations;
+};

@@ -1,0 +1,299 @@
+#include "services/prefs/sqlite_preference_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+#include <QCoroFuture>
+
+#include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcPrefs, "vellora.prefs")
+
+namespace {
+
+enum class StoredType { String = 0, Int = 1, Double = 2, Bool = 3, StringList = 4 };
+
+QString toText(const QStringList& list)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QStringList> listFromText(const QByteArray& text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    if (!doc.isArray())
+        return std::nullopt;
+    QStringList list;
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isString())
+            return std::nullopt;
+        list.append(v.toString());
+    }
+    return list;
+}
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column));
+}
+
+std::optional<PreferenceStore::Value> readValue(sqlite3_stmt* stmt)
+{
+    switch (static_cast<StoredType>(sqlite3_column_int(stmt, 1))) {
+    case StoredType::String:
+        return columnText(stmt, 2);
+    case StoredType::Int:
+        return static_cast<qint64>(sqlite3_column_int64(stmt, 2));
+    case StoredType::Double:
+        return sqlite3_column_double(stmt, 2);
+    case StoredType::Bool:
+        return sqlite3_column_int(stmt, 2) != 0;
+    case StoredType::StringList: {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        if (auto list = listFromText(QByteArray(bytes, sqlite3_column_bytes(stmt, 2))))
+            return *list;
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+bool exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Opens the file and reads every row; false when the file is not a usable database.
+bool openAndLoad(const QString& path, sqlite3** out, QHash<QString, PreferenceStore::Value>& values)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    const bool schemaOk = exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=NORMAL")
+        && exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) "
+                    "WITHOUT ROWID");
+    if (!schemaOk) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (auto v = readValue(stmt))
+            values.insert(columnText(stmt, 0), *v);
+        else
+            qCWarning(lcPrefs) << "ignoring unreadable value of" << columnText(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        values.clear();
+        sqlite3_close(db);
+        return false;
+    }
+    *out = db;
+    return true;
+}
+
+QString moveAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString target = path + QStringLiteral(".corrupt-") + stamp;
+    QFile::rename(path, target);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString side = path + QLatin1String(suffix);
+        if (QFile::exists(side))
+            QFile::rename(side, target + QLatin1String(suffix));
+    }
+    return target;
+}
+
+void bindValue(sqlite3_stmt* stmt, const PreferenceStore::Value& value)
+{
+    std::visit(
+        [stmt](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                sqlite3_bind_int(stmt, 2, int(StoredType::String));
+                const QByteArray utf8 = v.toUtf8();
+                sqlite3_bind_text(stmt, 3, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                sqlite3_bind_int(stmt, 2, int(StoredType::Int));
+                sqlite3_bind_int64(stmt, 3, v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                sqlite3_bind_int(stmt, 2, int(StoredType::Double));
+                sqlite3_bind_double(stmt, 3, v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                sqlite3_bind_int(stmt, 2, int(StoredType::Bool));
+                sqlite3_bind_int(stmt, 3, v ? 1 : 0);
+            } else {
+                sqlite3_bind_int(stmt, 2, int(StoredType::StringList));
+                const QByteArray utf8 = toText(v).toUtf8();
+                sqlite3_bind_text(stmt, 3, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+        },
+        value);
+}
+
+void runStatement(sqlite3* db, const char* sql, const QString& key, const PreferenceStore::Value* value)
+{
+    if (!db)
+        return;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        qCWarning(lcPrefs) << "cannot prepare a write:" << sqlite3_errmsg(db);
+        return;
+    }
+    const QByteArray keyUtf8 = key.toUtf8();
+    sqlite3_bind_text(stmt, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
+    if (value)
+        bindValue(stmt, *value);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        qCWarning(lcPrefs) << "write of" << key << "failed:" << sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+}
+
+} // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(QString path)
+    : m_path(std::move(path))
+    , m_writer([this] { writerLoop(); })
+{
+    // The connection is opened first, so every later write finds it.
+    auto promise = std::make_shared<QPromise<Loaded>>();
+    m_loaded = promise->future();
+    promise->start();
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({[this, promise](sqlite3*) {
+                              promise->addResult(openOnWriter());
+                              promise->finish();
+                          },
+                          nullptr});
+    }
+    m_wake.notify_one();
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_writer.join();
+}
+
+QString SqlitePreferenceStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/preferences.sqlite");
+}
+
+QCoro::Task<void> SqlitePreferenceStore::open()
+{
+    const Loaded result = co_await m_loaded;
+    // Values written before the load finished are newer than what the file held.
+    QHash<QString, Value> merged = result.values;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    m_values = std::move(merged);
+    m_movedAside = result.movedAside;
+}
+
+SqlitePreferenceStore::Loaded SqlitePreferenceStore::openOnWriter()
+{
+    Loaded loaded;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (openAndLoad(m_path, &m_db, loaded.values))
+        return loaded;
+    loaded.movedAside = moveAside(m_path);
+    qCWarning(lcPrefs).noquote() << "the preference file" << m_path << "is not a readable database; moved to"
+                                 << loaded.movedAside << "and starting with defaults";
+    loaded.values.clear();
+    if (!openAndLoad(m_path, &m_db, loaded.values))
+        qCWarning(lcPrefs).noquote() << "cannot create" << m_path << "- settings are kept for this run only";
+    return loaded;
+}
+
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::value(const QString& key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+QFuture<void> SqlitePreferenceStore::set(const QString& key, Value value)
+{
+    m_values.insert(key, value);
+    return enqueue([key, value = std::move(value)](sqlite3* db) {
+        runStatement(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", key, &value);
+    });
+}
+
+QFuture<void> SqlitePreferenceStore::remove(const QString& key)
+{
+    m_values.remove(key);
+    return enqueue([key](sqlite3* db) { runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr); });
+}
+
+QFuture<void> SqlitePreferenceStore::flush()
+{
+    return enqueue([](sqlite3*) {});
+}
+
+QFuture<void> SqlitePreferenceStore::enqueue(std::function<void(sqlite3*)> run)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back({std::move(run), promise});
+    }
+    m_wake.notify_one();
+    return future;
+}
+
+void SqlitePreferenceStore::writerLoop()
+{
+    for (;;) {
+        std::deque<Job> batch;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty() && m_stopping)
+                break;
+            batch.swap(m_jobs);
+        }
+        // The open job runs before any write can be batched with it, since it creates the connection.
+        const bool transaction = m_db && exec(m_db, "BEGIN IMMEDIATE");
+        for (Job& job : batch)
+            job.run(m_db);
+        if (transaction && !exec(m_db, "COMMIT")) {
+            qCWarning(lcPrefs) << "commit failed:" << sqlite3_errmsg(m_db);
+            exec(m_db, "ROLLBACK");
+        }
+        for (Job& job : batch) {
+            if (job.done)
+                job.done->finish();
+        }
+    }
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "state/state_timers.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QQmlEngine>
+#include <QSet>
+#include <QVariant>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class ApiClient;
+class CredentialStore;
+class PreferenceStore;
+
+// The one observable application model: every screen reads its fields and calls its operations, and
+// `changed()` is emitted after each change. It lives on the UI thread and is the QML singleton
+// `AppState` once the root has created it.
+class AppState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // Catalog and browsing
+    Q_PROPERTY(QString query READ query NOTIFY changed)
+    Q_PROPERTY(QVariant genreFilter READ genreFilterValue NOTIFY changed)
+    Q_PROPERTY(QVariant countryFilter READ countryFilterValue NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QVariant error READ errorValue NOTIFY changed)
+    Q_PROPERTY(bool offline READ offline NOTIFY changed)
+    Q_PROPERTY(bool usingSeedCatalog READ usingSeedCatalog NOTIFY changed)
+    Q_PROPERTY(QVariant catalogSyncedAt READ catalogSyncedAtValue NOTIFY changed)
+    Q_PROPERTY(QVariant catalogRevision READ catalogRevisionValue NOTIFY changed)
+    // Playback
+    Q_PROPERTY(double volume READ volume NOTIFY changed)
+    Q_PROPERTY(double volumeBeforeMute READ volumeBeforeMute NOTIFY changed)
+    Q_PROPERTY(QVariant playbackError READ playbackErrorValue NOTIFY changed)
+    Q_PROPERTY(QVariantList watchStationIds READ watchStationIdList NOTIFY changed)
+    Q_PROPERTY(QVariant currentProgramStationId READ currentProgramStationIdValue NOTIFY changed)
+    // Listener
+    Q_PROPERTY(QVariantList favoriteIds READ favoriteIdList NOTIFY changed)
+    Q_PROPERTY(QVariant listenerId READ listenerIdValue NOTIFY changed)
+    Q_PROPERTY(QVariant listenerName READ listenerNameValue NOTIFY changed)
+    Q_PROPERTY(QVariant listenerEmail READ listenerEmailValue NOTIFY changed)
+    Q_PROPERTY(QVariant listenerError READ listenerErrorValue NOTIFY changed)
+    Q_PROPERTY(QVariant listenerNotice READ listenerNoticeValue NOTIFY changed)
+    Q_PROPERTY(bool listenerBusy READ listenerBusy NOTIFY changed)
+    Q_PROPERTY(bool applyingCloudSettings READ applyingCloudSettings NOTIFY changed)
+    Q_PROPERTY(bool liveChatVisible READ liveChatVisible NOTIFY changed)
+    Q_PROPERTY(QString presenceSid READ presenceSid NOTIFY changed)
+    Q_PROPERTY(qint64 presenceCount READ presenceCount NOTIFY changed)
+    Q_PROPERTY(QVariant localChatStationId READ localChatStationIdValue NOTIFY changed)
+    // Schedule, auto-play, updates, recording, desktop
+    Q_PROPERTY(bool scheduleEnabled READ scheduleEnabled NOTIFY changed)
+    Q_PROPERTY(QVariant lastScheduleFireKey READ lastScheduleFireKeyValue NOTIFY changed)
+    Q_PROPERTY(bool autoPlayEnabled READ autoPlayEnabled NOTIFY changed)
+    Q_PROPERTY(QVariant autoPlayStationId READ autoPlayStationIdValue NOTIFY changed)
+    Q_PROPERTY(QVariant autoPlayStationName READ autoPlayStationNameValue NOTIFY changed)
+    Q_PROPERTY(bool autoPlayAttempted READ autoPlayAttempted NOTIFY changed)
+    Q_PROPERTY(bool autoUpdateEnabled READ autoUpdateEnabled NOTIFY changed)
+    Q_PROPERTY(bool updateReady READ updateReady NOTIFY changed)
+    Q_PROPERTY(QVariant updateMessage READ updateMessageValue NOTIFY changed)
+    Q_PROPERTY(bool verifyingUpdates READ verifyingUpdates NOTIFY changed)
+    Q_PROPERTY(QVariant recordingMessage READ recordingMessageValue NOTIFY changed)
+    Q_PROPERTY(QString recordingFolder READ recordingFolder NOTIFY changed)
+    Q_PROPERTY(bool startWithWindows READ startWithWindows NOTIFY changed)
+    Q_PROPERTY(QString locale READ locale NOTIFY changed)
+    Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY changed)
+
+public:
+    // Called with each start-up step's fraction (clamped to 0..1) and label.
+    using Progress = std::function<void(double, const QString&)>;
+
+    AppState(ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // The state alive in this process, or null; the QML singleton answers it.
+    static AppState* shared();
+    static void setShared(AppState* state);
+    static AppState* create(QQmlEngine*, QJSEngine*);
+
+    QCoro::Task<void> init(Progress progress);
+    QCoro::Task<void> setLocale(QString code);
+    void dispose();
+
+    // Operations reachable from QML and from the automation hook.
+    Q_INVOKABLE void setLocaleFromView(const QString& code);
+    Q_INVOKABLE void setVolume(double volume);
+
+    QString query() const { return m_query; }
+    std::optional<QString> genreFilter() const { return m_genreFilter; }
+    std::optional<QString> countryFilter() const { return m_countryFilter; }
+    bool loading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    bool offline() const { return m_offline; }
+    bool usingSeedCatalog() const { return m_usingSeedCatalog; }
+    std::optional<QDateTime> catalogSyncedAt() const { return m_catalogSyncedAt; }
+    std::optional<QString> catalogRevision() const { return m_catalogRevision; }
+    double volume() const { return m_volume; }
+    double volumeBeforeMute() const { return m_volumeBeforeMute; }
+    std::optional<QString> playbackError() const { return m_playbackError; }
+    QSet<qint64> watchStationIds() const { return m_watchStationIds; }
+    std::optional<qint64> currentProgramStationId() const { return m_currentProgramStationId; }
+    QList<qint64> favoriteIds() const { return m_favoriteIds; }
+    std::optional<qint64> listenerId() const { return m_listenerId; }
+    std::optional<QString> listenerName() const { return m_listenerName; }
+    std::optional<QString> listenerEmail() const { return m_listenerEmail; }
+    std::optional<QString> listenerError() const { return m_listenerError; }
+    std::optional<QString> listenerNotice() const { return m_listenerNotice; }
+    bool listenerBusy() const { return m_listenerBusy; }
+    bool applyingCloudSettings() const { return m_applyingCloudSettings; }
+    bool liveChatVisible() const { return m_liveChatVisible; }
+    QString presenceSid() const { return m_presenceSid; }
+    qint64 presenceCount() const { return m_presenceCount; }
+    std::optional<qint64> localChatStationId() const { return m_localChatStationId; }
+    bool scheduleEnabled() const { return m_scheduleEnabled; }
+    std::optional<QString> lastScheduleFireKey() const { return m_lastScheduleFireKey; }
+    bool autoPlayEnabled() const { return m_autoPlayEnabled; }
+    std::optional<qint64> autoPlayStationId() const { return m_autoPlayStationId; }
+    std::optional<QString> autoPlayStationName() const { return m_autoPlayStationName; }
+    bool autoPlayAttempted() const { return m_autoPlayAttempted; }
+    bool autoUpdateEnabled() const { return m_autoUpdateEnabled; }
+    bool updateReady() const { return m_updateReady; }
+    std::optional<QString> updateMessage() const { return m_updateMessage; }
+    bool verifyingUpdates() const { return m_verifyingUpdates; }
+    std::optional<QString> recordingMessage() const { return m_recordingMessage; }
+    QString recordingFolder() const { return m_recordingFolder; }
+    bool startWithWindows() const { return m_startWithWindows; }
+    QString locale() const { return m_locale; }
+    bool launchTracked() const { return m_launchTracked; }
+
+    // Signed in means exactly: the client's listener token, trimmed, is not empty.
+    bool isListenerSignedIn() const;
+    ApiClient* api() const { return m_api; }
+    const StateTimers& timers() const { return m_timers; }
+
+    // The fields that screens show, each under its own name; long lists as their counts.
+    QJsonObject snapshot() const;
+
+signals:
+    void changed();
+
+private:
+    void notifyListeners() { emit changed(); }
+    QCoro::Task<void> restoreListenerToken();
+    QCoro::Task<void> finishInitInBackground();
+
+    QVariant genreFilterValue() const;
+    QVariant countryFilterValue() const;
+    QVariant errorValue() const;
+    QVariant catalogSyncedAtValue() const;
+    QVariant catalogRevisionValue() const;
+    QVariant playbackErrorValue() const;
+    QVariantList watchStationIdList() const;
+    QVariant currentProgramStationIdValue() const;
+    QVariantList favoriteIdList() const;
+    QVariant listenerIdValue() const;
+    QVariant listenerNameValue() const;
+    QVariant listenerEmailValue() const;
+    QVariant listenerErrorValue() const;
+    QVariant listenerNoticeValue() const;
+    QVariant localChatStationIdValue() const;
+    QVariant lastScheduleFireKeyValue() const;
+    QVariant autoPlayStationIdValue() const;
+    QVariant autoPlayStationNameValue() const;
+    QVariant updateMessageValue() const;
+    QVariant recordingMessageValue() const;
+
+    ApiClient* m_api;
+    PreferenceStore* m_prefs;
+    CredentialStore* m_credentials;
+    StateTimers m_timers;
+    bool m_disposed = false;
+
+    QString m_query;
+    std::optional<QString> m_genreFilter;
+    std::optional<QString> m_countryFilter;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    bool m_offline = false;
+    bool m_usingSeedCatalog = false;
+    std::optional<QDateTime> m_catalogSyncedAt;
+    std::optional<QString> m_catalogRevision;
+
+    double m_volume = 0.8;
+    double m_volumeBeforeMute = 0.8;
+    std::optional<QString> m_playbackError;
+    QSet<qint64> m_watchStationIds;
+    std::optional<qint64> m_currentProgramStationId;
+
+    QList<qint64> m_favoriteIds;
+    std::optional<qint64> m_listenerId;
+    std::optional<QString> m_listenerName;
+    std::optional<QString> m_listenerEmail;
+    std::optional<QString> m_listenerError;
+    std::optional<QString> m_listenerNotice;
+    bool m_listenerBusy = false;
+    bool m_applyingCloudSettings = false;
+    bool m_liveChatVisible = true;
+    QString m_presenceSid;
+    qint64 m_presenceCount = 0;
+    std::optional<qint64> m_localChatStationId;
+
+    bool m_scheduleEnabled = true;
+    std::optional<QString> m_lastScheduleFireKey;
+    bool m_autoPlayEnabled = false;
+    std::optional<qint64> m_autoPlayStationId;
+    std::optional<QString> m_autoPlayStationName;
+    bool m_autoPlayAttempted = false;
+    bool m_autoUpdateEnabled = true;
+    bool m_updateReady = false;
+    std::optional<QString> m_updateMessage;
+    bool m_verifyingUpdates = false;
+    std::optional<QString> m_recordingMessage;
+    QString m_recordingFolder;
+    bool m_startWithWindows = false;
+    QString m_locale = QStringLiteral("it");
+    bool m_launchTracked = false;
+};

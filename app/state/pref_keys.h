@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Every preference key the application reads or writes.
+namespace PrefKeys {
+inline const QString locale = QStringLiteral("locale");
+inline const QString volume = QStringLiteral("volume");
+inline const QString favorites = QStringLiteral("favorites");
+inline const QString listenerToken = QStringLiteral("listenerToken");
+inline const QString listenerId = QStringLiteral("listenerId");
+inline const QString listenerName = QStringLiteral("listenerName");
+inline const QString listenerEmail = QStringLiteral("listenerEmail");
+inline const QString schedule = QStringLiteral("schedule");
+inline const QString scheduleEnabled = QStringLiteral("scheduleEnabled");
+inline const QString liveChatVisible = QStringLiteral("liveChatVisible");
+inline const QString presenceSid = QStringLiteral("presenceSid");
+inline const QString autoUpdateEnabled = QStringLiteral("autoUpdateEnabled");
+inline const QString autoPlayEnabled = QStringLiteral("autoPlayEnabled");
+inline const QString autoPlayStationId = QStringLiteral("autoPlayStationId");
+inline const QString autoPlayStationName = QStringLiteral("autoPlayStationName");
+inline const QString autoPlayStreamUrl = QStringLiteral("autoPlayStreamUrl");
+inline const QString watchStationIds = QStringLiteral("watchStationIds");
+inline const QString passportStamps = QStringLiteral("passportStamps");
+inline const QString recordingFolder = QStringLiteral("recordingFolder");
+inline const QString obsoleteApiBase = QStringLiteral("apiBase");
+inline const QString obsoleteApiKey = QStringLiteral("apiKey");
+} // namespace PrefKeys
+
+// The credential-store entry of the listener's session token.
+namespace CredentialKeys {
+inline const QString listenerToken = QStringLiteral("listenerToken");
+}

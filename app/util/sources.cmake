@@ -1,0 +1,3 @@
+target_sources(vellora_app PRIVATE
+    util/startup_trace.h util/startup_trace.cpp
+)

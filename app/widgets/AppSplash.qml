@@ -1,0 +1,78 @@
+import QtQuick
+
+// The start-up splash: brand logo, a thin progress bar (indeterminate at 0) and the step's label.
+Rectangle {
+    id: splash
+
+    property real progress: 0
+    property string label: ""
+
+    objectName: "appSplash"
+    color: "#050816"
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(splash.width * 0.6, 520)
+        spacing: 28
+
+        Image {
+            width: parent.width
+            height: width * sourceSize.height / Math.max(1, sourceSize.width)
+            source: "../assets/brand/horizontal-dark.png"
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            mipmap: true
+        }
+
+        Rectangle {
+            id: track
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width * 0.6, 280)
+            height: 4
+            radius: 2
+            color: "#27304A"
+            clip: true
+
+            Rectangle {
+                visible: splash.progress > 0
+                width: track.width * Math.max(0, Math.min(1, splash.progress))
+                height: parent.height
+                radius: parent.radius
+                color: "#2563EB"
+
+                Behavior on width {
+                    NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
+                }
+            }
+
+            Rectangle {
+                id: sweep
+
+                visible: splash.progress <= 0
+                width: track.width * 0.3
+                height: parent.height
+                radius: parent.radius
+                color: "#2563EB"
+
+                NumberAnimation on x {
+                    running: sweep.visible
+                    loops: Animation.Infinite
+                    from: -sweep.width
+                    to: track.width
+                    duration: 1100
+                    easing.type: Easing.InOutQuad
+                }
+            }
+        }
+
+        Text {
+            objectName: "appSplashLabel"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: splash.label.trim().length > 0
+            text: splash.label
+            color: "#A8B0C5"
+            font.pixelSize: 14
+        }
+    }
+}

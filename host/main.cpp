@@ -1,0 +1,26 @@
+#include "app_entry.h"
+#include "app_root.h"
+#include "main_window.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+int main(int argc, char** argv)
+{
+    // The mpv video item renders through OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    AppEntry::prepareToolkit();
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    auto window = std::make_unique<MainWindow>();
+    window->showWithSplash();
+    std::unique_ptr<AppRoot> root = AppEntry::start(*window, args);
+    const int code = app.exec();
+    // The window and its QML engine go before the objects that the views show.
+    window.reset();
+    root.reset();
+    return code;
+}
