@@ -1,9 +1,10 @@
-target_sources(vellora_app PRIVATE
-    services/prefs/preference_store.h services/prefs/preference_store.cpp
-    services/prefs/sqlite_preference_store.h services/prefs/sqlite_preference_store.cpp
-    services/credentials/credential_store.h
-    services/credentials/keychain_credential_store.h services/credentials/keychain_credential_store.cpp
-    services/api/api_client.h services/api/api_client.cpp
-    services/player/recording_paths.h services/player/recording_paths.cpp
-    services/automation/automation_server.h services/automation/automation_server.cpp
-)
+include(services/prefs/sources.cmake)
+include(services/credentials/sources.cmake)
+include(services/api/sources.cmake)
+include(services/catalog/sources.cmake)
+include(services/player/sources.cmake)
+include(services/automation/sources.cmake)
+include(services/desktop/sources.cmake)
+include(services/links/sources.cmake)
+include(services/media_session/sources.cmake)
+include(services/updater/sources.cmake)

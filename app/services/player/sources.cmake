@@ -1,0 +1,3 @@
+target_sources(vellora_app PRIVATE
+    services/player/recording_paths.h services/player/recording_paths.cpp
+)
