@@ -1,0 +1,226 @@
+#include "services/prefs/sqlite_preference_store.h"
+#include "support/test_profile.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+using Value = PreferenceStore::Value;
+
+void openStore(SqlitePreferenceStore& store)
+{
+    QCoro::waitFor(store.open());
+}
+
+// A value long enough that a torn write would show: the counter at both ends of a long body.
+QString payload(qint64 n)
+{
+    return QString::number(n) + QString(4000, QLatin1Char('x')) + QString::number(n);
+}
+
+// Writer half of the kill test: writes a burst of values and reports each acknowledged counter.
+int runWriterChild(const QString& path)
+{
+    SqlitePreferenceStore store(path);
+    openStore(store);
+    store.setString(QStringLiteral("stable"), QStringLiteral("kept")).waitForFinished();
+    for (qint64 n = 1;; ++n) {
+        store.setInt(QStringLiteral("counter"), n);
+        store.setString(QStringLiteral("text"), payload(n));
+        QFuture<void> done = store.setStringList(QStringLiteral("list"), {QString::number(n), payload(n)});
+        if (n % 25 == 0) {
+            done.waitForFinished();
+            std::printf("acked %lld\n", static_cast<long long>(n));
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+class TestPreferenceStore : public QObject {
+    Q_OBJECT
+private slots:
+    void typedRoundTrip_data();
+    void typedRoundTrip();
+    void readsOfAnotherTypeAreAbsent();
+    void removeSurvivesReopen();
+    void writesBeforeOpenFinishAreKept();
+    void corruptFileIsMovedAside();
+    void killDuringBurstLosesNothing();
+};
+
+void TestPreferenceStore::typedRoundTrip_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::newRow("text") << Value(QStringLiteral("Rádio Ñandú — 日本語 ✓"));
+    QTest::newRow("empty text") << Value(QString());
+    QTest::newRow("int64") << Value(qint64(9'007'199'254'740'993));
+    QTest::newRow("negative int") << Value(qint64(-42));
+    QTest::newRow("double") << Value(0.35);
+    QTest::newRow("bool false") << Value(false);
+    QTest::newRow("bool true") << Value(true);
+    QTest::newRow("list") << Value(QStringList{QStringLiteral("12"), QStringLiteral("é\"\\"), QString()});
+    QTest::newRow("empty list") << Value(QStringList());
+}
+
+void TestPreferenceStore::typedRoundTrip()
+{
+    QFETCH(Value, value);
+    TestProfile profile;
+    {
+        SqlitePreferenceStore store(profile.prefsPath());
+        openStore(store);
+        store.set(QStringLiteral("key"), value);
+        QCOMPARE(store.value(QStringLiteral("key")), value); // visible at once, before the write lands
+    }
+    SqlitePreferenceStore reopened(profile.prefsPath());
+    openStore(reopened);
+    QCOMPARE(reopened.value(QStringLiteral("key")), value);
+}
+
+void TestPreferenceStore::readsOfAnotherTypeAreAbsent()
+{
+    TestProfile profile;
+    SqlitePreferenceStore store(profile.prefsPath());
+    openStore(store);
+    store.setString(QStringLiteral("volume"), QStringLiteral("0.5"));
+    store.setInt(QStringLiteral("whole"), 1);
+    QCOMPARE(store.getDouble(QStringLiteral("volume")), std::nullopt);
+    QCOMPARE(store.getInt(QStringLiteral("volume")), std::nullopt);
+    QCOMPARE(store.getString(QStringLiteral("volume")), QStringLiteral("0.5"));
+    // An integer is a valid double, as synced settings may store one.
+    QCOMPARE(store.getDouble(QStringLiteral("whole")), 1.0);
+    QCOMPARE(store.getBool(QStringLiteral("whole")), std::nullopt);
+}
+
+void TestPreferenceStore::removeSurvivesReopen()
+{
+    TestProfile profile;
+    {
+        SqlitePreferenceStore store(profile.prefsPath());
+        openStore(store);
+        store.setString(QStringLiteral("gone"), QStringLiteral("x"));
+        store.setString(QStringLiteral("kept"), QStringLiteral("y"));
+        store.remove(QStringLiteral("gone"));
+        QVERIFY(!store.contains(QStringLiteral("gone")));
+    }
+    SqlitePreferenceStore reopened(profile.prefsPath());
+    openStore(reopened);
+    QVERIFY(!reopened.contains(QStringLiteral("gone")));
+    QCOMPARE(reopened.getString(QStringLiteral("kept")), QStringLiteral("y"));
+}
+
+void TestPreferenceStore::writesBeforeOpenFinishAreKept()
+{
+    TestProfile profile;
+    {
+        SqlitePreferenceStore store(profile.prefsPath());
+        openStore(store);
+        store.setString(QStringLiteral("a"), QStringLiteral("old"));
+    }
+    SqlitePreferenceStore store(profile.prefsPath());
+    store.setString(QStringLiteral("a"), QStringLiteral("new"));
+    openStore(store);
+    QCOMPARE(store.getString(QStringLiteral("a")), QStringLiteral("new"));
+    store.flush().waitForFinished();
+    SqlitePreferenceStore reopened(profile.prefsPath());
+    openStore(reopened);
+    QCOMPARE(reopened.getString(QStringLiteral("a")), QStringLiteral("new"));
+}
+
+void TestPreferenceStore::corruptFileIsMovedAside()
+{
+    TestProfile profile;
+    const QByteArray garbage = QByteArray("this is not a database\n").repeated(400);
+    {
+        QFile file(profile.prefsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a readable database")));
+    SqlitePreferenceStore store(profile.prefsPath());
+    openStore(store);
+    QVERIFY(!store.contains(QStringLiteral("anything")));
+
+    QVERIFY(!store.movedAsidePath().isEmpty());
+    QFile aside(store.movedAsidePath());
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), garbage);
+
+    store.setString(QStringLiteral("fresh"), QStringLiteral("start"));
+    store.flush().waitForFinished();
+    SqlitePreferenceStore reopened(profile.prefsPath());
+    openStore(reopened);
+    QCOMPARE(reopened.getString(QStringLiteral("fresh")), QStringLiteral("start"));
+    QVERIFY(reopened.movedAsidePath().isEmpty());
+}
+
+void TestPreferenceStore::killDuringBurstLosesNothing()
+{
+    for (int round = 0; round < 6; ++round) {
+        TestProfile profile;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELLORA_PREFS_WRITER"), profile.prefsPath());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+
+        // Kill at a random moment once the child has acknowledged a few batches.
+        qint64 acked = 0;
+        const int wantAcks = 2 + QRandomGenerator::global()->bounded(6);
+        int acks = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (acks < wantAcks && clock.elapsed() < 20'000) {
+            child.waitForReadyRead(200);
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("acked ")) {
+                    acked = line.mid(6).toLongLong();
+                    ++acks;
+                }
+            }
+        }
+        QVERIFY2(acks == wantAcks, "the writer did not acknowledge its writes");
+        QThread::usleep(QRandomGenerator::global()->bounded(20'000));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.waitForFinished();
+
+        SqlitePreferenceStore store(profile.prefsPath());
+        openStore(store);
+        QVERIFY(store.movedAsidePath().isEmpty());
+        QCOMPARE(store.getString(QStringLiteral("stable")), QStringLiteral("kept"));
+        const auto counter = store.getInt(QStringLiteral("counter"));
+        QVERIFY(counter.has_value());
+        QVERIFY2(*counter >= acked, "an acknowledged write was lost");
+        const auto text = store.getString(QStringLiteral("text"));
+        QVERIFY(text.has_value());
+        const qint64 textN = text->left(text->indexOf(QLatin1Char('x'))).toLongLong();
+        QCOMPARE(*text, payload(textN)); // whole, not torn
+        QVERIFY(textN >= acked);
+        const auto list = store.getStringList(QStringLiteral("list"));
+        QVERIFY(list.has_value());
+        QCOMPARE(list->size(), 2);
+        QCOMPARE(list->at(1), payload(list->at(0).toLongLong()));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString writerPath = qEnvironmentVariable("VELLORA_PREFS_WRITER");
+    if (!writerPath.isEmpty())
+        return runWriterChild(writerPath);
+    TestPreferenceStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_preference_store.moc"
