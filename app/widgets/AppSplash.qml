@@ -49,6 +49,8 @@ Rectangle {
             Rectangle {
                 id: sweep
 
+                objectName: "splashIndeterminate"
+
                 visible: splash.progress <= 0
                 width: track.width * 0.3
                 height: parent.height

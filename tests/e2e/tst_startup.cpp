@@ -1,0 +1,51 @@
+#include "support/automation_client.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QtTest>
+
+// The real program, started as a listener would, driven through its automation socket.
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void startsShowsTheShellAndQuitsCleanly();
+};
+
+void TestStartup::startsShowsTheShellAndQuitsCleanly()
+{
+    AutomationClient app;
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("shellShown")).toBool(); }));
+
+    const QJsonObject state = app.state();
+    QCOMPARE(state.value(QStringLiteral("locale")).toString(), QStringLiteral("it"));
+    QCOMPARE(state.value(QStringLiteral("volume")).toDouble(), 0.8);
+    QVERIFY(state.value(QStringLiteral("playbackError")).isNull());
+    QVERIFY(state.value(QStringLiteral("listenerName")).isNull());
+    QVERIFY(state.value(QStringLiteral("favoriteIds")).isArray());
+
+    const QJsonObject call{{QStringLiteral("cmd"), QStringLiteral("call")},
+                           {QStringLiteral("op"), QStringLiteral("setVolume")},
+                           {QStringLiteral("args"), QJsonArray{0.25}}};
+    QVERIFY(app.send(call).value(QStringLiteral("ok")).toBool());
+    QCOMPARE(app.state().value(QStringLiteral("volume")).toDouble(), 0.25);
+    const QJsonObject unknown{{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), QStringLiteral("nope")}};
+    QVERIFY(!app.send(unknown).value(QStringLiteral("ok")).toBool());
+
+    const QString shot = app.tempPath(QStringLiteral("shell.png"));
+    QVERIFY(app.send({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), shot}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    const QImage image(shot);
+    QCOMPARE(image.size(), QSize(1280, 720));
+    QCOMPARE(image.pixelColor(5, 715), QColor(0x05, 0x08, 0x16)); // the window's background
+    int lit = 0;
+    for (int x = 500; x < 780; x += 2)
+        lit += image.pixelColor(x, 60).lightness() > 200 ? 1 : 0;
+    QVERIFY2(lit > 0, "the shell's logo is not drawn");
+
+    QCOMPARE(app.quit(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,71 @@
+#include "support/automation_client.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QThread>
+
+AutomationClient::AutomationClient(QProcessEnvironment env)
+    : m_env(std::move(env))
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+AutomationClient::~AutomationClient()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool AutomationClient::start(const QStringList& args)
+{
+    const QString socketPath = m_dir.filePath(QStringLiteral("automation.sock"));
+    m_env.insert(QStringLiteral("VELLORA_AUTOMATION_SOCKET"), socketPath);
+    m_process.setProcessEnvironment(m_env);
+    m_process.start(QStringLiteral(VELLORA_BINARY), args);
+    if (!m_process.waitForStarted(10000))
+        return false;
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        m_socket.connectToServer(socketPath);
+        if (m_socket.waitForConnected(500))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QJsonObject AutomationClient::send(const QJsonObject& command, int timeoutMs)
+{
+    m_socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    m_socket.flush();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_socket.canReadLine() && !deadline.hasExpired()) {
+        if (!m_socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+    }
+    if (!m_socket.canReadLine())
+        return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("no answer")}};
+    return QJsonDocument::fromJson(m_socket.readLine()).object();
+}
+
+bool AutomationClient::waitForState(const std::function<bool(const QJsonObject&)>& predicate, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (predicate(state()))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+int AutomationClient::quit(int timeoutMs)
+{
+    send({{QStringLiteral("cmd"), QStringLiteral("quit")}});
+    if (!m_process.waitForFinished(timeoutMs))
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}

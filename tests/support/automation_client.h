@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// Starts the real `vellora` program with an automation socket and talks to it, one JSON line each way.
+class AutomationClient {
+public:
+    explicit AutomationClient(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
+    ~AutomationClient();
+
+    // Starts the program and connects; false when it did not answer within the time limit.
+    bool start(const QStringList& args = {});
+    QJsonObject send(const QJsonObject& command, int timeoutMs = 10000);
+    QJsonObject state() { return send({{QStringLiteral("cmd"), QStringLiteral("state")}}).value(QStringLiteral("result")).toObject(); }
+    // Polls the state until `predicate` holds.
+    bool waitForState(const std::function<bool(const QJsonObject&)>& predicate, int timeoutMs = 20000);
+    // Asks the program to quit and answers its exit code, or -1 when it did not end in time.
+    int quit(int timeoutMs = 15000);
+
+    QProcess& process() { return m_process; }
+    QString tempPath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+    QProcess m_process;
+    QLocalSocket m_socket;
+};
