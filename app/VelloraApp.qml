@@ -10,6 +10,10 @@ Item {
     required property AppRoot app
 
     Material.theme: Material.Dark
+    Material.accent: Theme.primary
+    Material.primary: Theme.primary
+    Material.background: Theme.background
+    Material.foreground: Theme.text
 
     Loader {
         anchors.fill: parent

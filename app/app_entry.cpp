@@ -4,6 +4,7 @@
 #include "services/automation/automation_server.h"
 #include "services/credentials/keychain_credential_store.h"
 #include "services/prefs/sqlite_preference_store.h"
+#include "theme/app_fonts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -20,6 +21,7 @@ void AppEntry::prepareToolkit()
 {
     QCoreApplication::setApplicationName(QStringLiteral("vellora"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    AppFonts::install();
     // The toolkit's own texts stay in US English; every application text comes from the text tables.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // libmpv parses numbers with the C locale.

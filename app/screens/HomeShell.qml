@@ -1,9 +1,10 @@
 import QtQuick
+import Vellora
 
 // The home shell: the pages arrive with the shell and its widgets.
 Rectangle {
     objectName: "homeShell"
-    color: "#050816"
+    color: Theme.background
 
     Image {
         anchors.top: parent.top

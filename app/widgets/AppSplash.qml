@@ -1,4 +1,5 @@
 import QtQuick
+import Vellora
 
 // The start-up splash: brand logo, a thin progress bar (indeterminate at 0) and the step's label.
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     property string label: ""
 
     objectName: "appSplash"
-    color: "#050816"
+    color: Theme.background
 
     Column {
         anchors.centerIn: parent
@@ -31,7 +32,7 @@ Rectangle {
             width: Math.min(parent.width * 0.6, 280)
             height: 4
             radius: 2
-            color: "#27304A"
+            color: Theme.outline
             clip: true
 
             Rectangle {
@@ -39,7 +40,7 @@ Rectangle {
                 width: track.width * Math.max(0, Math.min(1, splash.progress))
                 height: parent.height
                 radius: parent.radius
-                color: "#2563EB"
+                color: Theme.primary
 
                 Behavior on width {
                     NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
@@ -55,7 +56,7 @@ Rectangle {
                 width: track.width * 0.3
                 height: parent.height
                 radius: parent.radius
-                color: "#2563EB"
+                color: Theme.primary
 
                 NumberAnimation on x {
                     running: sweep.visible
@@ -73,7 +74,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: splash.label.trim().length > 0
             text: splash.label
-            color: "#A8B0C5"
+            color: Theme.mutedText
             font.pixelSize: 14
         }
     }
