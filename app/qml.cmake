@@ -6,6 +6,7 @@ set(VELLORA_QML_FILES
     theme/Theme.qml
     screens/HomeShell.qml
     widgets/AppSplash.qml
+    l10n/Texts.qml
 )
 set(VELLORA_QML_RESOURCES
     assets/brand/horizontal-dark.png
