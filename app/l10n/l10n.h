@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// The interface texts in one language (Part 6.1): one accessor per key, the texts that take a number
+// The interface texts in one language: one accessor per key, the texts that take a number
 // or a name, and the user messages of account and chat failures. A cheap immutable value: create one
 // from a language code whenever texts are needed (`L10n(state.locale()).signIn()`); the texts
 // themselves are read once from texts.json.
@@ -48,7 +48,7 @@ public:
     // The abbreviation of a weekday, 0 = Sunday to 6 = Saturday; any other value is Sunday. Unlike the
     // texts, a code that is not a language of the table falls back to Italian.
     QString weekdayShort(int weekday) const;
-    // "[code] " and the message of a code of Part 2.2 ("VL-A04"'s text for an unknown code). An HTTP
+    // "[code] " and the message of a client failure code ("VL-A04"'s text for an unknown code). An HTTP
     // status of 1 or more shows in the messages that carry one; a detail, trimmed, goes on a line of
     // its own in parentheses unless it is empty or already part of the text.
     QString listenerMsg(const QString& code, std::optional<int> httpStatus = std::nullopt,

@@ -1,6 +1,6 @@
 #pragma once
 
-// Every text key of the interface (Part 6.1), in the order of the Part: one accessor of `L10n` per key.
+// Every text key of the interface, grouped by screen: one accessor of `L10n` per key.
 // The texts themselves are in texts.json; a key added here needs its four entries there.
 #define VELLORA_L10N_KEYS(X)                                                                                 \
     X(account)                                                                                               \

@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcL10n, "vellora.l10n")
 
 namespace {
 
-// The languages the settings page offers (Part 7.12); the table may list more, never fewer.
+// The languages the settings page offers; the table may list more, never fewer.
 const QStringList kInterfaceLanguages = {QStringLiteral("it"), QStringLiteral("en"), QStringLiteral("fr"),
                                          QStringLiteral("es")};
 

@@ -23,7 +23,7 @@ public:
 
     // Index of a language code in `languages`, or -1.
     int languageIndex(const QString& code) const { return languages.indexOf(code); }
-    // The choice of Part 6.1: the entry of `language` when there is one, else the "en" entry, else the
+    // The choice rule: the entry of `language` when there is one, else the "en" entry, else the
     // first entry of the row; null when the row has none.
     QString choose(const Row& row, int language) const;
 

@@ -224,7 +224,7 @@ void TestL10n::edgeCases_data()
     QTest::newRow("fr empty code") << u"fr"_s << u"listenerMsg"_s << QVariantList{u""_s, none, none}
                                    << u"[] Opération compte échouée."_s;
 
-    // Texts the Part gives for French and Spanish.
+    // French and Spanish texts that are fixed by the product's wording.
     QTest::newRow("fr signUp") << u"fr"_s << u"key"_s << QVariantList{u"signUp"_s} << u"Créer un compte"_s;
     QTest::newRow("fr updateReady") << u"fr"_s << u"key"_s << QVariantList{u"updateReady"_s}
                                     << u"Mise à jour prête : redémarrer"_s;
@@ -415,7 +415,7 @@ void TestL10n::choiceFallsBackToEnglishThenTheFirst()
     QVERIFY(table.choose(L10nTable::Row(4), french).isNull());
 }
 
-// The Part's own French and Spanish texts use typographic apostrophes and ellipses; so must ours.
+// The French and Spanish texts use typographic apostrophes and ellipses throughout.
 void TestL10n::frenchAndSpanishAreTypographic()
 {
     const L10nTable& table = L10nTable::bundled();
