@@ -1,0 +1,65 @@
+#pragma once
+
+#include "http_server.h"
+#include "service_store.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace dev {
+
+// The stream media made at build time.
+struct Media {
+    QByteArray audio; // MP3, 128 kbit/s CBR, loops byte for byte
+    QByteArray video; // MPEG-TS
+    qint64 videoSeconds = 10;
+};
+
+// The service's endpoints. Each family registers its routes in its own file (routes_*.cpp); a new
+// family adds a register function there and one call in registerRoutes.
+class DevService {
+public:
+    DevService(ServiceStore* store, Media media);
+
+    void registerRoutes(Router& router);
+    // The modes: maintenance answers every "/api/" request with 503, and without the catalog
+    // endpoint "/api/stations/catalog" answers 404.
+    std::optional<HttpResponse> filter(const HttpRequest& request) const;
+
+private:
+    void registerCatalogRoutes(Router& router);
+    void registerMediaRoutes(Router& router);
+    void registerAdminRoutes(Router& router);
+
+    // A station as the wire carries it: the stored object without the service's own "dev" keys,
+    // with its current play count and an absolute logo address on this service.
+    QJsonObject wireStation(const QJsonObject& stored, const HttpRequest& request) const;
+    QJsonArray wireStations(const QList<QJsonObject>& stored, const HttpRequest& request) const;
+    QList<QJsonObject> allStations() const;
+    QList<QJsonObject> byPlayCount() const;
+
+    HttpResponse catalog(const HttpRequest& request) const;
+    HttpResponse pagedStations(const HttpRequest& request) const;
+    HttpResponse popular(const HttpRequest& request) const;
+    HttpResponse stationOfTheDay(const HttpRequest& request) const;
+    HttpResponse nowPlaying(const HttpRequest& request) const;
+    HttpResponse rankings(const HttpRequest& request) const;
+    HttpResponse audioStream(const HttpRequest& request) const;
+    HttpResponse videoStream(const HttpRequest& request) const;
+    HttpResponse logo(const HttpRequest& request) const;
+    HttpResponse adminState() const;
+
+    ServiceStore* m_store;
+    Media m_media;
+};
+
+// The ICY title of a station at this moment; it changes every title period (20 seconds unless
+// --title-period says otherwise), and the now-playing answer follows it.
+QString currentStreamTitle(qint64 stationId);
+qint64 currentTitleSlot();
+void setTitlePeriod(qint64 seconds);
+
+} // namespace dev

@@ -1,0 +1,56 @@
+// Demo controls: the modes (maintenance, no catalog endpoint) and a look at the counters.
+#include "dev_service.h"
+
+#include <QJsonDocument>
+
+namespace dev {
+
+namespace {
+
+std::optional<bool> flag(const QString& text)
+{
+    const QString value = text.trimmed().toLower();
+    if (value == QLatin1String("1") || value == QLatin1String("on") || value == QLatin1String("true"))
+        return true;
+    if (value == QLatin1String("0") || value == QLatin1String("off") || value == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+void DevService::registerAdminRoutes(Router& router)
+{
+    router.get(QStringLiteral("/"), [](const HttpRequest&) {
+        return HttpResponse::text(200, "vellora-devservice: a local stand-in for the Vellora backend.\n"
+                                       "GET  /admin/state\n"
+                                       "POST /admin/mode?maintenance=on|off&catalog=on|off\n");
+    });
+    router.get(QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::text(200, "ok\n"); });
+    router.get(QStringLiteral("/admin/state"), [this](const HttpRequest&) { return adminState(); });
+    // Query parameters or a JSON body {"maintenance": bool, "catalogEndpoint": bool}.
+    router.post(QStringLiteral("/admin/mode"), [this](const HttpRequest& r) {
+        std::optional<bool> maintenance = flag(r.queryValue(QStringLiteral("maintenance")));
+        std::optional<bool> catalog = flag(r.queryValue(QStringLiteral("catalog")));
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        if (body.value(QStringLiteral("maintenance")).isBool())
+            maintenance = body.value(QStringLiteral("maintenance")).toBool();
+        if (body.value(QStringLiteral("catalogEndpoint")).isBool())
+            catalog = body.value(QStringLiteral("catalogEndpoint")).toBool();
+        m_store->setModes(maintenance, catalog);
+        return adminState();
+    });
+}
+
+HttpResponse DevService::adminState() const
+{
+    QJsonObject state = m_store->counters();
+    state.insert(QStringLiteral("maintenance"), m_store->maintenance());
+    state.insert(QStringLiteral("catalogEndpoint"), m_store->catalogEndpoint());
+    state.insert(QStringLiteral("stations"), static_cast<qint64>(m_store->stations().size()));
+    state.insert(QStringLiteral("revision"), m_store->revision());
+    state.insert(QStringLiteral("dataDir"), m_store->dir());
+    return HttpResponse::json(200, state);
+}
+
+} // namespace dev
