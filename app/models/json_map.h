@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <variant>
 
@@ -120,6 +121,10 @@ private:
 // Parses a JSON text whose top-level value is an array of objects. Any other element kind, any syntax
 // error or trailing text fails the whole list. Works on the UTF-16 text directly and may run on any thread.
 Result<QList<JsonMap>> parseJsonMapArray(QStringView text);
+// The same, handing the objects over in runs of up to batchSize as soon as they are read; onBatch
+// returns false to stop. A failure after some runs were handed over still fails the whole text.
+Status parseJsonMapArray(QStringView text, qsizetype batchSize,
+                         const std::function<bool(QList<JsonMap>&&)>& onBatch);
 
 // Appends a JSON string literal (quotes and escapes) of the text.
 void appendJsonString(QString& out, QStringView text);

@@ -207,6 +207,9 @@ private slots:
     {
         const auto s = read("{\"id\":4,\"name\":\"Quattro\",\"playUrl\":\"https://q.example/live\"}", true);
         QVERIFY(s.ok());
+        QString written;
+        s->writeJson(written);
+        QCOMPARE(written, s->toJson().toJsonText());
         QCOMPARE(s->toJson().toJsonText(),
                  QStringLiteral("{\"id\":4,\"name\":\"Quattro\",\"shortName\":null,\"playUrl\":\"/s/4\",\"logoUrl\":null,"
                                 "\"genre\":null,\"country\":null,\"playCount\":0,\"hls\":false,\"secure\":true,\"hasVideo\":false}"));
@@ -236,6 +239,9 @@ private slots:
                                 "\"videoKind\":\"youtube\",\"videoPlayUrl\":\"/v/9\",\"youtubeId\":\"abc\","
                                 "\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"));
         f.createdAt = Timestamp::fromMicrosSinceEpoch(1709642096000000);
+        QString written;
+        Station(f).writeJson(written);
+        QCOMPARE(written, Station(f).toJson().toJsonText());
         QVERIFY(Station(f).toJson().toJsonText().endsWith(QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
     }
 
@@ -255,6 +261,9 @@ private slots:
         const auto first = read(json.toUtf8().constData(), mask);
         QVERIFY(first.ok());
         const QString text = first->toJson().toJsonText();
+        QString written;
+        first->writeJson(written);
+        QCOMPARE(written, text);
         // Read back as it was read: a cached (masked) address is a relay path and stays one.
         const auto second = read(text.toUtf8().constData(), mask);
         QVERIFY(second.ok());

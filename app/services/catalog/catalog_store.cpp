@@ -2,9 +2,12 @@
 
 #include "services/prefs/preference_store.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
+#include <QPromise>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,16 +22,67 @@ Q_LOGGING_CATEGORY(lcCatalog, "vellora.catalog")
 
 namespace {
 
-struct DecodedCache {
-    Result<QList<JsonMap>> stations = Result<QList<JsonMap>>::failure({});
-    std::optional<Result<QList<JsonMap>>> popular; // absent when no popular list is stored
+// One run of decoded objects handed from the worker to the UI thread. The maps sit behind a shared
+// pointer so that the UI thread can take them out of the future's result store and free them in slices.
+struct DecodedBatch {
+    enum class List { Stations, Popular };
+    List list = List::Stations;
+    std::shared_ptr<QList<JsonMap>> maps;
+    bool last = false;
+    QString error; // set on the last batch when the text could not be read
 };
 
-// Lets the event loop run once, so that a long job on the UI thread never holds it for a frame.
-QCoro::Task<void> yieldToEventLoop()
+constexpr qsizetype decodeBatchSize = 1024;
+
+// The worker's part of loadCached: decodes the stored stations, then the popular list, batch by batch.
+void decodeCache(QPromise<DecodedBatch>& promise, const QString& stationsText,
+                 const std::optional<QString>& popularText)
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    const auto send = [&promise](DecodedBatch::List list, QList<JsonMap>&& maps, bool last) {
+        DecodedBatch batch;
+        batch.list = list;
+        batch.maps = std::make_shared<QList<JsonMap>>(std::move(maps));
+        batch.last = last;
+        promise.addResult(std::move(batch));
+        return !promise.isCanceled();
+    };
+    const auto fail = [&promise](const QString& error) {
+        DecodedBatch batch;
+        batch.last = true;
+        batch.error = error;
+        promise.addResult(std::move(batch));
+    };
+    const Status stations = parseJsonMapArray(stationsText, decodeBatchSize, [&send](QList<JsonMap>&& maps) {
+        return send(DecodedBatch::List::Stations, std::move(maps), false);
+    });
+    if (!stations) {
+        fail(stations.error());
+        return;
+    }
+    if (popularText) {
+        Result<QList<JsonMap>> popular = CatalogStore::decodeJsonMaps(*popularText);
+        if (!popular) {
+            fail(QStringLiteral("popular list: ") + popular.error());
+            return;
+        }
+        send(DecodedBatch::List::Popular, std::move(popular).value(), true);
+        return;
+    }
+    send(DecodedBatch::List::Stations, {}, true);
 }
+
+// Lets the event loop run, so that a long job on the UI thread never holds it for a frame. The
+// continuation is a 1 ms timer: Qt serves due timers, input and posted events before it, whereas a
+// posted event or a zero timer would keep timers waiting (the GLib dispatcher runs them at idle
+// priority while events keep arriving).
+struct YieldToEventLoop {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> continuation) const
+    {
+        QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(), [continuation] { continuation.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
 
 // Builds the stations from decoded maps on the calling thread, in slices. seedIds gives entries
 // without an id the stable id of their name.
@@ -40,7 +94,7 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
     slice.start();
     for (qsizetype i = 0; i < maps.size(); ++i) {
         if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
-            co_await yieldToEventLoop();
+            co_await YieldToEventLoop{};
             slice.restart();
         }
         const JsonMap* map = &maps.at(i);
@@ -59,6 +113,16 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
     co_return stations;
 }
 
+// Frees decoded maps on a pool thread. They were allocated on the worker; freeing them on the UI
+// thread would hold it and contend with the worker's allocator while it still decodes.
+void disposeOnWorker(QList<QList<JsonMap>> spent)
+{
+    if (spent.isEmpty())
+        return;
+    QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable { spent.clear(); });
+    Q_UNUSED(disposal);
+}
+
 QCoro::Task<QString> encodeInSlices(QList<Station> stations)
 {
     QString out;
@@ -69,15 +133,14 @@ QCoro::Task<QString> encodeInSlices(QList<Station> stations)
     slice.start();
     for (qsizetype i = 0; i < stations.size(); ++i) {
         if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
-            co_await yieldToEventLoop();
+            co_await YieldToEventLoop{};
             slice.restart();
         }
         if (i > 0)
             out.append(u',');
-        stations.at(i).toJson().writeJson(out);
+        stations.at(i).writeJson(out);
     }
     out.append(u']');
-    out.squeeze();
     co_return out;
 }
 
@@ -102,7 +165,7 @@ QString CatalogStore::encodeStations(const QList<Station>& stations)
     for (qsizetype i = 0; i < stations.size(); ++i) {
         if (i > 0)
             out.append(u',');
-        stations.at(i).toJson().writeJson(out);
+        stations.at(i).writeJson(out);
     }
     out.append(u']');
     return out;
@@ -120,46 +183,56 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     const std::optional<QString> revision = m_prefs->getString(revisionKey);
     const std::optional<QString> syncedAtText = m_prefs->getString(syncedAtKey);
 
-    QFuture<DecodedCache> decoding = QtConcurrent::run([stations = *stationsText, popular = popularText] {
-        DecodedCache decoded;
-        decoded.stations = decodeJsonMaps(stations);
-        if (decoded.stations && !decoded.stations->isEmpty() && popular)
-            decoded.popular = decodeJsonMaps(*popular);
-        return decoded;
-    });
-    DecodedCache decoded = co_await decoding;
-    if (!decoded.stations) {
-        qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << decoded.stations.error();
-        co_return std::nullopt;
-    }
-    if (decoded.stations->isEmpty())
-        co_return std::nullopt;
+    // The worker decodes while this thread builds the batches it has already handed over.
+    QFuture<DecodedBatch> decoding = QtConcurrent::run(decodeCache, *stationsText, popularText);
+    const auto stop = [&decoding](const QString& why) -> std::optional<LocalCatalog> {
+        decoding.cancel();
+        qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << why;
+        return std::nullopt;
+    };
 
     LocalCatalog catalog;
-    QList<JsonMap> stationMaps = std::move(decoded.stations).value();
-    Result<QList<Station>> stations = co_await buildStations(std::move(stationMaps), true, false);
-    if (!stations) {
-        qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << stations.error();
+    QList<QList<JsonMap>> spent;
+    bool popularStored = false;
+    int next = 0;
+    for (;;) {
+        if (decoding.resultCount() <= next) {
+            // Polled: QCoro 0.8's signal awaiter breaks on a signal that fires again before it resumes.
+            co_await YieldToEventLoop{};
+            continue;
+        }
+        DecodedBatch batch = decoding.resultAt(next++);
+        if (!batch.error.isEmpty()) {
+            disposeOnWorker(std::move(spent));
+            co_return stop(batch.error);
+        }
+        QList<JsonMap> maps = std::exchange(*batch.maps, {});
+        batch.maps.reset();
+        spent.append(maps);
+        const bool popular = batch.list == DecodedBatch::List::Popular;
+        if (popular && catalog.stations.isEmpty())
+            break;
+        Result<QList<Station>> built = co_await buildStations(std::move(maps), true, false);
+        if (!built) {
+            disposeOnWorker(std::move(spent));
+            co_return stop(built.error());
+        }
+        if (popular) {
+            popularStored = true;
+            catalog.popular = std::move(built).value();
+        } else if (catalog.stations.isEmpty()) {
+            catalog.stations = std::move(built).value();
+        } else {
+            catalog.stations.append(std::move(built).value());
+        }
+        if (batch.last)
+            break;
+    }
+    disposeOnWorker(std::move(spent));
+    if (catalog.stations.isEmpty())
         co_return std::nullopt;
-    }
-    catalog.stations = std::move(stations).value();
-
-    if (decoded.popular) {
-        if (!*decoded.popular) {
-            qCInfo(lcCatalog).noquote() << "cached popular list unreadable:" << decoded.popular->error();
-            co_return std::nullopt;
-        }
-        QList<JsonMap> popularMaps = std::move(*decoded.popular).value();
-        Result<QList<Station>> popular = co_await buildStations(std::move(popularMaps), true, false);
-        if (!popular) {
-            qCInfo(lcCatalog).noquote() << "cached popular list unreadable:" << popular.error();
-            co_return std::nullopt;
-        }
-        catalog.popular = std::move(popular).value();
-    } else {
+    if (!popularStored)
         catalog.popular = derivePopular(catalog.stations);
-    }
-
     if (syncedAtText)
         catalog.syncedAt = Timestamp::parseIso8601(*syncedAtText);
     catalog.revision = revision;
