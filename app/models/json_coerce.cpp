@@ -8,8 +8,7 @@
 
 namespace JsonCoerce {
 
-std::optional<qint64> parseInteger(QStringView text)
-{
+std::optional<qint64> parseInteger(QStringView text) {
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -39,8 +38,7 @@ std::optional<qint64> parseInteger(QStringView text)
     return value;
 }
 
-qint64 truncateToInt(double value)
-{
+qint64 truncateToInt(double value) {
     if (std::isnan(value))
         return 0;
     if (value >= 9223372036854775807.0)
@@ -50,8 +48,7 @@ qint64 truncateToInt(double value)
     return static_cast<qint64>(std::trunc(value));
 }
 
-qint64 asInt(const JsonValue& value)
-{
+qint64 asInt(const JsonValue& value) {
     switch (value.kind()) {
     case JsonValue::Kind::Integer:
         return value.integer();
@@ -64,8 +61,7 @@ qint64 asInt(const JsonValue& value)
     }
 }
 
-qint64 asInt(const QJsonValue& value)
-{
+qint64 asInt(const QJsonValue& value) {
     if (value.isDouble()) {
         // Qt keeps whole numbers that fit in 64 bits as integers.
         const QCborValue cbor = QCborValue::fromJsonValue(value);
@@ -78,8 +74,7 @@ qint64 asInt(const QJsonValue& value)
     return 0;
 }
 
-qint64 asInt(const QVariant& value)
-{
+qint64 asInt(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -95,7 +90,7 @@ qint64 asInt(const QVariant& value)
     case QMetaType::ULongLong: {
         const qulonglong u = value.toULongLong();
         return u > qulonglong(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                   : qint64(u);
+                                                                  : qint64(u);
     }
     case QMetaType::Double:
     case QMetaType::Float:
@@ -109,15 +104,13 @@ qint64 asInt(const QVariant& value)
     }
 }
 
-std::optional<Timestamp> asDate(const JsonValue& value)
-{
+std::optional<Timestamp> asDate(const JsonValue& value) {
     if (!value.isString() || value.text().isEmpty())
         return std::nullopt;
     return Timestamp::parseIso8601(value.text());
 }
 
-std::optional<Timestamp> asDate(const QJsonValue& value)
-{
+std::optional<Timestamp> asDate(const QJsonValue& value) {
     if (!value.isString())
         return std::nullopt;
     const QString text = value.toString();
@@ -126,8 +119,7 @@ std::optional<Timestamp> asDate(const QJsonValue& value)
     return Timestamp::parseIso8601(text);
 }
 
-std::optional<Timestamp> asDate(const QVariant& value)
-{
+std::optional<Timestamp> asDate(const QVariant& value) {
     if (value.typeId() == qMetaTypeId<Timestamp>())
         return value.value<Timestamp>();
     switch (value.typeId()) {

@@ -13,8 +13,7 @@
 class Timestamp {
 public:
     constexpr Timestamp() = default;
-    static constexpr Timestamp fromMicrosSinceEpoch(qint64 micros, bool utc = true)
-    {
+    static constexpr Timestamp fromMicrosSinceEpoch(qint64 micros, bool utc = true) {
         Timestamp t;
         t.m_micros = micros;
         t.m_utc = utc;

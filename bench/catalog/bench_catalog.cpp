@@ -29,28 +29,48 @@
 
 namespace {
 
-const char* const nameFirst[] = {"Radio", "Rádio", "Радио", "Ράδιο", "ラジオ", "电台", "راديو", "רדיו", "रेडियो",
-                                 "Antenne", "Onda", "Canal", "Stazione", "Klassik", "Jazz", "Λάμψη", "Эхо"};
-const char* const nameSecond[] = {"Città", "Милан", "Αθήνα", "東京", "北京", "القاهرة", "תל אביב", "मुंबई",
-                                  "Köln", "São Paulo", "Zürich", "Kraków", "Málaga", "Montréal", "Dublin",
-                                  "Nova", "Sole", "Mare", "Bayern 3", "Centro", "Ñandú", "Łódź"};
-const char* const genres[] = {"Pop", "Rock", "Jazz", "Classical", "News", "Talk", "Hip Hop", "Electronic",
-                              "Dance", "Country", "Blues", "Reggae", "Latin", "Folk", "Metal", "Ambient",
-                              "Schlager", "Chanson", "Musica italiana", "Spoken Word", "Lounge", "80s"};
+const char* const nameFirst[] = {"Radio",    "Rádio",   "Радио", "Ράδιο",   "ラジオ", "电台",
+                                 "راديو",    "רדיו",    "रेडियो", "Antenne", "Onda",   "Canal",
+                                 "Stazione", "Klassik", "Jazz",  "Λάμψη",   "Эхо"};
+const char* const nameSecond[] = {"Città",    "Милан",    "Αθήνα",  "東京",      "北京",   "القاهرة",
+                                  "תל אביב",  "मुंबई",      "Köln",   "São Paulo", "Zürich", "Kraków",
+                                  "Málaga",   "Montréal", "Dublin", "Nova",      "Sole",   "Mare",
+                                  "Bayern 3", "Centro",   "Ñandú",  "Łódź"};
+const char* const genres[] = {"Pop",
+                              "Rock",
+                              "Jazz",
+                              "Classical",
+                              "News",
+                              "Talk",
+                              "Hip Hop",
+                              "Electronic",
+                              "Dance",
+                              "Country",
+                              "Blues",
+                              "Reggae",
+                              "Latin",
+                              "Folk",
+                              "Metal",
+                              "Ambient",
+                              "Schlager",
+                              "Chanson",
+                              "Musica italiana",
+                              "Spoken Word",
+                              "Lounge",
+                              "80s"};
 const char* const separators[] = {", ", "; ", " / ", " | "};
-const char* const countries[] = {"IT", "Italia", "de", "United States", "USA", "FR", "España", "GB",
-                                 "Brasil", "jp", "Россия", "Lithuania", "CH", "Belgium", "MX", "Canada",
-                                 "AU", "Costa Rica", "IN", "Polska", "Nederland", "gr", "KR", "Ghana"};
+const char* const countries[] = {"IT", "Italia", "de",   "United States", "USA",       "FR",     "España",
+                                 "GB", "Brasil", "jp",   "Россия",        "Lithuania", "CH",     "Belgium",
+                                 "MX", "Canada", "AU",   "Costa Rica",    "IN",        "Polska", "Nederland",
+                                 "gr", "KR",     "Ghana"};
 
-template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N])
-{
+template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N]) {
     return list[rng.bounded(int(N))];
 }
 
 // Stations as a synchronised catalog holds them: relay addresses, names in several scripts, genres,
 // normalised countries, creation times (some with microseconds) and heavy-tailed play counts.
-QList<Station> generate(int count, quint32 seed)
-{
+QList<Station> generate(int count, quint32 seed) {
     QRandomGenerator rng(seed);
     QList<Station> stations;
     stations.reserve(count);
@@ -59,7 +79,8 @@ QList<Station> generate(int count, quint32 seed)
     for (int i = 0; i < count; ++i) {
         Station::Fields f;
         f.id = 1 + i + qint64(rng.bounded(3)) * count; // gaps, as a catalog has
-        QString name = QString::fromUtf8(choose(rng, nameFirst)) + u' ' + QString::fromUtf8(choose(rng, nameSecond));
+        QString name =
+            QString::fromUtf8(choose(rng, nameFirst)) + u' ' + QString::fromUtf8(choose(rng, nameSecond));
         if (rng.bounded(3) == 0)
             name += QStringLiteral(" %1.%2 FM").arg(88 + rng.bounded(20)).arg(rng.bounded(10));
         else
@@ -102,8 +123,7 @@ QList<Station> generate(int count, quint32 seed)
     return stations;
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
@@ -111,8 +131,7 @@ double median(std::vector<double> v)
 // Measures the longest gap between two turns of the UI thread's event loop while it runs.
 class SliceMonitor {
 public:
-    SliceMonitor()
-    {
+    SliceMonitor() {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -121,15 +140,13 @@ public:
             m_last = now;
         });
     }
-    void start()
-    {
+    void start() {
         m_max = 0;
         m_clock.start();
         m_last = 0;
         m_timer.start();
     }
-    double stopMs()
-    {
+    double stopMs() {
         m_timer.stop();
         m_max = std::max(m_max, m_clock.nsecsElapsed() - m_last);
         return double(m_max) / 1e6;
@@ -144,8 +161,7 @@ private:
 
 #ifdef VELLORA_BENCH_SIMDJSON
 // The floor: parse with simdjson's DOM parser and visit every field of every station.
-double floorParseMs(const QByteArray& utf8, qint64& checksum)
-{
+double floorParseMs(const QByteArray& utf8, qint64& checksum) {
     static simdjson::dom::parser parser;
     const simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
     QElapsedTimer t;
@@ -180,8 +196,7 @@ double floorParseMs(const QByteArray& utf8, qint64& checksum)
 }
 const char* const floorName = "simdjson 3.0.1 DOM";
 #else
-double floorParseMs(const QByteArray& utf8, qint64& checksum)
-{
+double floorParseMs(const QByteArray& utf8, qint64& checksum) {
     QElapsedTimer t;
     t.start();
     const QJsonDocument doc = QJsonDocument::fromJson(utf8);
@@ -199,17 +214,15 @@ const char* const floorName = "QJsonDocument (simdjson not found)";
 
 struct Figures {
     QString label;
-    double saveMs, encodeMs, saveSliceMs, loadMs, loadSliceMs, floorMs, floorWithUtf8Ms, decodeMs, buildMs, qtJsonMs,
-        popularMs, megabytes;
+    double saveMs, encodeMs, saveSliceMs, loadMs, loadSliceMs, floorMs, floorWithUtf8Ms, decodeMs, buildMs,
+        qtJsonMs, popularMs, megabytes;
 };
 
-void print(const QString& name, double value, const char* unit)
-{
+void print(const QString& name, double value, const char* unit) {
     std::printf("bench: catalog.%s = %.2f %s\n", qPrintable(name), value, unit);
 }
 
-Figures run(int count, const QString& label, int rounds)
-{
+Figures run(int count, const QString& label, int rounds) {
     QTemporaryDir dir;
     const QList<Station> stations = generate(count, 20250305u + quint32(count));
     const QList<Station> popular = CatalogStore::derivePopular(stations);
@@ -227,8 +240,8 @@ Figures run(int count, const QString& label, int rounds)
         QElapsedTimer t;
         monitor.start();
         t.start();
-        const Status saved = QCoro::waitFor(
-            store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
+        const Status saved =
+            QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
         save.push_back(double(t.nsecsElapsed()) / 1e6);
         saveSlice.push_back(monitor.stopMs());
         if (!saved.ok())
@@ -331,8 +344,7 @@ Figures run(int count, const QString& label, int rounds)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::printf("catalog benchmark; floor parser: %s; %d threads\n", floorName, QThread::idealThreadCount());
     std::vector<Figures> all;

@@ -8,8 +8,7 @@
 
 namespace {
 
-Station station(qint64 id, const QString& name, qint64 playCount, const QString& playUrl = QString())
-{
+Station station(qint64 id, const QString& name, qint64 playCount, const QString& playUrl = QString()) {
     Station::Fields f;
     f.id = id;
     f.name = name;
@@ -18,16 +17,14 @@ Station station(qint64 id, const QString& name, qint64 playCount, const QString&
     return Station(std::move(f));
 }
 
-QStringList names(const QList<Station>& stations)
-{
+QStringList names(const QList<Station>& stations) {
     QStringList out;
     for (const Station& s : stations)
         out.append(s.name());
     return out;
 }
 
-QString textOf(const QList<Station>& stations)
-{
+QString textOf(const QList<Station>& stations) {
     return CatalogStore::encodeStations(stations);
 }
 
@@ -40,8 +37,7 @@ private:
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<SqlitePreferenceStore> m_prefs;
 
-    void openPrefs()
-    {
+    void openPrefs() {
         m_prefs.reset();
         m_prefs = std::make_unique<SqlitePreferenceStore>(m_profile->prefsPath());
         QCoro::waitFor(m_prefs->open());
@@ -49,19 +45,16 @@ private:
     void put(const QString& key, const QString& value) { m_prefs->setString(key, value).waitForFinished(); }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_profile = std::make_unique<TestProfile>();
         openPrefs();
     }
-    void cleanup()
-    {
+    void cleanup() {
         m_prefs.reset();
         m_profile.reset();
     }
 
-    void stableId_data()
-    {
+    void stableId_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("abc") << "abc" << qint64(88168267);
@@ -69,8 +62,7 @@ private slots:
         QTest::newRow("not trimmed") << "Radio Italia" << qint64(2122266498);
         QTest::newRow("UTF-16 code units") << QString::fromUtf8("日本") << qint64(469509252);
     }
-    void stableId()
-    {
+    void stableId() {
         QFETCH(QString, name);
         QFETCH(qint64, expected);
         QCOMPARE(CatalogStore::stableId(name), expected);
@@ -80,8 +72,7 @@ private slots:
         }
     }
 
-    void derivePopular()
-    {
+    void derivePopular() {
         QList<Station> small = {station(1, QStringLiteral("B"), 0), station(2, QStringLiteral("a"), 0),
                                 station(3, QStringLiteral("C"), 5)};
         QCOMPARE(names(CatalogStore::derivePopular(small)),
@@ -96,8 +87,8 @@ private slots:
         for (qsizetype i = 1; i < popular.size(); ++i) {
             const Station& a = popular.at(i - 1);
             const Station& b = popular.at(i);
-            QVERIFY(a.playCount() > b.playCount()
-                    || (a.playCount() == b.playCount() && a.name().toLower() <= b.name().toLower()));
+            QVERIFY(a.playCount() > b.playCount() ||
+                    (a.playCount() == b.playCount() && a.name().toLower() <= b.name().toLower()));
         }
         QCOMPARE(popular.first().playCount(), 9);
         // Every station left out has a lower count than the last one in, or the same count and a later name.
@@ -105,19 +96,19 @@ private slots:
         for (const Station& s : many) {
             if (popular.contains(s))
                 continue;
-            QVERIFY(s.playCount() < last.playCount()
-                    || (s.playCount() == last.playCount() && s.name().toLower() >= last.name().toLower()));
+            QVERIFY(s.playCount() < last.playCount() ||
+                    (s.playCount() == last.playCount() && s.name().toLower() >= last.name().toLower()));
         }
         // Ties by lower-cased name in UTF-16 order.
         QList<Station> ties = {station(1, QStringLiteral("beta"), 1), station(2, QStringLiteral("Alpha"), 1),
-                               station(3, QString::fromUtf8("Ärger"), 1), station(4, QStringLiteral("zeta"), 1)};
+                               station(3, QString::fromUtf8("Ärger"), 1),
+                               station(4, QStringLiteral("zeta"), 1)};
         QCOMPARE(names(CatalogStore::derivePopular(ties)),
                  QStringList({QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta"),
                               QString::fromUtf8("Ärger")}));
     }
 
-    void loadCachedAbsent_data()
-    {
+    void loadCachedAbsent_data() {
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("stored");
         QTest::newRow("missing") << false << QString();
@@ -126,10 +117,10 @@ private slots:
         QTest::newRow("not JSON") << true << QStringLiteral("{{ not json");
         QTest::newRow("not an array") << true << QStringLiteral("{\"id\":1}");
         QTest::newRow("element not an object") << true << QStringLiteral("[{\"id\":1},\"x\"]");
-        QTest::newRow("station with a wrong type") << true << QStringLiteral("[{\"id\":1},{\"id\":2,\"name\":7}]");
+        QTest::newRow("station with a wrong type")
+            << true << QStringLiteral("[{\"id\":1},{\"id\":2,\"name\":7}]");
     }
-    void loadCachedAbsent()
-    {
+    void loadCachedAbsent() {
         QFETCH(bool, present);
         QFETCH(QString, stored);
         if (present)
@@ -147,8 +138,7 @@ private slots:
         QCOMPARE(*m_prefs->getString(CatalogStore::revisionKey), QStringLiteral("r1"));
     }
 
-    void unreadablePopularMakesTheCacheAbsent()
-    {
+    void unreadablePopularMakesTheCacheAbsent() {
         put(CatalogStore::stationsKey, textOf({station(1, QStringLiteral("A"), 0)}));
         put(CatalogStore::popularKey, QStringLiteral("[1,2]"));
         CatalogStore store(m_prefs.get());
@@ -156,8 +146,7 @@ private slots:
         QCOMPARE(*m_prefs->getString(CatalogStore::popularKey), QStringLiteral("[1,2]"));
     }
 
-    void missingPopularIsDerived()
-    {
+    void missingPopularIsDerived() {
         QList<Station> stations;
         for (int i = 1; i <= 20; ++i)
             stations.append(station(i, QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), i % 4));
@@ -172,14 +161,14 @@ private slots:
         QVERIFY(!catalog->syncedAt);
     }
 
-    void saveThenLoad()
-    {
+    void saveThenLoad() {
         QList<Station> stations;
         for (int i = 0; i < 300; ++i) {
             Station::Fields f;
             f.id = 1000 - i;
             f.name = QString::fromUtf8("Радио %1 \"ü\"").arg(i);
-            f.playUrl = i % 2 ? QStringLiteral("https://origin.example/live/%1").arg(i) : QStringLiteral("/s/%1").arg(f.id);
+            f.playUrl = i % 2 ? QStringLiteral("https://origin.example/live/%1").arg(i)
+                              : QStringLiteral("/s/%1").arg(f.id);
             f.genre = QStringLiteral("Pop, Rock");
             f.country = QStringLiteral("Deutschland");
             f.playCount = i * 7 % 13;
@@ -193,9 +182,11 @@ private slots:
         const Timestamp syncedAt = Timestamp::fromMicrosSinceEpoch(1735689600123456);
 
         CatalogStore store(m_prefs.get());
-        const Status saved = QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:300:17"), syncedAt));
+        const Status saved =
+            QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:300:17"), syncedAt));
         QVERIFY2(saved.ok(), qPrintable(saved.error()));
-        QCOMPARE(*m_prefs->getString(CatalogStore::syncedAtKey), QStringLiteral("2025-01-01T00:00:00.123456Z"));
+        QCOMPARE(*m_prefs->getString(CatalogStore::syncedAtKey),
+                 QStringLiteral("2025-01-01T00:00:00.123456Z"));
 
         // A fresh store on the same file: what was saved is on disk.
         openPrefs();
@@ -219,8 +210,7 @@ private slots:
         QVERIFY(catalog->isNotEmpty());
     }
 
-    void seedLoads()
-    {
+    void seedLoads() {
         CatalogStore store(m_prefs.get());
         const auto seed = QCoro::waitFor(store.loadSeedFallback());
         QVERIFY2(seed.ok(), qPrintable(seed.error()));
@@ -235,7 +225,8 @@ private slots:
             QCOMPARE(s.id(), CatalogStore::stableId(s.name()));
             QVERIFY(s.id() >= 1);
             ids.insert(s.id());
-            QVERIFY2(s.playUrl().startsWith(QStringLiteral("http://")) || s.playUrl().startsWith(QStringLiteral("https://")),
+            QVERIFY2(s.playUrl().startsWith(QStringLiteral("http://")) ||
+                         s.playUrl().startsWith(QStringLiteral("https://")),
                      qPrintable(s.playUrl()));
             QVERIFY(s.createdAt());
             if (i > 0)
@@ -253,22 +244,27 @@ private slots:
         QVERIFY(!countries.contains(QStringLiteral("USA")));
         QVERIFY(!countries.contains(QStringLiteral("MX")));
         // Some seed streams are HLS playlists.
-        QVERIFY(std::any_of(seed->stations.cbegin(), seed->stations.cend(), [](const Station& s) { return s.hls(); }));
+        QVERIFY(std::any_of(seed->stations.cbegin(), seed->stations.cend(),
+                            [](const Station& s) { return s.hls(); }));
     }
 
-    void seedIds()
-    {
+    void seedIds() {
         const QString path = m_profile->path(QStringLiteral("seed.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[{\"name\":\"abc\",\"playUrl\":\"https://a.example/1\"},{\"name\":\"abc\",\"playUrl\":\"https://a.example/2\"},{\"id\":null,\"name\":\"Zed\",\"playUrl\":\"https://z.example/live\"},{\"id\":0,\"name\":\"Null\",\"playUrl\":\"https://n.example/live\"},{\"id\":77,\"name\":\"Given\",\"playUrl\":\"https://g.example/live\"},{\"playUrl\":\"https://nameless.example/live\"}]");
+        file.write(
+            "[{\"name\":\"abc\",\"playUrl\":\"https://a.example/1\"},{\"name\":\"abc\",\"playUrl\":\"https://"
+            "a.example/2\"},{\"id\":null,\"name\":\"Zed\",\"playUrl\":\"https://z.example/"
+            "live\"},{\"id\":0,\"name\":\"Null\",\"playUrl\":\"https://n.example/"
+            "live\"},{\"id\":77,\"name\":\"Given\",\"playUrl\":\"https://g.example/"
+            "live\"},{\"playUrl\":\"https://nameless.example/live\"}]");
         file.close();
         CatalogStore store(m_prefs.get(), path);
         const auto seed = QCoro::waitFor(store.loadSeedFallback());
         QVERIFY2(seed.ok(), qPrintable(seed.error()));
-        QCOMPARE(names(seed->stations), QStringList({QString(), QStringLiteral("abc"), QStringLiteral("abc"),
-                                                     QStringLiteral("Given"), QStringLiteral("Null"),
-                                                     QStringLiteral("Zed")}));
+        QCOMPARE(names(seed->stations),
+                 QStringList({QString(), QStringLiteral("abc"), QStringLiteral("abc"),
+                              QStringLiteral("Given"), QStringLiteral("Null"), QStringLiteral("Zed")}));
         const auto& st = seed->stations;
         QCOMPARE(st.at(0).id(), -3750763034362895579LL);
         QCOMPARE(st.at(0).playUrl(), QStringLiteral("https://nameless.example/live"));
@@ -281,8 +277,7 @@ private slots:
         QCOMPARE(st.at(5).id(), CatalogStore::stableId(u"Zed"));
     }
 
-    void seedFailures()
-    {
+    void seedFailures() {
         CatalogStore missing(m_prefs.get(), m_profile->path(QStringLiteral("nothing.json")));
         QVERIFY(!QCoro::waitFor(missing.loadSeedFallback()).ok());
 

@@ -7,14 +7,12 @@
 
 namespace {
 
-QJsonValue jsonValue(const QString& json)
-{
+QJsonValue jsonValue(const QString& json) {
     const QJsonDocument doc = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8());
     return doc.array().at(0);
 }
 
-JsonValue mapValue(const QString& json)
-{
+JsonValue mapValue(const QString& json) {
     const auto maps = parseJsonMapArray(QStringLiteral("[{\"v\":%1}]").arg(json));
     if (!maps)
         qFatal("parser rejected %s", qPrintable(json));
@@ -27,8 +25,7 @@ class TestJson : public QObject {
     Q_OBJECT
 
 private slots:
-    void asInt_data()
-    {
+    void asInt_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("integer") << "42" << qint64(42);
@@ -51,8 +48,7 @@ private slots:
         QTest::newRow("list") << "[1]" << qint64(0);
         QTest::newRow("object") << "{\"a\":1}" << qint64(0);
     }
-    void asInt()
-    {
+    void asInt() {
         QFETCH(QString, json);
         QFETCH(qint64, expected);
         QCOMPARE(JsonCoerce::asInt(jsonValue(json)), expected);
@@ -60,38 +56,53 @@ private slots:
         QCOMPARE(JsonCoerce::asInt(jsonValue(json).toVariant()), expected);
     }
 
-    void asIntMissing()
-    {
+    void asIntMissing() {
         QCOMPARE(JsonCoerce::asInt(JsonValue()), 0);
         QCOMPARE(JsonCoerce::asInt(QJsonValue(QJsonValue::Undefined)), 0);
         QCOMPARE(JsonCoerce::asInt(QVariant()), 0);
     }
 
-    void asDate_data()
-    {
+    void asDate_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expectedUtc"); // empty: absent
-        QTest::newRow("utc with ms") << "\"2024-03-05T12:34:56.789Z\"" << "2024-03-05T12:34:56.789Z";
-        QTest::newRow("utc with us") << "\"2024-03-05T12:34:56.789012Z\"" << "2024-03-05T12:34:56.789012Z";
-        QTest::newRow("more digits truncated") << "\"2024-03-05T12:34:56.7890129Z\"" << "2024-03-05T12:34:56.789012Z";
-        QTest::newRow("offset") << "\"2024-03-05T12:34:56+01:30\"" << "2024-03-05T11:04:56.000Z";
-        QTest::newRow("offset without colon") << "\"2024-03-05T12:34:56-0500\"" << "2024-03-05T17:34:56.000Z";
-        QTest::newRow("compact") << "\"20240305T123456Z\"" << "2024-03-05T12:34:56.000Z";
-        QTest::newRow("space separator") << "\"2024-03-05 12:34Z\"" << "2024-03-05T12:34:00.000Z";
-        QTest::newRow("lower z") << "\"2024-03-05T00:00:00z\"" << "2024-03-05T00:00:00.000Z";
-        QTest::newRow("before 1970") << "\"1969-12-31T23:59:59.999999Z\"" << "1969-12-31T23:59:59.999999Z";
-        QTest::newRow("leap day") << "\"2024-02-29T10:00:00Z\"" << "2024-02-29T10:00:00.000Z";
-        QTest::newRow("no such day") << "\"2023-02-29T10:00:00Z\"" << "";
-        QTest::newRow("hour 25") << "\"2024-03-05T25:00:00Z\"" << "";
-        QTest::newRow("empty") << "\"\"" << "";
-        QTest::newRow("words") << "\"last tuesday\"" << "";
-        QTest::newRow("trailing text") << "\"2024-03-05T12:00:00Z!\"" << "";
-        QTest::newRow("number") << "1709642096" << "";
-        QTest::newRow("bool") << "true" << "";
-        QTest::newRow("null") << "null" << "";
+        QTest::newRow("utc with ms") << "\"2024-03-05T12:34:56.789Z\""
+                                     << "2024-03-05T12:34:56.789Z";
+        QTest::newRow("utc with us") << "\"2024-03-05T12:34:56.789012Z\""
+                                     << "2024-03-05T12:34:56.789012Z";
+        QTest::newRow("more digits truncated") << "\"2024-03-05T12:34:56.7890129Z\""
+                                               << "2024-03-05T12:34:56.789012Z";
+        QTest::newRow("offset") << "\"2024-03-05T12:34:56+01:30\""
+                                << "2024-03-05T11:04:56.000Z";
+        QTest::newRow("offset without colon") << "\"2024-03-05T12:34:56-0500\""
+                                              << "2024-03-05T17:34:56.000Z";
+        QTest::newRow("compact") << "\"20240305T123456Z\""
+                                 << "2024-03-05T12:34:56.000Z";
+        QTest::newRow("space separator") << "\"2024-03-05 12:34Z\""
+                                         << "2024-03-05T12:34:00.000Z";
+        QTest::newRow("lower z") << "\"2024-03-05T00:00:00z\""
+                                 << "2024-03-05T00:00:00.000Z";
+        QTest::newRow("before 1970") << "\"1969-12-31T23:59:59.999999Z\""
+                                     << "1969-12-31T23:59:59.999999Z";
+        QTest::newRow("leap day") << "\"2024-02-29T10:00:00Z\""
+                                  << "2024-02-29T10:00:00.000Z";
+        QTest::newRow("no such day") << "\"2023-02-29T10:00:00Z\""
+                                     << "";
+        QTest::newRow("hour 25") << "\"2024-03-05T25:00:00Z\""
+                                 << "";
+        QTest::newRow("empty") << "\"\""
+                               << "";
+        QTest::newRow("words") << "\"last tuesday\""
+                               << "";
+        QTest::newRow("trailing text") << "\"2024-03-05T12:00:00Z!\""
+                                       << "";
+        QTest::newRow("number") << "1709642096"
+                                << "";
+        QTest::newRow("bool") << "true"
+                              << "";
+        QTest::newRow("null") << "null"
+                              << "";
     }
-    void asDate()
-    {
+    void asDate() {
         QFETCH(QString, json);
         QFETCH(QString, expectedUtc);
         const auto fromQt = JsonCoerce::asDate(jsonValue(json));
@@ -105,8 +116,7 @@ private slots:
         }
     }
 
-    void asDateLocalTime()
-    {
+    void asDateLocalTime() {
         const auto local = Timestamp::parseIso8601(u"2024-07-01T09:15:30.250");
         QVERIFY(local);
         QVERIFY(!local->isUtc());
@@ -118,16 +128,14 @@ private slots:
         QCOMPARE(dateOnly->toDateTime(), QDateTime(QDate(2024, 7, 1), QTime(0, 0), Qt::LocalTime));
     }
 
-    void asDateKeepsTimestamps()
-    {
+    void asDateKeepsTimestamps() {
         const QDateTime dt(QDate(2024, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
         QCOMPARE(JsonCoerce::asDate(QVariant(dt))->toDateTime(), dt);
         const Timestamp t = Timestamp::fromMicrosSinceEpoch(123456789);
         QCOMPARE(*JsonCoerce::asDate(QVariant::fromValue(t)), t);
     }
 
-    void timestampFormat_data()
-    {
+    void timestampFormat_data() {
         QTest::addColumn<qint64>("micros");
         QTest::addColumn<QString>("expected");
         QTest::newRow("epoch") << qint64(0) << "1970-01-01T00:00:00.000Z";
@@ -137,8 +145,7 @@ private slots:
         QTest::newRow("negative") << qint64(-1) << "1969-12-31T23:59:59.999999Z";
         QTest::newRow("year 1") << qint64(-62135596800000000) << "0001-01-01T00:00:00.000Z";
     }
-    void timestampFormat()
-    {
+    void timestampFormat() {
         QFETCH(qint64, micros);
         QFETCH(QString, expected);
         const Timestamp t = Timestamp::fromMicrosSinceEpoch(micros);
@@ -146,12 +153,11 @@ private slots:
         QCOMPARE(Timestamp::parseIso8601(expected)->microsSinceEpoch(), micros);
     }
 
-    void parserAcceptsJson()
-    {
-        const auto maps = parseJsonMapArray(
-            QStringLiteral(" [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
-                           "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
-                           "\"o\":{\"p\":{\"q\":[]}},\"big\":123456789012345678901234,\"dup\":1,\"dup\":2} , {} ]\n"));
+    void parserAcceptsJson() {
+        const auto maps = parseJsonMapArray(QStringLiteral(
+            " [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
+            "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
+            "\"o\":{\"p\":{\"q\":[]}},\"big\":123456789012345678901234,\"dup\":1,\"dup\":2} , {} ]\n"));
         QVERIFY2(maps.ok(), qPrintable(maps.error()));
         QCOMPARE(maps->size(), 2);
         const JsonMap& m = maps->first();
@@ -172,8 +178,7 @@ private slots:
         QVERIFY(maps->at(1).isEmpty());
     }
 
-    void parserRejects_data()
-    {
+    void parserRejects_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << "";
         QTest::newRow("not json") << "catalog";
@@ -189,33 +194,32 @@ private slots:
         QTest::newRow("single quotes") << "[{'id':1}]";
         QTest::newRow("missing colon") << "[{\"id\" 1}]";
         QTest::newRow("unclosed") << "[{\"id\":1}";
-        QTest::newRow("too deep") << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
+        QTest::newRow("too deep")
+            << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
     }
-    void parserRejects()
-    {
+    void parserRejects() {
         QFETCH(QString, text);
         const auto maps = parseJsonMapArray(text);
         QVERIFY(!maps.ok());
         QVERIFY(maps.error().startsWith(QStringLiteral("JSON: ")));
     }
 
-    void writerEscapes()
-    {
+    void writerEscapes() {
         JsonMap m;
         m.append(QStringLiteral("s"), QString::fromUtf8("a\"b\\c\n\x01\xc3\xa9"));
         m.append(QStringLiteral("d"), 1.0);
         m.append(QStringLiteral("e"), 0.25);
         m.append(QStringLiteral("n"), nullptr);
         const QString text = m.toJsonText();
-        QCOMPARE(text, QString::fromUtf8("{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\",\"d\":1.0,\"e\":0.25,\"n\":null}"));
+        QCOMPARE(text, QString::fromUtf8(
+                           "{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\",\"d\":1.0,\"e\":0.25,\"n\":null}"));
         const auto back = parseJsonMapArray(QLatin1Char('[') + text + QLatin1Char(']'));
         QVERIFY(back.ok());
         QCOMPARE(back->first().value(QLatin1StringView("s")).text(), m.value(QLatin1StringView("s")).text());
         QCOMPARE(back->first().value(QLatin1StringView("d")).kind(), JsonValue::Kind::Double);
     }
 
-    void insertKeepsOrder()
-    {
+    void insertKeepsOrder() {
         JsonMap m;
         m.insert(QStringLiteral("b"), 1);
         m.insert(QStringLiteral("a"), 2);

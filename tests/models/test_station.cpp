@@ -12,8 +12,7 @@ namespace {
 
 const QString origin = QStringLiteral("https://radio.example");
 
-QJsonObject object(const char* json)
-{
+QJsonObject object(const char* json) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
     if (!doc.isObject())
@@ -22,8 +21,7 @@ QJsonObject object(const char* json)
 }
 
 // Reads through both JSON paths (Qt's objects and the catalog parser) and checks that they agree.
-Result<Station> read(const char* json, bool mask)
-{
+Result<Station> read(const char* json, bool mask) {
     Result<Station> viaQt = Station::fromJson(object(json), mask);
     const auto maps = parseJsonMapArray(QStringLiteral("[%1]").arg(QString::fromUtf8(json)));
     if (!maps)
@@ -44,8 +42,7 @@ class TestStation : public QObject {
 private slots:
     void initTestCase() { qputenv("VELLORA_SERVICE_ORIGIN", origin.toUtf8()); }
 
-    void fromJson_data()
-    {
+    void fromJson_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("mask");
         QTest::addColumn<qint64>("id");
@@ -59,8 +56,8 @@ private slots:
             QTest::newRow(tag) << QString::fromUtf8(json) << mask << id << QString::fromUtf8(playUrl) << hls
                                << secure << hasVideo;
         };
-        row("id as text, masked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", true, 42, "/s/42",
-            false, true, false);
+        row("id as text, masked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", true, 42,
+            "/s/42", false, true, false);
         row("id as text, unmasked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", false, 42,
             "https://a.example/live.mp3", false, true, false);
         row("no id, empty address", "{\"id\":0,\"playUrl\":\"\"}", true, 0, "", false, true, false);
@@ -73,8 +70,9 @@ private slots:
             "http://c.example/x", false, true, false);
         row("negative id keeps the address", "{\"id\":-4,\"playUrl\":\"http://c.example/x\"}", true, -4,
             "http://c.example/x", false, true, false);
-        row("streamUrl with upper-case .M3U8", "{\"playUrl\":\"  \",\"streamUrl\":\" HTTP://h.example/LIVE.M3U8 \"}",
-            false, 0, "HTTP://h.example/LIVE.M3U8", true, true, false);
+        row("streamUrl with upper-case .M3U8",
+            "{\"playUrl\":\"  \",\"streamUrl\":\" HTTP://h.example/LIVE.M3U8 \"}", false, 0,
+            "HTTP://h.example/LIVE.M3U8", true, true, false);
         row("hls literal true", "{\"id\":1,\"hls\":true}", true, 1, "/s/1", true, true, false);
         row("hls text is not true", "{\"id\":1,\"hls\":\"true\"}", true, 1, "/s/1", false, true, false);
         row("secure null", "{\"id\":1,\"secure\":null}", true, 1, "/s/1", false, true, false);
@@ -83,20 +81,20 @@ private slots:
         row("secure text false", "{\"id\":1,\"secure\":\"false\"}", true, 1, "/s/1", false, true, false);
         row("secure false", "{\"id\":1,\"secure\":false}", true, 1, "/s/1", false, false, false);
         row("id 12.9", "{\"id\":12.9}", true, 12, "/s/12", false, true, false);
-        row("id -3.7", "{\"id\":-3.7,\"playUrl\":\"http://x.example\"}", true, -3, "http://x.example", false, true,
-            false);
+        row("id -3.7", "{\"id\":-3.7,\"playUrl\":\"http://x.example\"}", true, -3, "http://x.example", false,
+            true, false);
         row("id abc", "{\"id\":\"abc\"}", true, 0, "", false, true, false);
         row("id true", "{\"id\":true}", true, 0, "", false, true, false);
         row("id with spaces", "{\"id\":\" 8 \"}", true, 8, "/s/8", false, true, false);
         row("hasVideo literal", "{\"id\":1,\"hasVideo\":true}", true, 1, "/s/1", false, true, true);
         row("hasVideo 1 is not true", "{\"id\":1,\"hasVideo\":1}", true, 1, "/s/1", false, true, false);
-        row("blank video address", "{\"id\":1,\"videoPlayUrl\":\"   \"}", true, 1, "/s/1", false, true, false);
+        row("blank video address", "{\"id\":1,\"videoPlayUrl\":\"   \"}", true, 1, "/s/1", false, true,
+            false);
         row("video address", "{\"id\":1,\"videoPlayUrl\":\"/v/1\"}", true, 1, "/s/1", false, true, true);
         row("youtube id", "{\"id\":1,\"youtubeId\":\"dQw4w9WgXcQ\"}", true, 1, "/s/1", false, true, true);
         row("blank youtube id", "{\"id\":1,\"youtubeId\":\" \"}", true, 1, "/s/1", false, true, false);
     }
-    void fromJson()
-    {
+    void fromJson() {
         QFETCH(QString, json);
         QFETCH(bool, mask);
         const Result<Station> s = read(json.toUtf8().constData(), mask);
@@ -113,8 +111,7 @@ private slots:
         QCOMPARE(s->hasVideo(), hasVideo);
     }
 
-    void wrongTypesFail_data()
-    {
+    void wrongTypesFail_data() {
         QTest::addColumn<QString>("json");
         QTest::newRow("name number") << "{\"id\":1,\"name\":5}";
         QTest::newRow("playUrl number") << "{\"id\":1,\"playUrl\":3}";
@@ -127,17 +124,18 @@ private slots:
         QTest::newRow("videoPlayUrl list") << "{\"id\":1,\"videoPlayUrl\":[\"/v\"]}";
         QTest::newRow("youtubeId number") << "{\"id\":1,\"youtubeId\":7}";
     }
-    void wrongTypesFail()
-    {
+    void wrongTypesFail() {
         QFETCH(QString, json);
         const Result<Station> s = read(json.toUtf8().constData(), true);
         QVERIFY(!s.ok());
         QVERIFY(!s.error().isEmpty());
     }
 
-    void nullTextsAreAbsent()
-    {
-        const auto s = read("{\"id\":1,\"name\":null,\"shortName\":null,\"logoUrl\":null,\"genre\":null,\"country\":null,\"videoKind\":null,\"videoPlayUrl\":null,\"youtubeId\":null,\"playUrl\":null}", true);
+    void nullTextsAreAbsent() {
+        const auto s =
+            read("{\"id\":1,\"name\":null,\"shortName\":null,\"logoUrl\":null,\"genre\":null,\"country\":"
+                 "null,\"videoKind\":null,\"videoPlayUrl\":null,\"youtubeId\":null,\"playUrl\":null}",
+                 true);
         QVERIFY(s.ok());
         QCOMPARE(s->name(), QString());
         QVERIFY(!s->shortName() && !s->logoUrl() && !s->genre() && !s->country());
@@ -145,8 +143,7 @@ private slots:
         QCOMPARE(s->playUrl(), QStringLiteral("/s/1"));
     }
 
-    void wrongTypeFailsTheList()
-    {
+    void wrongTypeFailsTheList() {
         QJsonArray list;
         list.append(object("{\"id\":1,\"name\":\"A\"}"));
         list.append(object("{\"id\":2,\"name\":2}"));
@@ -160,9 +157,10 @@ private slots:
         QCOMPARE(ok->size(), 1);
     }
 
-    void textsAsTheyCome()
-    {
-        const auto s = read("{\"id\":3,\"name\":\" Radio \",\"shortName\":\" R \",\"genre\":\"Pop; Rock\",\"country\":\" it \",\"playCount\":\"17\",\"logoUrl\":\" l.png \"}", true);
+    void textsAsTheyCome() {
+        const auto s = read("{\"id\":3,\"name\":\" Radio \",\"shortName\":\" R \",\"genre\":\"Pop; "
+                            "Rock\",\"country\":\" it \",\"playCount\":\"17\",\"logoUrl\":\" l.png \"}",
+                            true);
         QVERIFY(s.ok());
         QCOMPARE(s->name(), QStringLiteral(" Radio "));
         QCOMPARE(*s->shortName(), QStringLiteral(" R "));
@@ -172,25 +170,29 @@ private slots:
         QCOMPARE(s->playCount(), 17);
     }
 
-    void createdAt_data()
-    {
+    void createdAt_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected"); // UTC ISO text, empty for absent
-        QTest::newRow("createdAt") << "{\"createdAt\":\"2024-03-05T12:34:56.789Z\"}" << "2024-03-05T12:34:56.789Z";
-        QTest::newRow("CreatedAt when createdAt missing")
-            << "{\"CreatedAt\":\"2023-01-02T03:04:05Z\"}" << "2023-01-02T03:04:05.000Z";
+        QTest::newRow("createdAt") << "{\"createdAt\":\"2024-03-05T12:34:56.789Z\"}"
+                                   << "2024-03-05T12:34:56.789Z";
+        QTest::newRow("CreatedAt when createdAt missing") << "{\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+                                                          << "2023-01-02T03:04:05.000Z";
         QTest::newRow("CreatedAt when createdAt null")
-            << "{\"createdAt\":null,\"CreatedAt\":\"2023-01-02T03:04:05Z\"}" << "2023-01-02T03:04:05.000Z";
-        QTest::newRow("empty createdAt is absent") << "{\"createdAt\":\"\",\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
-                                                   << "";
-        QTest::newRow("number createdAt is absent") << "{\"createdAt\":1700000000}" << "";
-        QTest::newRow("unparseable createdAt") << "{\"createdAt\":\"yesterday\"}" << "";
-        QTest::newRow("offset") << "{\"createdAt\":\"2024-03-05T12:00:00+02:00\"}" << "2024-03-05T10:00:00.000Z";
+            << "{\"createdAt\":null,\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+            << "2023-01-02T03:04:05.000Z";
+        QTest::newRow("empty createdAt is absent")
+            << "{\"createdAt\":\"\",\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+            << "";
+        QTest::newRow("number createdAt is absent") << "{\"createdAt\":1700000000}"
+                                                    << "";
+        QTest::newRow("unparseable createdAt") << "{\"createdAt\":\"yesterday\"}"
+                                               << "";
+        QTest::newRow("offset") << "{\"createdAt\":\"2024-03-05T12:00:00+02:00\"}"
+                                << "2024-03-05T10:00:00.000Z";
         QTest::newRow("microseconds") << "{\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"
                                       << "2024-03-05T12:34:56.789012Z";
     }
-    void createdAt()
-    {
+    void createdAt() {
         QFETCH(QString, json);
         QFETCH(QString, expected);
         const auto s = read(json.toUtf8().constData(), true);
@@ -203,20 +205,21 @@ private slots:
         }
     }
 
-    void toJsonKeyOrderAndNulls()
-    {
+    void toJsonKeyOrderAndNulls() {
         const auto s = read("{\"id\":4,\"name\":\"Quattro\",\"playUrl\":\"https://q.example/live\"}", true);
         QVERIFY(s.ok());
         QString written;
         s->writeJson(written);
         QCOMPARE(written, s->toJson().toJsonText());
-        QCOMPARE(s->toJson().toJsonText(),
-                 QStringLiteral("{\"id\":4,\"name\":\"Quattro\",\"shortName\":null,\"playUrl\":\"/s/4\",\"logoUrl\":null,"
-                                "\"genre\":null,\"country\":null,\"playCount\":0,\"hls\":false,\"secure\":true,\"hasVideo\":false}"));
+        QCOMPARE(
+            s->toJson().toJsonText(),
+            QStringLiteral(
+                "{\"id\":4,\"name\":\"Quattro\",\"shortName\":null,\"playUrl\":\"/s/4\",\"logoUrl\":null,"
+                "\"genre\":null,\"country\":null,\"playCount\":0,\"hls\":false,\"secure\":true,\"hasVideo\":"
+                "false}"));
     }
 
-    void toJsonWithOptionalKeys()
-    {
+    void toJsonWithOptionalKeys() {
         Station::Fields f;
         f.id = 9;
         f.name = QStringLiteral("Nove \"TV\"");
@@ -234,28 +237,35 @@ private slots:
         f.videoPlayUrl = QStringLiteral("/v/9");
         f.youtubeId = QStringLiteral("abc");
         QCOMPARE(Station(f).toJson().toJsonText(),
-                 QStringLiteral("{\"id\":9,\"name\":\"Nove \\\"TV\\\"\",\"shortName\":\"9\",\"playUrl\":\"/s/9\",\"logoUrl\":\"https://l/9.png\","
-                                "\"genre\":\"News\",\"country\":\"Italia\",\"playCount\":12,\"hls\":true,\"secure\":false,\"hasVideo\":true,"
-                                "\"videoKind\":\"youtube\",\"videoPlayUrl\":\"/v/9\",\"youtubeId\":\"abc\","
-                                "\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"));
+                 QStringLiteral(
+                     "{\"id\":9,\"name\":\"Nove "
+                     "\\\"TV\\\"\",\"shortName\":\"9\",\"playUrl\":\"/s/9\",\"logoUrl\":\"https://l/9.png\","
+                     "\"genre\":\"News\",\"country\":\"Italia\",\"playCount\":12,\"hls\":true,\"secure\":"
+                     "false,\"hasVideo\":true,"
+                     "\"videoKind\":\"youtube\",\"videoPlayUrl\":\"/v/9\",\"youtubeId\":\"abc\","
+                     "\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"));
         f.createdAt = Timestamp::fromMicrosSinceEpoch(1709642096000000);
         QString written;
         Station(f).writeJson(written);
         QCOMPARE(written, Station(f).toJson().toJsonText());
-        QVERIFY(Station(f).toJson().toJsonText().endsWith(QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
+        QVERIFY(Station(f).toJson().toJsonText().endsWith(
+            QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
     }
 
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("mask");
-        QTest::newRow("catalog") << "{\"id\":\"42\",\"name\":\"Radio\",\"playUrl\":\"https://x/live\",\"genre\":\"Pop\",\"country\":\"de\",\"playCount\":3,\"createdAt\":\"2024-03-05T12:34:56.789012Z\",\"secure\":false}" << true;
-        QTest::newRow("seed") << "{\"id\":88168267,\"name\":\"abc\",\"playUrl\":\"https://x/live.m3u8\",\"logoUrl\":\"l\"}"
-                              << false;
-        QTest::newRow("video") << "{\"id\":5,\"videoKind\":\"YouTube\",\"youtubeId\":\"\",\"videoPlayUrl\":\" /v/5 \"}" << true;
+        QTest::newRow("catalog") << "{\"id\":\"42\",\"name\":\"Radio\",\"playUrl\":\"https://x/"
+                                    "live\",\"genre\":\"Pop\",\"country\":\"de\",\"playCount\":3,"
+                                    "\"createdAt\":\"2024-03-05T12:34:56.789012Z\",\"secure\":false}"
+                                 << true;
+        QTest::newRow("seed")
+            << "{\"id\":88168267,\"name\":\"abc\",\"playUrl\":\"https://x/live.m3u8\",\"logoUrl\":\"l\"}"
+            << false;
+        QTest::newRow("video")
+            << "{\"id\":5,\"videoKind\":\"YouTube\",\"youtubeId\":\"\",\"videoPlayUrl\":\" /v/5 \"}" << true;
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(QString, json);
         QFETCH(bool, mask);
         const auto first = read(json.toUtf8().constData(), mask);
@@ -272,28 +282,37 @@ private slots:
         QCOMPARE(second->createdAt(), first->createdAt());
     }
 
-    void absolute_data()
-    {
+    void absolute_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("path with spaces") << "  /s/42 \n" << "https://o.example" << "https://o.example/s/42";
-        QTest::newRow("origin with trailing slash") << "/s/1" << "https://o.example/" << "https://o.example/s/1";
-        QTest::newRow("only one slash removed") << "/s/1" << "https://o.example//" << "https://o.example//s/1";
-        QTest::newRow("absolute of any scheme") << " rtmp://live.example/a " << "https://o" << "rtmp://live.example/a";
-        QTest::newRow("relative without slash") << "live.mp3" << "https://o" << "live.mp3";
-        QTest::newRow("empty") << "   " << "https://o" << "";
+        QTest::newRow("path with spaces") << "  /s/42 \n"
+                                          << "https://o.example"
+                                          << "https://o.example/s/42";
+        QTest::newRow("origin with trailing slash") << "/s/1"
+                                                    << "https://o.example/"
+                                                    << "https://o.example/s/1";
+        QTest::newRow("only one slash removed") << "/s/1"
+                                                << "https://o.example//"
+                                                << "https://o.example//s/1";
+        QTest::newRow("absolute of any scheme") << " rtmp://live.example/a "
+                                                << "https://o"
+                                                << "rtmp://live.example/a";
+        QTest::newRow("relative without slash") << "live.mp3"
+                                                << "https://o"
+                                                << "live.mp3";
+        QTest::newRow("empty") << "   "
+                               << "https://o"
+                               << "";
     }
-    void absolute()
-    {
+    void absolute() {
         QFETCH(QString, address);
         QFETCH(QString, base);
         QFETCH(QString, expected);
         QCOMPARE(Station::absolute(address, base), expected);
     }
 
-    void resolvedUrls()
-    {
+    void resolvedUrls() {
         const auto s = read("{\"id\":6,\"videoPlayUrl\":\"  /v/6 \"}", true);
         QVERIFY(s.ok());
         QCOMPARE(s->resolvedStreamUrl(), origin + QStringLiteral("/s/6"));
@@ -310,8 +329,7 @@ private slots:
         QVERIFY(!read("{\"id\":6}", true)->resolvedVideoPlayUrl());
     }
 
-    void isYouTubeVideo_data()
-    {
+    void isYouTubeVideo_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("expected");
         QTest::newRow("kind YouTube, no id") << "{\"videoKind\":\"YouTube\"}" << true;
@@ -323,15 +341,13 @@ private slots:
         QTest::newRow("kind with spaces") << "{\"videoKind\":\" youtube \"}" << false;
         QTest::newRow("nothing") << "{}" << false;
     }
-    void isYouTubeVideo()
-    {
+    void isYouTubeVideo() {
         QFETCH(QString, json);
         QFETCH(bool, expected);
         QCOMPARE(read(json.toUtf8().constData(), true)->isYouTubeVideo(), expected);
     }
 
-    void standByStation()
-    {
+    void standByStation() {
         const Station s;
         QCOMPARE(s.id(), 0);
         QVERIFY(s.secure());
@@ -339,8 +355,7 @@ private slots:
         QVERIFY(!s.shortName() && !s.createdAt());
     }
 
-    void comparesById()
-    {
+    void comparesById() {
         Station::Fields a;
         a.id = 3;
         a.name = QStringLiteral("A");
@@ -351,16 +366,16 @@ private slots:
         QVERIFY(!(Station(a) == Station(b)));
     }
 
-    void sharedByReference()
-    {
+    void sharedByReference() {
         const auto s = read("{\"id\":1,\"name\":\"Shared\"}", true);
         const Station copy = *s;
         QCOMPARE(&copy.fields(), &s->fields());
     }
 
-    void exposedToQmlAsValueType()
-    {
-        const auto s = read("{\"id\":11,\"name\":\"Undici\",\"country\":\"fr\",\"videoKind\":\"youtube\",\"createdAt\":\"2024-03-05T12:34:56.789Z\"}", true);
+    void exposedToQmlAsValueType() {
+        const auto s = read("{\"id\":11,\"name\":\"Undici\",\"country\":\"fr\",\"videoKind\":\"youtube\","
+                            "\"createdAt\":\"2024-03-05T12:34:56.789Z\"}",
+                            true);
         const QMetaObject& mo = Station::staticMetaObject;
         const auto prop = [&](const char* name) {
             const int i = mo.indexOfProperty(name);
@@ -374,15 +389,16 @@ private slots:
         QCOMPARE(prop("logoUrl").toString(), QString());
         QCOMPARE(prop("isYouTubeVideo").toBool(), true);
         QCOMPARE(prop("resolvedStreamUrl").toString(), origin + QStringLiteral("/s/11"));
-        QCOMPARE(prop("createdAt").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789), Qt::UTC));
+        QCOMPARE(prop("createdAt").toDateTime(),
+                 QDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789), Qt::UTC));
         const QVariant v = QVariant::fromValue(*s);
         QCOMPARE(v.value<Station>().id(), 11);
     }
 
-    void nowPlaying()
-    {
+    void nowPlaying() {
         const NowPlayingInfo info = NowPlayingInfo::fromJson(
-            object("{\"program\":\" Morning \",\"host\":\"\",\"track\":\"   \",\"artist\":5,\"title\":\"Song\",\"artworkUrl\":null,\"raw\":\"x\"}"));
+            object("{\"program\":\" Morning \",\"host\":\"\",\"track\":\"   "
+                   "\",\"artist\":5,\"title\":\"Song\",\"artworkUrl\":null,\"raw\":\"x\"}"));
         QCOMPARE(*info.program(), QStringLiteral("Morning"));
         QVERIFY(!info.host());
         QVERIFY(!info.track());
@@ -391,10 +407,10 @@ private slots:
         QVERIFY(!info.artworkUrl());
     }
 
-    void stationProgram()
-    {
-        const auto p = StationProgram::fromJson(
-            object("{\"title\":\"News\",\"host\":\"Ada\",\"weekday\":\"3\",\"startTime\":\"07:30\",\"endTime\":\"08:00\"}"));
+    void stationProgram() {
+        const auto p =
+            StationProgram::fromJson(object("{\"title\":\"News\",\"host\":\"Ada\",\"weekday\":\"3\","
+                                            "\"startTime\":\"07:30\",\"endTime\":\"08:00\"}"));
         QVERIFY(p.ok());
         QCOMPARE(p->title(), QStringLiteral("News"));
         QCOMPARE(*p->host(), QStringLiteral("Ada"));
@@ -412,8 +428,7 @@ private slots:
         QVERIFY(!StationProgram::fromJson(object("{\"title\":1}")).ok());
     }
 
-    void smallRecords()
-    {
+    void smallRecords() {
         QCOMPARE(HomeWidgetFavorite(7, QStringLiteral("Sette")).toJson().toJsonText(),
                  QStringLiteral("{\"id\":7,\"name\":\"Sette\"}"));
         const CatalogFacet facet(QStringLiteral("Jazz"), 12);

@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
+#include <QLoggingCategory>
 #include <QPromise>
 #include <QTimer>
-#include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -36,8 +36,7 @@ constexpr qsizetype decodeBatchSize = 1024;
 
 // The worker's part of loadCached: decodes the stored stations, then the popular list, batch by batch.
 void decodeCache(QPromise<DecodedBatch>& promise, const QString& stationsText,
-                 const std::optional<QString>& popularText)
-{
+                 const std::optional<QString>& popularText) {
     const auto send = [&promise](DecodedBatch::List list, QList<JsonMap>&& maps, bool last) {
         DecodedBatch batch;
         batch.list = list;
@@ -77,17 +76,16 @@ void decodeCache(QPromise<DecodedBatch>& promise, const QString& stationsText,
 // priority while events keep arriving).
 struct YieldToEventLoop {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> continuation) const
-    {
-        QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(), [continuation] { continuation.resume(); });
+    void await_suspend(std::coroutine_handle<> continuation) const {
+        QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(),
+                           [continuation] { continuation.resume(); });
     }
     void await_resume() const noexcept {}
 };
 
 // Builds the stations from decoded maps on the calling thread, in slices. seedIds gives entries
 // without an id the stable id of their name.
-QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds)
-{
+QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds) {
     QList<Station> stations;
     stations.reserve(maps.size());
     QElapsedTimer slice;
@@ -102,12 +100,14 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
         if (seedIds && map->value(QLatin1StringView("id")).isAbsent()) {
             withId = *map;
             const JsonValue& name = map->value(QLatin1StringView("name"));
-            withId.insert(QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.text() : QString()));
+            withId.insert(QStringLiteral("id"),
+                          CatalogStore::stableId(name.isString() ? name.text() : QString()));
             map = &withId;
         }
         Result<Station> station = Station::fromJson(*map, maskOriginals);
         if (!station)
-            co_return Result<QList<Station>>::failure(QStringLiteral("element %1: %2").arg(i).arg(station.error()));
+            co_return Result<QList<Station>>::failure(
+                QStringLiteral("element %1: %2").arg(i).arg(station.error()));
         stations.append(std::move(station).value());
     }
     co_return stations;
@@ -115,16 +115,14 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
 
 // Frees decoded maps on a pool thread. They were allocated on the worker; freeing them on the UI
 // thread would hold it and contend with the worker's allocator while it still decodes.
-void disposeOnWorker(QList<QList<JsonMap>> spent)
-{
+void disposeOnWorker(QList<QList<JsonMap>> spent) {
     if (spent.isEmpty())
         return;
     QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable { spent.clear(); });
     Q_UNUSED(disposal);
 }
 
-QCoro::Task<QString> encodeInSlices(QList<Station> stations)
-{
+QCoro::Task<QString> encodeInSlices(QList<Station> stations) {
     QString out;
     // Roughly what a station takes, so the text grows without copying.
     out.reserve(stations.size() * 320 + 2);
@@ -148,17 +146,13 @@ QCoro::Task<QString> encodeInSlices(QList<Station> stations)
 
 CatalogStore::CatalogStore(PreferenceStore* prefs, QString seedPath)
     : m_prefs(prefs)
-    , m_seedPath(std::move(seedPath))
-{
-}
+    , m_seedPath(std::move(seedPath)) {}
 
-Result<QList<JsonMap>> CatalogStore::decodeJsonMaps(const QString& text)
-{
+Result<QList<JsonMap>> CatalogStore::decodeJsonMaps(const QString& text) {
     return parseJsonMapArray(text);
 }
 
-QString CatalogStore::encodeStations(const QList<Station>& stations)
-{
+QString CatalogStore::encodeStations(const QList<Station>& stations) {
     QString out;
     out.reserve(stations.size() * 320 + 2);
     out.append(u'[');
@@ -171,8 +165,7 @@ QString CatalogStore::encodeStations(const QList<Station>& stations)
     return out;
 }
 
-QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
-{
+QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached() {
     // Everything is read from the store before the first suspension.
     const std::optional<QString> stationsText = m_prefs->getString(stationsKey);
     if (!stationsText || stationsText->isEmpty())
@@ -240,8 +233,7 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
 }
 
 QCoro::Task<Status> CatalogStore::save(QList<Station> stations, QList<Station> popular, QString revision,
-                                       Timestamp syncedAt)
-{
+                                       Timestamp syncedAt) {
     PreferenceStore* prefs = m_prefs;
     const QString stationsText = co_await encodeInSlices(std::move(stations));
     const QString popularText = co_await encodeInSlices(std::move(popular));
@@ -262,12 +254,12 @@ QCoro::Task<Status> CatalogStore::save(QList<Station> stations, QList<Station> p
     co_return statusOk();
 }
 
-QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
-{
+QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback() {
     QFuture<Result<QList<JsonMap>>> decoding = QtConcurrent::run([path = m_seedPath] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Result<QList<JsonMap>>::failure(QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
+            return Result<QList<JsonMap>>::failure(
+                QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
         return decodeJsonMaps(QString::fromUtf8(file.readAll()));
     });
     Result<QList<JsonMap>> decoded = co_await decoding;
@@ -297,8 +289,7 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
     co_return catalog;
 }
 
-QList<Station> CatalogStore::derivePopular(const QList<Station>& stations)
-{
+QList<Station> CatalogStore::derivePopular(const QList<Station>& stations) {
     const qsizetype n = std::min<qsizetype>(popularSize, stations.size());
     if (n == 0)
         return {};
@@ -334,8 +325,7 @@ QList<Station> CatalogStore::derivePopular(const QList<Station>& stations)
     return popular;
 }
 
-qint64 CatalogStore::stableId(QStringView name)
-{
+qint64 CatalogStore::stableId(QStringView name) {
     quint64 h = 0xcbf29ce484222325ULL;
     for (QChar c : name)
         h = ((h ^ c.unicode()) * 435ULL) & 0x7fffffffULL;
