@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QMetaProperty>
+#include <QQmlEngine>
 #include <QTest>
 
 namespace {
