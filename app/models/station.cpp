@@ -1,0 +1,376 @@
+#include "models/station.h"
+
+#include "models/json_coerce.h"
+#include "models/service_origin.h"
+#include "util/country_names.h"
+
+#include <charconv>
+
+namespace {
+
+const QString keyId = QStringLiteral("id");
+const QString keyName = QStringLiteral("name");
+const QString keyShortName = QStringLiteral("shortName");
+const QString keyPlayUrl = QStringLiteral("playUrl");
+const QString keyLogoUrl = QStringLiteral("logoUrl");
+const QString keyGenre = QStringLiteral("genre");
+const QString keyCountry = QStringLiteral("country");
+const QString keyPlayCount = QStringLiteral("playCount");
+const QString keyHls = QStringLiteral("hls");
+const QString keySecure = QStringLiteral("secure");
+const QString keyHasVideo = QStringLiteral("hasVideo");
+const QString keyVideoKind = QStringLiteral("videoKind");
+const QString keyVideoPlayUrl = QStringLiteral("videoPlayUrl");
+const QString keyYoutubeId = QStringLiteral("youtubeId");
+const QString keyCreatedAt = QStringLiteral("createdAt");
+
+const std::shared_ptr<const Station::Fields>& emptyFields() {
+    static const auto empty = std::make_shared<const Station::Fields>();
+    return empty;
+}
+
+// The keys that a station reads, found in one pass over the object.
+enum Slot {
+    SlotId,
+    SlotName,
+    SlotShortName,
+    SlotPlayUrl,
+    SlotStreamUrl,
+    SlotLogoUrl,
+    SlotGenre,
+    SlotCountry,
+    SlotPlayCount,
+    SlotCreatedAt,
+    SlotCreatedAtUpper,
+    SlotHls,
+    SlotSecure,
+    SlotHasVideo,
+    SlotVideoKind,
+    SlotVideoPlayUrl,
+    SlotYoutubeId,
+    SlotCount
+};
+
+constexpr QStringView slotKeys[SlotCount] = {
+    u"id",     u"name",     u"shortName", u"playUrl",      u"streamUrl", u"logoUrl",
+    u"genre",  u"country",  u"playCount", u"createdAt",    u"CreatedAt", u"hls",
+    u"secure", u"hasVideo", u"videoKind", u"videoPlayUrl", u"youtubeId",
+};
+
+int slotOf(const QString& key) {
+    // Picks the one candidate by length and first letters, then compares once.
+    int candidate = -1;
+    switch (key.size()) {
+    case 2:
+        candidate = SlotId;
+        break;
+    case 3:
+        candidate = SlotHls;
+        break;
+    case 4:
+        candidate = SlotName;
+        break;
+    case 5:
+        candidate = SlotGenre;
+        break;
+    case 6:
+        candidate = SlotSecure;
+        break;
+    case 7:
+        switch (key.front().unicode()) {
+        case u'p':
+            candidate = SlotPlayUrl;
+            break;
+        case u'l':
+            candidate = SlotLogoUrl;
+            break;
+        case u'c':
+            candidate = SlotCountry;
+            break;
+        }
+        break;
+    case 8:
+        candidate = SlotHasVideo;
+        break;
+    case 9:
+        switch (key.front().unicode()) {
+        case u's':
+            candidate = key.at(1) == u'h' ? SlotShortName : SlotStreamUrl;
+            break;
+        case u'p':
+            candidate = SlotPlayCount;
+            break;
+        case u'c':
+            candidate = SlotCreatedAt;
+            break;
+        case u'C':
+            candidate = SlotCreatedAtUpper;
+            break;
+        case u'v':
+            candidate = SlotVideoKind;
+            break;
+        case u'y':
+            candidate = SlotYoutubeId;
+            break;
+        }
+        break;
+    case 12:
+        candidate = SlotVideoPlayUrl;
+        break;
+    }
+    return candidate >= 0 && QStringView(key) == slotKeys[candidate] ? candidate : -1;
+}
+
+// A text field: a text is taken as it comes, missing or null give absent, anything else fails.
+bool readText(const JsonValue* v, int slot, std::optional<QString>& out, QString& error) {
+    if (!v || v->isAbsent())
+        return true;
+    if (v->isString()) {
+        out = v->text();
+        return true;
+    }
+    error = QStringLiteral("station: \"%1\" is a %2, not a text")
+                .arg(slotKeys[slot], QLatin1StringView(v->kindName()));
+    return false;
+}
+
+bool isTrue(const JsonValue* v) {
+    return v && v->isTrue();
+}
+
+// Whether the address names an HLS playlist: ".m3u8" in any letter case.
+bool mentionsM3u8(const QString& address) {
+    const qsizetype n = address.size();
+    const QChar* p = address.constData();
+    for (qsizetype i = 0; i + 5 <= n; ++i) {
+        if (p[i] == u'.' && (p[i + 1] == u'm' || p[i + 1] == u'M') && p[i + 2] == u'3' &&
+            (p[i + 3] == u'u' || p[i + 3] == u'U') && p[i + 4] == u'8')
+            return true;
+    }
+    return false;
+}
+
+bool isBlank(const std::optional<QString>& text) {
+    return !text || QStringView(*text).trimmed().isEmpty();
+}
+
+JsonValue optionalText(const std::optional<QString>& text) {
+    return text ? JsonValue(*text) : JsonValue(nullptr);
+}
+
+} // namespace
+
+Station::Station()
+    : d(emptyFields()) {}
+
+Station::Station(Fields fields)
+    : d(std::make_shared<const Fields>(std::move(fields))) {}
+
+Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals) {
+    // One pass over the object; a key given twice counts with its last value.
+    const JsonValue* slot[SlotCount] = {};
+    for (const JsonMap::Field& field : map.fields()) {
+        const int i = slotOf(field.first);
+        if (i >= 0)
+            slot[i] = &field.second;
+    }
+    static const JsonValue missing;
+    const auto value = [&slot](int i) -> const JsonValue& { return slot[i] ? *slot[i] : missing; };
+
+    Fields f;
+    QString error;
+    f.id = JsonCoerce::asInt(value(SlotId));
+
+    std::optional<QString> playUrl;
+    if (!readText(slot[SlotPlayUrl], SlotPlayUrl, playUrl, error))
+        return Result<Station>::failure(error);
+    QString raw = playUrl ? playUrl->trimmed() : QString();
+    if (raw.isEmpty()) {
+        std::optional<QString> streamUrl;
+        if (!readText(slot[SlotStreamUrl], SlotStreamUrl, streamUrl, error))
+            return Result<Station>::failure(error);
+        raw = streamUrl ? streamUrl->trimmed() : QString();
+    }
+
+    std::optional<QString> name;
+    std::optional<QString> country;
+    if (!readText(slot[SlotName], SlotName, name, error) ||
+        !readText(slot[SlotShortName], SlotShortName, f.shortName, error) ||
+        !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error) ||
+        !readText(slot[SlotGenre], SlotGenre, f.genre, error) ||
+        !readText(slot[SlotCountry], SlotCountry, country, error) ||
+        !readText(slot[SlotVideoKind], SlotVideoKind, f.videoKind, error) ||
+        !readText(slot[SlotVideoPlayUrl], SlotVideoPlayUrl, f.videoPlayUrl, error) ||
+        !readText(slot[SlotYoutubeId], SlotYoutubeId, f.youtubeId, error))
+        return Result<Station>::failure(error);
+    if (name)
+        f.name = std::move(*name);
+
+    f.hls = isTrue(slot[SlotHls]) || mentionsM3u8(raw);
+    f.playUrl = playable(f.id, raw, maskOriginals);
+    if (country)
+        f.country = CountryNames::normalize(*country);
+    f.playCount = JsonCoerce::asInt(value(SlotPlayCount));
+    f.createdAt = JsonCoerce::asDate(value(SlotCreatedAt).isAbsent() ? value(SlotCreatedAtUpper)
+                                                                     : value(SlotCreatedAt));
+    f.secure = !(slot[SlotSecure] && slot[SlotSecure]->isFalse());
+    f.hasVideo = isTrue(slot[SlotHasVideo]) || !isBlank(f.videoPlayUrl) || !isBlank(f.youtubeId);
+    return Station(std::move(f));
+}
+
+Result<Station> Station::fromJson(const QJsonObject& map, bool maskOriginals) {
+    return fromJson(JsonMap::fromJsonObject(map), maskOriginals);
+}
+
+Result<QList<Station>> Station::listFromJson(const QJsonArray& array, bool maskOriginals) {
+    QList<Station> stations;
+    stations.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        if (!element.isObject())
+            return Result<QList<Station>>::failure(
+                QStringLiteral("station: a list element is not an object"));
+        Result<Station> station = fromJson(element.toObject(), maskOriginals);
+        if (!station)
+            return Result<QList<Station>>::failure(station.error());
+        stations.append(std::move(station).value());
+    }
+    return stations;
+}
+
+JsonMap Station::toJson() const {
+    JsonMap map;
+    map.reserve(15);
+    map.append(keyId, d->id);
+    map.append(keyName, d->name);
+    map.append(keyShortName, optionalText(d->shortName));
+    map.append(keyPlayUrl, d->playUrl);
+    map.append(keyLogoUrl, optionalText(d->logoUrl));
+    map.append(keyGenre, optionalText(d->genre));
+    map.append(keyCountry, optionalText(d->country));
+    map.append(keyPlayCount, d->playCount);
+    map.append(keyHls, d->hls);
+    map.append(keySecure, d->secure);
+    map.append(keyHasVideo, d->hasVideo);
+    if (d->videoKind)
+        map.append(keyVideoKind, *d->videoKind);
+    if (d->videoPlayUrl)
+        map.append(keyVideoPlayUrl, *d->videoPlayUrl);
+    if (d->youtubeId)
+        map.append(keyYoutubeId, *d->youtubeId);
+    if (d->createdAt)
+        map.append(keyCreatedAt, d->createdAt->toUtc().toIso8601());
+    return map;
+}
+
+namespace {
+
+void writeKey(QString& out, QLatin1StringView quotedKeyAndColon) {
+    out.append(quotedKeyAndColon);
+}
+
+void writeText(QString& out, QLatin1StringView key, const QString& text) {
+    writeKey(out, key);
+    appendJsonString(out, text);
+}
+
+void writeOptionalText(QString& out, QLatin1StringView key, const std::optional<QString>& text) {
+    writeKey(out, key);
+    if (text)
+        appendJsonString(out, *text);
+    else
+        out.append(QLatin1StringView("null"));
+}
+
+void writeInteger(QString& out, QLatin1StringView key, qint64 value) {
+    writeKey(out, key);
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(QLatin1StringView(buffer, r.ptr - buffer));
+}
+
+void writeBool(QString& out, QLatin1StringView key, bool value) {
+    writeKey(out, key);
+    out.append(value ? QLatin1StringView("true") : QLatin1StringView("false"));
+}
+
+} // namespace
+
+void Station::writeJson(QString& out) const {
+    writeInteger(out, QLatin1StringView("{\"id\":"), d->id);
+    writeText(out, QLatin1StringView(",\"name\":"), d->name);
+    writeOptionalText(out, QLatin1StringView(",\"shortName\":"), d->shortName);
+    writeText(out, QLatin1StringView(",\"playUrl\":"), d->playUrl);
+    writeOptionalText(out, QLatin1StringView(",\"logoUrl\":"), d->logoUrl);
+    writeOptionalText(out, QLatin1StringView(",\"genre\":"), d->genre);
+    writeOptionalText(out, QLatin1StringView(",\"country\":"), d->country);
+    writeInteger(out, QLatin1StringView(",\"playCount\":"), d->playCount);
+    writeBool(out, QLatin1StringView(",\"hls\":"), d->hls);
+    writeBool(out, QLatin1StringView(",\"secure\":"), d->secure);
+    writeBool(out, QLatin1StringView(",\"hasVideo\":"), d->hasVideo);
+    if (d->videoKind)
+        writeText(out, QLatin1StringView(",\"videoKind\":"), *d->videoKind);
+    if (d->videoPlayUrl)
+        writeText(out, QLatin1StringView(",\"videoPlayUrl\":"), *d->videoPlayUrl);
+    if (d->youtubeId)
+        writeText(out, QLatin1StringView(",\"youtubeId\":"), *d->youtubeId);
+    if (d->createdAt) {
+        writeKey(out, QLatin1StringView(",\"createdAt\":\""));
+        d->createdAt->toUtc().appendIso8601(out);
+        out.append(u'"');
+    }
+    out.append(u'}');
+}
+
+QString Station::playable(qint64 id, const QString& raw, bool maskOriginals) {
+    if (raw.startsWith(u'/'))
+        return raw;
+    if (raw.contains(QLatin1StringView("/s/")))
+        return raw;
+    if (maskOriginals && id >= 1)
+        return QStringLiteral("/s/") + QString::number(id);
+    if (!raw.isEmpty())
+        return raw;
+    if (id >= 1)
+        return QStringLiteral("/s/") + QString::number(id);
+    return QString();
+}
+
+QString Station::absolute(const QString& address) {
+    return absolute(address, ServiceOrigin::current());
+}
+
+QString Station::absolute(const QString& address, const QString& origin) {
+    const QString trimmed = address.trimmed();
+    if (!trimmed.startsWith(u'/'))
+        return trimmed;
+    QStringView base(origin);
+    if (base.endsWith(u'/'))
+        base.chop(1);
+    return base.toString() + trimmed;
+}
+
+QString Station::resolvedStreamUrl() const {
+    return absolute(d->playUrl);
+}
+
+std::optional<QString> Station::resolvedVideoPlayUrl() const {
+    if (!d->videoPlayUrl)
+        return std::nullopt;
+    const QString trimmed = d->videoPlayUrl->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return absolute(trimmed);
+}
+
+Station Station::withResolvedUrl() const {
+    Fields f = *d;
+    f.playUrl = resolvedStreamUrl();
+    f.videoPlayUrl = resolvedVideoPlayUrl();
+    return Station(std::move(f));
+}
+
+bool Station::isYouTubeVideo() const {
+    if (d->videoKind && d->videoKind->toLower() == u"youtube")
+        return true;
+    return d->youtubeId && !d->youtubeId->isEmpty();
+}
