@@ -9,4 +9,6 @@ target_sources(vellora_app PRIVATE
     models/station_program.h models/station_program.cpp
     models/catalog_facet.h
     models/home_widget_favorite.h
+    models/catalog_sync_result.h
+    models/rankings.h
 )

@@ -3,4 +3,5 @@ target_sources(vellora_app PRIVATE
     services/api/api_client.h services/api/api_client.cpp
     services/api/listener_msg.h services/api/listener_msg.cpp
     services/api/network_access.h services/api/network_access.cpp
+    services/api/catalog_api.h services/api/catalog_api.cpp
 )
