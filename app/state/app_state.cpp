@@ -6,6 +6,7 @@
 #include "services/player/recording_paths.h"
 #include "services/prefs/preference_store.h"
 #include "state/pref_keys.h"
+#include "util/station_of_the_day.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -50,6 +51,8 @@ AppState::AppState(ApiClient* api, PreferenceStore* prefs, CredentialStore* cred
     , m_prefs(prefs)
     , m_credentials(credentials)
     , m_timers(this)
+    , m_catalogStore(prefs)
+    , m_catalogApi(api)
 {
 }
 
@@ -154,8 +157,9 @@ QCoro::Task<void> AppState::init(Progress progress)
     m_recordingFolder = folder.isEmpty() ? RecordingPaths::defaultFolder() : folder;
 
     report(0.48, QStringLiteral("Catalogo…"));
-
-    // The local catalog is loaded here by the catalog state.
+    co_await loadLocalCatalog();
+    if (!self)
+        co_return;
 
     report(0.72, QStringLiteral("Pronto"));
     notifyListeners();
@@ -191,10 +195,18 @@ QCoro::Task<void> AppState::restoreListenerToken()
 
 QCoro::Task<void> AppState::finishInitInBackground()
 {
+    QPointer<AppState> self(this);
     try {
-        // Catalog refresh, station of the day, session restore, auto-play, the forced schedule tick, the
-        // update check and the launch report run here, in that order, each awaited with a guard.
-        co_return;
+        const bool showLoading = stations().isEmpty();
+        co_await refresh(false, showLoading);
+        if (!self)
+            co_return;
+        refreshStationOfTheDay();
+        // Session restore, auto-play, the forced schedule tick and the update check join here.
+        if (!m_launchTracked) {
+            m_launchTracked = true;
+            m_catalogApi.trackLaunch();
+        }
     } catch (const std::exception& e) {
         qCDebug(lcState).noquote() << "finishInit failed: " << e.what() << "\n";
     }
@@ -207,7 +219,9 @@ QCoro::Task<void> AppState::setLocale(QString code)
     co_await m_prefs->setString(PrefKeys::locale, code);
     if (!self)
         co_return;
+    m_stationOfTheDay = StationOfTheDayPicker::pick(stations(), m_locale);
     notifyListeners();
+    refreshStationOfTheDay();
 }
 
 void AppState::setLocaleFromView(const QString& code)
@@ -244,7 +258,15 @@ QJsonObject AppState::snapshot() const
     const QMetaObject* meta = metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        out.insert(QString::fromLatin1(property.name()), QJsonValue::fromVariant(property.read(this)));
+        const QVariant value = property.read(this);
+        QJsonValue json;
+        if (auto* model = qobject_cast<QAbstractItemModel*>(value.value<QObject*>()))
+            json = model->rowCount();
+        else if (value.metaType() == QMetaType::fromType<Station>())
+            json = value.value<Station>().id();
+        else
+            json = QJsonValue::fromVariant(value);
+        out.insert(QString::fromLatin1(property.name()), json);
     }
     return out;
 }

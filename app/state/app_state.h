@@ -1,6 +1,12 @@
 #pragma once
 
+#include "models/station.h"
+#include "services/api/catalog_api.h"
+#include "services/catalog/catalog_store.h"
+#include "state/catalog_index.h"
+#include "state/facet_list_model.h"
 #include "state/state_timers.h"
+#include "state/station_list_model.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -26,6 +32,14 @@ class AppState : public QObject {
     QML_SINGLETON
 
     // Catalog and browsing
+    Q_PROPERTY(StationListModel* stations READ stationsModel CONSTANT)
+    Q_PROPERTY(StationListModel* filteredStations READ filteredStationsModel CONSTANT)
+    Q_PROPERTY(StationListModel* popularStations READ popularStationsModel CONSTANT)
+    Q_PROPERTY(StationListModel* newestStations READ newestStationsModel CONSTANT)
+    Q_PROPERTY(FacetListModel* genreFacets READ genreFacetsModel CONSTANT)
+    Q_PROPERTY(FacetListModel* countryFacets READ countryFacetsModel CONSTANT)
+    Q_PROPERTY(QVariant stationOfTheDay READ stationOfTheDayValue NOTIFY changed)
+    Q_PROPERTY(bool isCatalogBrowsing READ isCatalogBrowsing NOTIFY changed)
     Q_PROPERTY(QString query READ query NOTIFY changed)
     Q_PROPERTY(QVariant genreFilter READ genreFilterValue NOTIFY changed)
     Q_PROPERTY(QVariant countryFilter READ countryFilterValue NOTIFY changed)
@@ -91,6 +105,32 @@ public:
     Q_INVOKABLE void setLocaleFromView(const QString& code);
     Q_INVOKABLE void setVolume(double volume);
 
+    // Catalog: the local copy, the sync with the service and browsing.
+    QCoro::Task<void> loadLocalCatalog();
+    QCoro::Task<void> refresh(bool force = false, bool showLoading = true);
+    QCoro::Task<void> refreshStationOfTheDay();
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void search(const QString& text);
+    // A text, or null/blank for none.
+    Q_INVOKABLE void setGenreFilter(const QVariant& genre);
+    Q_INVOKABLE void setCountryFilter(const QVariant& country);
+    Q_INVOKABLE void openGenre(const QString& genre);
+    Q_INVOKABLE void openCountry(const QString& country);
+    Q_INVOKABLE void clearCatalogBrowse();
+    // The station as a QML value, or null.
+    Q_INVOKABLE QVariant station(qint64 id) const;
+    bool isCatalogBrowsing() const;
+    QList<CatalogFacet> genreFacetsDetailed() const { return m_genreFacets.facets(); }
+    QList<CatalogFacet> countryFacetsDetailed() const { return m_countryFacets.facets(); }
+    QList<Station> newestStations() const { return m_newestStations.stations(); }
+    std::optional<Station> findStation(qint64 id) const;
+    const QList<Station>& stations() const { return m_index.stations(); }
+    const QList<Station>& filteredStations() const { return m_filteredStations.stations(); }
+    const QList<Station>& popularStations() const { return m_popularStations.stations(); }
+    std::optional<Station> stationOfTheDay() const { return m_stationOfTheDay; }
+    CatalogApi& catalogApi() { return m_catalogApi; }
+    CatalogStore& catalogStore() { return m_catalogStore; }
+
     QString query() const { return m_query; }
     std::optional<QString> genreFilter() const { return m_genreFilter; }
     std::optional<QString> countryFilter() const { return m_countryFilter; }
@@ -149,6 +189,20 @@ private:
     QCoro::Task<void> restoreListenerToken();
     QCoro::Task<void> finishInitInBackground();
 
+    void applyCatalog(QList<Station> list, bool seed, bool offline, QList<Station> popular,
+                      std::optional<QString> revision, std::optional<Timestamp> syncedAt);
+    void applyQueryFilter();
+    void refreshStationOfTheDayLocal();
+    QCoro::Task<void> applyIdMerges(QHash<qint64, qint64> merges);
+
+    StationListModel* stationsModel() { return &m_stationsModel; }
+    StationListModel* filteredStationsModel() { return &m_filteredStations; }
+    StationListModel* popularStationsModel() { return &m_popularStations; }
+    StationListModel* newestStationsModel() { return &m_newestStations; }
+    FacetListModel* genreFacetsModel() { return &m_genreFacets; }
+    FacetListModel* countryFacetsModel() { return &m_countryFacets; }
+    QVariant stationOfTheDayValue() const;
+
     QVariant genreFilterValue() const;
     QVariant countryFilterValue() const;
     QVariant errorValue() const;
@@ -174,7 +228,26 @@ private:
     PreferenceStore* m_prefs;
     CredentialStore* m_credentials;
     StateTimers m_timers;
+    CatalogStore m_catalogStore;
+    CatalogApi m_catalogApi;
     bool m_disposed = false;
+
+    CatalogIndex m_index;
+    StationListModel m_stationsModel;
+    StationListModel m_filteredStations;
+    StationListModel m_popularStations;
+    StationListModel m_newestStations;
+    FacetListModel m_genreFacets;
+    FacetListModel m_countryFacets;
+    std::optional<Station> m_stationOfTheDay;
+    // The last filter's answer, reused while the query only grows.
+    struct LastFilter {
+        QString query;
+        std::optional<QString> genre;
+        std::optional<QString> country;
+        QList<int> positions;
+        bool valid = false;
+    } m_lastFilter;
 
     QString m_query;
     std::optional<QString> m_genreFilter;

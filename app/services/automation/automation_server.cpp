@@ -195,6 +195,27 @@ void AutomationServer::registerStateOperations()
         co_await state->setLocale(std::move(code));
         co_return QJsonValue();
     });
+    addOperation(QStringLiteral("search"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        state->search(args.at(0).toString());
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("openGenre"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        state->openGenre(args.at(0).toString());
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("openCountry"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        state->openCountry(args.at(0).toString());
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("clearCatalogBrowse"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
+        state->clearCatalogBrowse();
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("refresh"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        const bool force = args.at(0).toBool(false);
+        co_await state->refresh(force, true);
+        co_return QJsonValue();
+    });
     addOperation(QStringLiteral("setVolume"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
         state->setVolume(args.at(0).toDouble());
         co_return QJsonValue();
