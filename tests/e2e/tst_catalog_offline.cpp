@@ -1,0 +1,96 @@
+#include "support/automation_client.h"
+#include "support/dev_service_process.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+
+// The environment of one listener's profile, kept across starts.
+QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), origin);
+    return env;
+}
+
+bool settled(const QJsonObject& s)
+{
+    return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("loading")).toBool()
+        && s.value(QStringLiteral("stations")).toInt() > 0;
+}
+
+} // namespace
+
+// The real program against the real dev service: a synced catalog, the same catalog offline from the
+// cache once the service is gone, and the seed on a fresh profile with no service at all.
+class TestCatalogOffline : public QObject {
+    Q_OBJECT
+private slots:
+    void syncedThenCachedThenSeed();
+};
+
+void TestCatalogOffline::syncedThenCachedThenSeed()
+{
+    QTemporaryDir profile;
+    QString deadOrigin;
+    {
+        DevServiceProcess service;
+        QVERIFY(service.waitForPort());
+        deadOrigin = service.origin();
+        AutomationClient app(profileEnvironment(profile, service.origin()));
+        QVERIFY(app.start());
+        QVERIFY(app.waitForState([](const QJsonObject& s) {
+            return settled(s) && !s.value(QStringLiteral("catalogRevision")).isNull()
+                && !s.value(QStringLiteral("offline")).toBool();
+        }));
+        const QJsonObject synced = app.state();
+        QCOMPARE(synced.value(QStringLiteral("stations")).toInt(), 60);
+        QVERIFY(!synced.value(QStringLiteral("usingSeedCatalog")).toBool());
+
+        const auto call = [&app](const QString& op, const QJsonArray& args = {}) {
+            return app.send({{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op},
+                             {QStringLiteral("args"), args}});
+        };
+        QVERIFY(call(QStringLiteral("openGenre"), {QStringLiteral("Jazz")}).value(QStringLiteral("ok")).toBool());
+        const QJsonObject jazz = app.state();
+        QCOMPARE(jazz.value(QStringLiteral("genreFilter")).toString(), QStringLiteral("Jazz"));
+        const int jazzCount = jazz.value(QStringLiteral("filteredStations")).toInt();
+        QVERIFY(jazzCount > 0 && jazzCount < 60);
+        QVERIFY(call(QStringLiteral("clearCatalogBrowse")).value(QStringLiteral("ok")).toBool());
+        QCOMPARE(app.state().value(QStringLiteral("filteredStations")).toInt(), 60);
+        QVERIFY(call(QStringLiteral("refresh")).value(QStringLiteral("ok")).toBool());
+        QCOMPARE(app.quit(), 0);
+    }
+
+    // The service is gone: the cached catalog shows, unconfirmed.
+    {
+        AutomationClient app(profileEnvironment(profile, deadOrigin));
+        QVERIFY(app.start());
+        QVERIFY(app.waitForState(settled));
+        const QJsonObject cached = app.state();
+        QCOMPARE(cached.value(QStringLiteral("stations")).toInt(), 60);
+        QVERIFY(cached.value(QStringLiteral("offline")).toBool());
+        QVERIFY(!cached.value(QStringLiteral("usingSeedCatalog")).toBool());
+        QVERIFY(cached.value(QStringLiteral("error")).isNull());
+        QCOMPARE(app.quit(), 0);
+    }
+
+    // A new listener with no service: the seed that ships with the program.
+    QTemporaryDir fresh;
+    AutomationClient app(profileEnvironment(fresh, deadOrigin));
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState(settled));
+    const QJsonObject seed = app.state();
+    QVERIFY(seed.value(QStringLiteral("stations")).toInt() > 500);
+    QVERIFY(seed.value(QStringLiteral("usingSeedCatalog")).toBool());
+    QVERIFY(seed.value(QStringLiteral("offline")).toBool());
+    QCOMPARE(app.quit(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogOffline)
+#include "tst_catalog_offline.moc"
