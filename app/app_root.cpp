@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 #include "frame_waiter.h"
+#include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
 #include "services/prefs/preference_store.h"
@@ -85,8 +86,7 @@ QCoro::Task<void> AppRoot::ensureState()
     if (!self)
         co_return;
 
-    m_api = std::make_unique<ApiClient>(QString::fromUtf8(BuildConfig::serviceOrigin),
-                                        QString::fromUtf8(BuildConfig::apiKey));
+    m_api = std::make_unique<ApiClient>(ServiceOrigin::current(), QString::fromUtf8(BuildConfig::apiKey));
     m_state = new AppState(m_api.get(), m_services.prefs.get(), m_services.credentials.get());
     AppState::setShared(m_state);
     emit changed();

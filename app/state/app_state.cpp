@@ -1,6 +1,7 @@
 #include "state/app_state.h"
 
 #include "build_config.h"
+#include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
 #include "services/player/recording_paths.h"
@@ -92,11 +93,8 @@ QCoro::Task<void> AppState::init(Progress progress)
         co_return;
 
     // Origin and key are build settings; whatever an older version stored is dropped.
-    m_api->setBaseUrl(QString::fromUtf8(BuildConfig::serviceOrigin));
+    m_api->setBaseUrl(ServiceOrigin::current());
     m_api->setApiKey(QString::fromUtf8(BuildConfig::apiKey));
-    const QString overrideOrigin = qEnvironmentVariable("VELLORA_SERVICE_ORIGIN").trimmed();
-    if (!overrideOrigin.isEmpty())
-        m_api->setBaseUrl(overrideOrigin);
     m_prefs->remove(PrefKeys::obsoleteApiBase);
     co_await m_prefs->remove(PrefKeys::obsoleteApiKey);
     if (!self)
