@@ -20,22 +20,38 @@ public:
 
     JsonValue() = default; // undefined: the key is missing
     JsonValue(std::nullptr_t)
-        : m_value(nullptr) {}
+        : m_value(nullptr)
+    {
+    }
     JsonValue(bool b)
-        : m_value(b) {}
+        : m_value(b)
+    {
+    }
     JsonValue(qint64 i)
-        : m_value(i) {}
+        : m_value(i)
+    {
+    }
     JsonValue(int i)
-        : m_value(qint64(i)) {}
+        : m_value(qint64(i))
+    {
+    }
     JsonValue(double d)
-        : m_value(d) {}
+        : m_value(d)
+    {
+    }
     JsonValue(QString s)
-        : m_value(std::move(s)) {}
+        : m_value(std::move(s))
+    {
+    }
     JsonValue(const char*) = delete; // say QStringLiteral
     JsonValue(QJsonArray a)
-        : m_value(std::move(a)) {}
+        : m_value(std::move(a))
+    {
+    }
     JsonValue(QJsonObject o)
-        : m_value(std::move(o)) {}
+        : m_value(std::move(o))
+    {
+    }
 
     static JsonValue fromQJsonValue(const QJsonValue& value);
     QJsonValue toQJsonValue() const;

@@ -9,7 +9,8 @@ struct Tables {
     QHash<QString, QString> aliases; // lower-case alias -> name
 };
 
-const Tables& tables() {
+const Tables& tables()
+{
     static const Tables t = [] {
         Tables t;
         const std::pair<const char16_t*, const char16_t*> codes[] = {
@@ -112,7 +113,8 @@ const Tables& tables() {
     return t;
 }
 
-std::optional<QString> normalizeUncached(const QString& value) {
+std::optional<QString> normalizeUncached(const QString& value)
+{
     const QStringView trimmed = QStringView(value).trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
@@ -131,7 +133,8 @@ std::optional<QString> normalizeUncached(const QString& value) {
 
 namespace CountryNames {
 
-std::optional<QString> normalize(const QString& value) {
+std::optional<QString> normalize(const QString& value)
+{
     // A catalog repeats a few dozen country texts thousands of times: remember the recent answers,
     // which also lets the stations share one copy of each name. One memo per thread, kept small.
     thread_local QHash<QString, std::optional<QString>> memo;
@@ -145,17 +148,20 @@ std::optional<QString> normalize(const QString& value) {
     return result;
 }
 
-std::optional<QString> normalize(QStringView value) {
+std::optional<QString> normalize(QStringView value)
+{
     return normalize(value.toString());
 }
 
-std::optional<QString> normalize(const std::optional<QString>& value) {
+std::optional<QString> normalize(const std::optional<QString>& value)
+{
     if (!value)
         return std::nullopt;
     return normalize(*value);
 }
 
-std::optional<QString> nameOfCode(QStringView code) {
+std::optional<QString> nameOfCode(QStringView code)
+{
     const Tables& t = tables();
     const auto it = t.codes.constFind(code.toString().toUpper());
     if (it == t.codes.cend())
@@ -163,14 +169,16 @@ std::optional<QString> nameOfCode(QStringView code) {
     return it.value();
 }
 
-QString normalizeLocale(QStringView locale) {
+QString normalizeLocale(QStringView locale)
+{
     const QString lower = locale.trimmed().toString().toLower().left(2);
     if (lower == u"it" || lower == u"en" || lower == u"fr" || lower == u"es")
         return lower;
     return QStringLiteral("it");
 }
 
-QStringList preferredIso(QStringView locale) {
+QStringList preferredIso(QStringView locale)
+{
     const QString language = normalizeLocale(locale);
     if (language == u"en")
         return {QStringLiteral("US"), QStringLiteral("GB"), QStringLiteral("IE"), QStringLiteral("AU"),
@@ -185,7 +193,8 @@ QStringList preferredIso(QStringView locale) {
     return {QStringLiteral("IT"), QStringLiteral("SM"), QStringLiteral("VA")};
 }
 
-QSet<QString> preferredCountries(QStringView locale) {
+QSet<QString> preferredCountries(QStringView locale)
+{
     QSet<QString> names;
     for (const QString& code : preferredIso(locale)) {
         const std::optional<QString> name = normalize(code);

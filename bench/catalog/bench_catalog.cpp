@@ -64,13 +64,15 @@ const char* const countries[] = {"IT", "Italia", "de",   "United States", "USA",
                                  "MX", "Canada", "AU",   "Costa Rica",    "IN",        "Polska", "Nederland",
                                  "gr", "KR",     "Ghana"};
 
-template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N]) {
+template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N])
+{
     return list[rng.bounded(int(N))];
 }
 
 // Stations as a synchronised catalog holds them: relay addresses, names in several scripts, genres,
 // normalised countries, creation times (some with microseconds) and heavy-tailed play counts.
-QList<Station> generate(int count, quint32 seed) {
+QList<Station> generate(int count, quint32 seed)
+{
     QRandomGenerator rng(seed);
     QList<Station> stations;
     stations.reserve(count);
@@ -123,7 +125,8 @@ QList<Station> generate(int count, quint32 seed) {
     return stations;
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
@@ -131,7 +134,8 @@ double median(std::vector<double> v) {
 // Measures the longest gap between two turns of the UI thread's event loop while it runs.
 class SliceMonitor {
 public:
-    SliceMonitor() {
+    SliceMonitor()
+    {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -140,13 +144,15 @@ public:
             m_last = now;
         });
     }
-    void start() {
+    void start()
+    {
         m_max = 0;
         m_clock.start();
         m_last = 0;
         m_timer.start();
     }
-    double stopMs() {
+    double stopMs()
+    {
         m_timer.stop();
         m_max = std::max(m_max, m_clock.nsecsElapsed() - m_last);
         return double(m_max) / 1e6;
@@ -161,7 +167,8 @@ private:
 
 #ifdef VELLORA_BENCH_SIMDJSON
 // The floor: parse with simdjson's DOM parser and visit every field of every station.
-double floorParseMs(const QByteArray& utf8, qint64& checksum) {
+double floorParseMs(const QByteArray& utf8, qint64& checksum)
+{
     static simdjson::dom::parser parser;
     const simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
     QElapsedTimer t;
@@ -196,7 +203,8 @@ double floorParseMs(const QByteArray& utf8, qint64& checksum) {
 }
 const char* const floorName = "simdjson 3.0.1 DOM";
 #else
-double floorParseMs(const QByteArray& utf8, qint64& checksum) {
+double floorParseMs(const QByteArray& utf8, qint64& checksum)
+{
     QElapsedTimer t;
     t.start();
     const QJsonDocument doc = QJsonDocument::fromJson(utf8);
@@ -218,11 +226,13 @@ struct Figures {
         qtJsonMs, popularMs, megabytes;
 };
 
-void print(const QString& name, double value, const char* unit) {
+void print(const QString& name, double value, const char* unit)
+{
     std::printf("bench: catalog.%s = %.2f %s\n", qPrintable(name), value, unit);
 }
 
-Figures run(int count, const QString& label, int rounds) {
+Figures run(int count, const QString& label, int rounds)
+{
     QTemporaryDir dir;
     const QList<Station> stations = generate(count, 20250305u + quint32(count));
     const QList<Station> popular = CatalogStore::derivePopular(stations);
@@ -272,8 +282,10 @@ Figures run(int count, const QString& label, int rounds) {
         loadSlice.push_back(monitor.stopMs());
         if (!catalog || catalog->stations.size() != count)
             qFatal("loadCached gave back the wrong catalog");
-        // The decoded maps are freed on a pool thread; let that finish before the next round.
-        QThreadPool::globalInstance()->waitForDone();
+        // The decoded maps are freed on a pool thread; let that finish before the next round (without
+        // waitForDone, which ends the pool's threads).
+        while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+            QThread::msleep(1);
     }
     f.loadMs = median(load);
     f.loadSliceMs = *std::max_element(loadSlice.begin(), loadSlice.end());
@@ -344,7 +356,8 @@ Figures run(int count, const QString& label, int rounds) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     std::printf("catalog benchmark; floor parser: %s; %d threads\n", floorName, QThread::idealThreadCount());
     std::vector<Figures> all;
