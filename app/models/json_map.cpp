@@ -72,10 +72,11 @@ const QString& internedKey(const char16_t* p, qsizetype n, bool& found)
 
 class Parser {
 public:
-    explicit Parser(QStringView text)
-        : m_begin(text.utf16())
-        , m_p(text.utf16())
-        , m_end(text.utf16() + text.size())
+    explicit Parser(const QString& text)
+        : m_source(text)
+        , m_begin(reinterpret_cast<const char16_t*>(text.constData()))
+        , m_p(m_begin)
+        , m_end(m_begin + text.size())
     {
     }
 
@@ -94,6 +95,7 @@ public:
                 if (peek() != u'{')
                     return fail("an element of the array is not an object");
                 JsonMap map;
+                map.holdText(m_source);
                 if (!parseObject(map, 1))
                     return fail();
                 batch.append(std::move(map));
@@ -194,13 +196,8 @@ private:
     bool parseValue(JsonValue& out, int depth)
     {
         switch (peek()) {
-        case u'"': {
-            QString s;
-            if (!parseString(s))
-                return false;
-            out = JsonValue(std::move(s));
-            return true;
-        }
+        case u'"':
+            return parseStringValue(out);
         case u't':
             if (!takeWord(u"true", 4))
                 return error("unknown literal");
@@ -327,6 +324,23 @@ private:
         return true;
     }
 
+    // Reads a text value: a view into the source when it has no escapes, its own string otherwise.
+    bool parseStringValue(JsonValue& out)
+    {
+        const char16_t* start = m_p + 1;
+        const char16_t* q = scanPlain(start, m_end);
+        if (q != m_end && *q == u'"') {
+            out = JsonValue::viewOf(QStringView(start, q - start));
+            m_p = q + 1;
+            return true;
+        }
+        QString s;
+        if (!parseString(s))
+            return false;
+        out = JsonValue(std::move(s));
+        return true;
+    }
+
     // Reads a key, sharing the text of a well-known key.
     bool parseKey(QString& out)
     {
@@ -429,6 +443,7 @@ private:
         return error("unterminated text");
     }
 
+    const QString& m_source;
     const char16_t* m_begin;
     const char16_t* m_p;
     const char16_t* m_end;
@@ -584,7 +599,7 @@ void JsonValue::writeJson(QString& out) const
         break;
     }
     case Kind::String:
-        appendJsonString(out, text());
+        appendJsonString(out, textView());
         break;
     case Kind::Array:
         out.append(
@@ -664,7 +679,7 @@ QString JsonMap::toJsonText() const
     return out;
 }
 
-Result<QList<JsonMap>> parseJsonMapArray(QStringView text)
+Result<QList<JsonMap>> parseJsonMapArray(const QString& text)
 {
     QList<JsonMap> all;
     const Status status = Parser(text).parseMapArray(4096, [&all](QList<JsonMap>&& batch) {
@@ -679,7 +694,7 @@ Result<QList<JsonMap>> parseJsonMapArray(QStringView text)
     return all;
 }
 
-Status parseJsonMapArray(QStringView text, qsizetype batchSize,
+Status parseJsonMapArray(const QString& text, qsizetype batchSize,
                          const std::function<bool(QList<JsonMap>&&)>& onBatch)
 {
     return Parser(text).parseMapArray(std::max<qsizetype>(1, batchSize), onBatch);

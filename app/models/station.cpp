@@ -123,18 +123,29 @@ int slotOf(const QString& key)
     return candidate >= 0 && QStringView(key) == slotKeys[candidate] ? candidate : -1;
 }
 
-// A text field: a text is taken as it comes, missing or null give absent, anything else fails.
-bool readText(const JsonValue* v, int slot, std::optional<QString>& out, QString& error)
+// A text key holds a text, or nothing (missing or null); any other kind fails the record.
+bool checkText(const JsonValue* v, int slot, QString& error)
 {
-    if (!v || v->isAbsent())
+    if (!v || v->isAbsent() || v->isString())
         return true;
-    if (v->isString()) {
-        out = v->text();
-        return true;
-    }
     error = QStringLiteral("station: \"%1\" is a %2, not a text")
                 .arg(slotKeys[slot], QLatin1StringView(v->kindName()));
     return false;
+}
+
+QStringView textOf(const JsonValue* v)
+{
+    return v && v->isString() ? v->textView() : QStringView();
+}
+
+// A text field: the text as it comes, absent when missing or null.
+bool readText(const JsonValue* v, int slot, std::optional<QString>& out, QString& error)
+{
+    if (!checkText(v, slot, error))
+        return false;
+    if (v && v->isString())
+        out = v->text();
+    return true;
 }
 
 bool isTrue(const JsonValue* v)
@@ -143,10 +154,10 @@ bool isTrue(const JsonValue* v)
 }
 
 // Whether the address names an HLS playlist: ".m3u8" in any letter case.
-bool mentionsM3u8(const QString& address)
+bool mentionsM3u8(QStringView address)
 {
     const qsizetype n = address.size();
-    const QChar* p = address.constData();
+    const QChar* p = address.data();
     for (qsizetype i = 0; i + 5 <= n; ++i) {
         if (p[i] == u'.' && (p[i + 1] == u'm' || p[i + 1] == u'M') && p[i + 2] == u'3'
             && (p[i + 3] == u'u' || p[i + 3] == u'U') && p[i + 4] == u'8')
@@ -193,24 +204,21 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
     QString error;
     f.id = JsonCoerce::asInt(value(SlotId));
 
-    std::optional<QString> playUrl;
-    if (!readText(slot[SlotPlayUrl], SlotPlayUrl, playUrl, error))
+    if (!checkText(slot[SlotPlayUrl], SlotPlayUrl, error))
         return Result<Station>::failure(error);
-    QString raw = playUrl ? playUrl->trimmed() : QString();
+    QStringView raw = textOf(slot[SlotPlayUrl]).trimmed();
     if (raw.isEmpty()) {
-        std::optional<QString> streamUrl;
-        if (!readText(slot[SlotStreamUrl], SlotStreamUrl, streamUrl, error))
+        if (!checkText(slot[SlotStreamUrl], SlotStreamUrl, error))
             return Result<Station>::failure(error);
-        raw = streamUrl ? streamUrl->trimmed() : QString();
+        raw = textOf(slot[SlotStreamUrl]).trimmed();
     }
 
     std::optional<QString> name;
-    std::optional<QString> country;
     if (!readText(slot[SlotName], SlotName, name, error)
         || !readText(slot[SlotShortName], SlotShortName, f.shortName, error)
         || !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error)
         || !readText(slot[SlotGenre], SlotGenre, f.genre, error)
-        || !readText(slot[SlotCountry], SlotCountry, country, error)
+        || !checkText(slot[SlotCountry], SlotCountry, error)
         || !readText(slot[SlotVideoKind], SlotVideoKind, f.videoKind, error)
         || !readText(slot[SlotVideoPlayUrl], SlotVideoPlayUrl, f.videoPlayUrl, error)
         || !readText(slot[SlotYoutubeId], SlotYoutubeId, f.youtubeId, error))
@@ -220,8 +228,8 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
 
     f.hls = isTrue(slot[SlotHls]) || mentionsM3u8(raw);
     f.playUrl = playable(f.id, raw, maskOriginals);
-    if (country)
-        f.country = CountryNames::normalize(*country);
+    if (slot[SlotCountry] && slot[SlotCountry]->isString())
+        f.country = CountryNames::normalize(slot[SlotCountry]->textView());
     f.playCount = JsonCoerce::asInt(value(SlotPlayCount));
     f.createdAt = JsonCoerce::asDate(value(SlotCreatedAt).isAbsent() ? value(SlotCreatedAtUpper)
                                                                      : value(SlotCreatedAt));
@@ -342,16 +350,16 @@ void Station::writeJson(QString& out) const
     out.append(u'}');
 }
 
-QString Station::playable(qint64 id, const QString& raw, bool maskOriginals)
+QString Station::playable(qint64 id, QStringView raw, bool maskOriginals)
 {
     if (raw.startsWith(u'/'))
-        return raw;
-    if (raw.contains(QLatin1StringView("/s/")))
-        return raw;
+        return raw.toString();
+    if (raw.contains(u"/s/"))
+        return raw.toString();
     if (maskOriginals && id >= 1)
         return QStringLiteral("/s/") + QString::number(id);
     if (!raw.isEmpty())
-        return raw;
+        return raw.toString();
     if (id >= 1)
         return QStringLiteral("/s/") + QString::number(id);
     return QString();

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace {
 
 struct Tables {
@@ -113,9 +115,9 @@ const Tables& tables()
     return t;
 }
 
-std::optional<QString> normalizeUncached(const QString& value)
+std::optional<QString> normalizeUncached(QStringView value)
 {
-    const QStringView trimmed = QStringView(value).trimmed();
+    const QStringView trimmed = value.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const Tables& t = tables();
@@ -129,35 +131,39 @@ std::optional<QString> normalizeUncached(const QString& value)
     return text;
 }
 
+// A catalog repeats a few dozen country texts thousands of times: recent answers are remembered in a
+// small direct-mapped table per thread, which also lets the stations share one copy of each name.
+struct MemoEntry {
+    QString key;
+    std::optional<QString> value;
+    bool used = false;
+};
+
 } // namespace
 
 namespace CountryNames {
 
-std::optional<QString> normalize(const QString& value)
+std::optional<QString> normalize(QStringView value)
 {
-    // A catalog repeats a few dozen country texts thousands of times: remember the recent answers,
-    // which also lets the stations share one copy of each name. One memo per thread, kept small.
-    thread_local QHash<QString, std::optional<QString>> memo;
-    const auto hit = memo.constFind(value);
-    if (hit != memo.cend())
-        return hit.value();
+    thread_local std::array<MemoEntry, 256> memo;
+    MemoEntry& entry = memo[qHash(value) & 255];
+    if (entry.used && QStringView(entry.key) == value)
+        return entry.value;
     std::optional<QString> result = normalizeUncached(value);
-    if (memo.size() >= 512)
-        memo.clear();
-    memo.insert(value, result);
+    entry = MemoEntry{value.toString(), result, true};
     return result;
 }
 
-std::optional<QString> normalize(QStringView value)
+std::optional<QString> normalize(const QString& value)
 {
-    return normalize(value.toString());
+    return normalize(QStringView(value));
 }
 
 std::optional<QString> normalize(const std::optional<QString>& value)
 {
     if (!value)
         return std::nullopt;
-    return normalize(*value);
+    return normalize(QStringView(*value));
 }
 
 std::optional<QString> nameOfCode(QStringView code)

@@ -165,7 +165,7 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
             withId = *map;
             const JsonValue& name = map->value(QLatin1StringView("name"));
             withId.insert(QStringLiteral("id"),
-                          CatalogStore::stableId(name.isString() ? name.text() : QString()));
+                          CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
             map = &withId;
         }
         Result<Station> station = Station::fromJson(*map, maskOriginals);
