@@ -234,6 +234,27 @@ private slots:
         QCOMPARE(back->first().value(QLatin1StringView("d")).kind(), JsonValue::Kind::Double);
     }
 
+    void textsOutliveTheParsedText()
+    {
+        JsonValue copied;
+        JsonMap mapCopy;
+        {
+            QString text = QStringLiteral("[{\"name\":\"Radio Uno\",\"genre\":\"Jazz\"}]");
+            auto maps = parseJsonMapArray(text);
+            QVERIFY(maps.ok());
+            copied = maps->first().value(QLatin1StringView("name"));
+            mapCopy = maps->first();
+            text.fill(u'x'); // the caller's text changes; the maps hold their own reference
+            QCOMPARE(maps->first().value(QLatin1StringView("genre")).textView(), QStringView(u"Jazz"));
+        }
+        QCOMPARE(copied.text(), QStringLiteral("Radio Uno"));
+        QCOMPARE(mapCopy.value(QLatin1StringView("genre")).text(), QStringLiteral("Jazz"));
+        mapCopy.insert(QStringLiteral("id"), 7); // detaches: the texts become the map's own
+        QCOMPARE(mapCopy.value(QLatin1StringView("name")).text(), QStringLiteral("Radio Uno"));
+        QCOMPARE(mapCopy.toJsonText(),
+                 QStringLiteral("{\"name\":\"Radio Uno\",\"genre\":\"Jazz\",\"id\":7}"));
+    }
+
     void insertKeepsOrder()
     {
         JsonMap m;
