@@ -146,18 +146,30 @@ struct YieldToEventLoop {
     void await_resume() const noexcept {}
 };
 
-// Builds the stations from decoded maps on the calling thread, in slices. seedIds gives entries
-// without an id the stable id of their name.
-QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds)
+// How long the UI thread has worked since it last let the event loop run. One operation shares one,
+// so that the budget holds across the batches it builds.
+class UiSlice {
+public:
+    UiSlice() { m_clock.start(); }
+    bool spent() const { return m_clock.elapsed() >= CatalogStore::sliceBudgetMs; }
+    void restart() { m_clock.restart(); }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// Builds the stations from decoded maps on the calling thread, yielding whenever the slice is spent.
+// seedIds gives entries without an id the stable id of their name. The slice belongs to the caller,
+// which awaits this task and so outlives it.
+QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds,
+                                                  UiSlice* slice)
 {
     QList<Station> stations;
     stations.reserve(maps.size());
-    QElapsedTimer slice;
-    slice.start();
     for (qsizetype i = 0; i < maps.size(); ++i) {
-        if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
+        if (i % 32 == 0 && slice->spent()) {
             co_await YieldToEventLoop{};
-            slice.restart();
+            slice->restart();
         }
         const JsonMap* map = &maps.at(i);
         JsonMap withId;
@@ -196,7 +208,7 @@ QCoro::Task<QString> encodeInSlices(QList<Station> stations)
     QElapsedTimer slice;
     slice.start();
     for (qsizetype i = 0; i < stations.size(); ++i) {
-        if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
+        if (i % 32 == 0 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
             co_await YieldToEventLoop{};
             slice.restart();
         }
@@ -260,12 +272,14 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     };
 
     LocalCatalog catalog;
+    UiSlice slice;
     QList<QList<JsonMap>> spent;
     bool popularStored = false;
     for (;;) {
         std::optional<DecodedBatch> next = channel->take();
         if (!next) {
             co_await channel->nextBatch();
+            slice.restart();
             continue;
         }
         DecodedBatch batch = std::move(*next);
@@ -278,7 +292,7 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
         const bool popular = batch.list == DecodedBatch::List::Popular;
         if (popular && catalog.stations.isEmpty())
             break;
-        Result<QList<Station>> built = co_await buildStations(std::move(maps), true, false);
+        Result<QList<Station>> built = co_await buildStations(std::move(maps), true, false, &slice);
         if (!built) {
             disposeOnWorker(std::move(spent));
             co_return stop(built.error());
@@ -342,7 +356,8 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
         co_return Result<LocalCatalog>::failure(decoded.error());
 
     QList<JsonMap> maps = std::move(decoded).value();
-    Result<QList<Station>> built = co_await buildStations(std::move(maps), false, true);
+    UiSlice slice;
+    Result<QList<Station>> built = co_await buildStations(std::move(maps), false, true, &slice);
     if (!built)
         co_return Result<LocalCatalog>::failure(QStringLiteral("seed catalog: %1").arg(built.error()));
 
