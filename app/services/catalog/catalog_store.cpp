@@ -11,7 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
-#include <QCoroTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <deque>
 #include <mutex>
 #include <numeric>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcCatalog, "vellora.catalog")
 
