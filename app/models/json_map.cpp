@@ -165,7 +165,8 @@ private:
         if (depth > maxDepth)
             return error("nesting too deep");
         ++m_p; // '{'
-        map.reserve(16);
+        // Catalog objects have the same keys one after the other: size each like the one before.
+        map.reserve(m_fieldHint);
         skipSpace();
         if (take(u'}'))
             return true;
@@ -187,8 +188,11 @@ private:
             skipSpace();
             if (take(u','))
                 continue;
-            if (take(u'}'))
+            if (take(u'}')) {
+                if (depth == 1)
+                    m_fieldHint = std::max<qsizetype>(4, map.size());
                 return true;
+            }
             return error("expected , or } in an object");
         }
     }
@@ -444,6 +448,7 @@ private:
     }
 
     const QString& m_source;
+    qsizetype m_fieldHint = 16;
     const char16_t* m_begin;
     const char16_t* m_p;
     const char16_t* m_end;
