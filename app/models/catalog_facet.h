@@ -17,12 +17,15 @@ public:
     CatalogFacet() = default;
     CatalogFacet(QString label, qint64 count)
         : m_label(std::move(label))
-        , m_count(count) {}
+        , m_count(count)
+    {
+    }
 
     const QString& label() const { return m_label; }
     qint64 count() const { return m_count; }
 
-    friend bool operator==(const CatalogFacet& a, const CatalogFacet& b) {
+    friend bool operator==(const CatalogFacet& a, const CatalogFacet& b)
+    {
         return a.m_label == b.m_label && a.m_count == b.m_count;
     }
 

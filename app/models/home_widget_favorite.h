@@ -19,20 +19,24 @@ public:
     HomeWidgetFavorite() = default;
     HomeWidgetFavorite(qint64 id, QString name)
         : m_id(id)
-        , m_name(std::move(name)) {}
+        , m_name(std::move(name))
+    {
+    }
 
     qint64 id() const { return m_id; }
     const QString& name() const { return m_name; }
 
     // {"id": integer, "name": text}, in that order.
-    JsonMap toJson() const {
+    JsonMap toJson() const
+    {
         JsonMap map;
         map.append(QStringLiteral("id"), m_id);
         map.append(QStringLiteral("name"), m_name);
         return map;
     }
 
-    friend bool operator==(const HomeWidgetFavorite& a, const HomeWidgetFavorite& b) {
+    friend bool operator==(const HomeWidgetFavorite& a, const HomeWidgetFavorite& b)
+    {
         return a.m_id == b.m_id && a.m_name == b.m_name;
     }
 

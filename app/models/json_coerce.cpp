@@ -8,7 +8,8 @@
 
 namespace JsonCoerce {
 
-std::optional<qint64> parseInteger(QStringView text) {
+std::optional<qint64> parseInteger(QStringView text)
+{
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -38,7 +39,8 @@ std::optional<qint64> parseInteger(QStringView text) {
     return value;
 }
 
-qint64 truncateToInt(double value) {
+qint64 truncateToInt(double value)
+{
     if (std::isnan(value))
         return 0;
     if (value >= 9223372036854775807.0)
@@ -48,20 +50,22 @@ qint64 truncateToInt(double value) {
     return static_cast<qint64>(std::trunc(value));
 }
 
-qint64 asInt(const JsonValue& value) {
+qint64 asInt(const JsonValue& value)
+{
     switch (value.kind()) {
     case JsonValue::Kind::Integer:
         return value.integer();
     case JsonValue::Kind::Double:
         return truncateToInt(value.number());
     case JsonValue::Kind::String:
-        return parseInteger(value.text()).value_or(0);
+        return parseInteger(value.textView()).value_or(0);
     default:
         return 0;
     }
 }
 
-qint64 asInt(const QJsonValue& value) {
+qint64 asInt(const QJsonValue& value)
+{
     if (value.isDouble()) {
         // Qt keeps whole numbers that fit in 64 bits as integers.
         const QCborValue cbor = QCborValue::fromJsonValue(value);
@@ -74,7 +78,8 @@ qint64 asInt(const QJsonValue& value) {
     return 0;
 }
 
-qint64 asInt(const QVariant& value) {
+qint64 asInt(const QVariant& value)
+{
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -104,13 +109,15 @@ qint64 asInt(const QVariant& value) {
     }
 }
 
-std::optional<Timestamp> asDate(const JsonValue& value) {
-    if (!value.isString() || value.text().isEmpty())
+std::optional<Timestamp> asDate(const JsonValue& value)
+{
+    if (!value.isString() || value.textView().isEmpty())
         return std::nullopt;
-    return Timestamp::parseIso8601(value.text());
+    return Timestamp::parseIso8601(value.textView());
 }
 
-std::optional<Timestamp> asDate(const QJsonValue& value) {
+std::optional<Timestamp> asDate(const QJsonValue& value)
+{
     if (!value.isString())
         return std::nullopt;
     const QString text = value.toString();
@@ -119,7 +126,8 @@ std::optional<Timestamp> asDate(const QJsonValue& value) {
     return Timestamp::parseIso8601(text);
 }
 
-std::optional<Timestamp> asDate(const QVariant& value) {
+std::optional<Timestamp> asDate(const QVariant& value)
+{
     if (value.typeId() == qMetaTypeId<Timestamp>())
         return value.value<Timestamp>();
     switch (value.typeId()) {

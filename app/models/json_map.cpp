@@ -16,7 +16,8 @@ namespace {
 
 // The first character from p on that ends a plain run of text: a quote, a backslash or a control
 // character (end when there is none). Eight UTF-16 units at a time where SSE2 is there.
-const char16_t* scanPlain(const char16_t* p, const char16_t* end) {
+const char16_t* scanPlain(const char16_t* p, const char16_t* end)
+{
 #ifdef VELLORA_JSON_SSE2
     const __m128i quote = _mm_set1_epi16(u'"');
     const __m128i backslash = _mm_set1_epi16(u'\\');
@@ -38,14 +39,16 @@ const char16_t* scanPlain(const char16_t* p, const char16_t* end) {
     return p;
 }
 
-const JsonValue& undefinedValue() {
+const JsonValue& undefinedValue()
+{
     static const JsonValue undefined;
     return undefined;
 }
 
 // Keys that catalog records repeat thousands of times; a parsed key equal to one of them shares its
 // static text instead of allocating a new one.
-const QString& internedKey(const char16_t* p, qsizetype n, bool& found) {
+const QString& internedKey(const char16_t* p, qsizetype n, bool& found)
+{
     static const QString keys[] = {
         QStringLiteral("id"),           QStringLiteral("name"),      QStringLiteral("shortName"),
         QStringLiteral("playUrl"),      QStringLiteral("streamUrl"), QStringLiteral("logoUrl"),
@@ -55,8 +58,10 @@ const QString& internedKey(const char16_t* p, qsizetype n, bool& found) {
         QStringLiteral("videoPlayUrl"), QStringLiteral("youtubeId"),
     };
     for (const QString& key : keys) {
-        if (key.size() == n && std::char_traits<char16_t>::compare(
-                                   reinterpret_cast<const char16_t*>(key.constData()), p, size_t(n)) == 0) {
+        if (key.size() == n
+            && std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(key.constData()), p,
+                                                   size_t(n))
+                   == 0) {
             found = true;
             return key;
         }
@@ -67,13 +72,17 @@ const QString& internedKey(const char16_t* p, qsizetype n, bool& found) {
 
 class Parser {
 public:
-    explicit Parser(QStringView text)
-        : m_begin(text.utf16())
-        , m_p(text.utf16())
-        , m_end(text.utf16() + text.size()) {}
+    explicit Parser(const QString& text)
+        : m_source(text)
+        , m_begin(reinterpret_cast<const char16_t*>(text.constData()))
+        , m_p(m_begin)
+        , m_end(m_begin + text.size())
+    {
+    }
 
     // Reads the array, handing every run of up to batchSize objects to onBatch as soon as it is read.
-    Status parseMapArray(qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch) {
+    Status parseMapArray(qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch)
+    {
         QList<JsonMap> batch;
         batch.reserve(batchSize);
         skipSpace();
@@ -86,6 +95,7 @@ public:
                 if (peek() != u'{')
                     return fail("an element of the array is not an object");
                 JsonMap map;
+                map.holdText(m_source);
                 if (!parseObject(map, 1))
                     return fail();
                 batch.append(std::move(map));
@@ -113,43 +123,50 @@ public:
 private:
     static constexpr int maxDepth = 256;
 
-    Status fail(const char* message = nullptr) {
+    Status fail(const char* message = nullptr)
+    {
         if (message && m_error.isEmpty())
             m_error = QString::fromLatin1(message);
         return Status::failure(QStringLiteral("JSON: %1 at offset %2")
                                    .arg(m_error.isEmpty() ? QStringLiteral("syntax error") : m_error)
                                    .arg(m_p - m_begin));
     }
-    bool error(const char* message) {
+    bool error(const char* message)
+    {
         if (m_error.isEmpty())
             m_error = QString::fromLatin1(message);
         return false;
     }
 
     char16_t peek() const { return m_p == m_end ? 0 : *m_p; }
-    bool take(char16_t c) {
+    bool take(char16_t c)
+    {
         if (m_p != m_end && *m_p == c) {
             ++m_p;
             return true;
         }
         return false;
     }
-    void skipSpace() {
+    void skipSpace()
+    {
         while (m_p != m_end && (*m_p == u' ' || *m_p == u'\n' || *m_p == u'\r' || *m_p == u'\t'))
             ++m_p;
     }
-    bool takeWord(const char16_t* word, qsizetype n) {
+    bool takeWord(const char16_t* word, qsizetype n)
+    {
         if (m_end - m_p < n || std::char_traits<char16_t>::compare(m_p, word, size_t(n)) != 0)
             return false;
         m_p += n;
         return true;
     }
 
-    bool parseObject(JsonMap& map, int depth) {
+    bool parseObject(JsonMap& map, int depth)
+    {
         if (depth > maxDepth)
             return error("nesting too deep");
         ++m_p; // '{'
-        map.reserve(16);
+        // Catalog objects have the same keys one after the other: size each like the one before.
+        map.reserve(m_fieldHint);
         skipSpace();
         if (take(u'}'))
             return true;
@@ -171,21 +188,20 @@ private:
             skipSpace();
             if (take(u','))
                 continue;
-            if (take(u'}'))
+            if (take(u'}')) {
+                if (depth == 1)
+                    m_fieldHint = std::max<qsizetype>(4, map.size());
                 return true;
+            }
             return error("expected , or } in an object");
         }
     }
 
-    bool parseValue(JsonValue& out, int depth) {
+    bool parseValue(JsonValue& out, int depth)
+    {
         switch (peek()) {
-        case u'"': {
-            QString s;
-            if (!parseString(s))
-                return false;
-            out = JsonValue(std::move(s));
-            return true;
-        }
+        case u'"':
+            return parseStringValue(out);
         case u't':
             if (!takeWord(u"true", 4))
                 return error("unknown literal");
@@ -220,7 +236,8 @@ private:
         }
     }
 
-    bool parseArray(QJsonArray& array, int depth) {
+    bool parseArray(QJsonArray& array, int depth)
+    {
         if (depth > maxDepth)
             return error("nesting too deep");
         ++m_p; // '['
@@ -242,7 +259,8 @@ private:
         }
     }
 
-    bool parseNumber(JsonValue& out) {
+    bool parseNumber(JsonValue& out)
+    {
         const char16_t* start = m_p;
         bool negative = take(u'-');
         const char16_t* digits = m_p;
@@ -310,8 +328,26 @@ private:
         return true;
     }
 
+    // Reads a text value: a view into the source when it has no escapes, its own string otherwise.
+    bool parseStringValue(JsonValue& out)
+    {
+        const char16_t* start = m_p + 1;
+        const char16_t* q = scanPlain(start, m_end);
+        if (q != m_end && *q == u'"') {
+            out = JsonValue::viewOf(QStringView(start, q - start));
+            m_p = q + 1;
+            return true;
+        }
+        QString s;
+        if (!parseString(s))
+            return false;
+        out = JsonValue(std::move(s));
+        return true;
+    }
+
     // Reads a key, sharing the text of a well-known key.
-    bool parseKey(QString& out) {
+    bool parseKey(QString& out)
+    {
         const char16_t* start = m_p + 1;
         const char16_t* q = scanPlain(start, m_end);
         if (q != m_end && *q == u'"') {
@@ -326,7 +362,8 @@ private:
         return parseString(out);
     }
 
-    bool parseString(QString& out) {
+    bool parseString(QString& out)
+    {
         ++m_p; // opening quote
         const char16_t* start = m_p;
         m_p = scanPlain(m_p, m_end);
@@ -410,13 +447,16 @@ private:
         return error("unterminated text");
     }
 
+    const QString& m_source;
+    qsizetype m_fieldHint = 16;
     const char16_t* m_begin;
     const char16_t* m_p;
     const char16_t* m_end;
     QString m_error;
 };
 
-void appendInteger(QString& out, qint64 value) {
+void appendInteger(QString& out, qint64 value)
+{
     char buffer[24];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(QLatin1StringView(buffer, r.ptr - buffer));
@@ -424,7 +464,8 @@ void appendInteger(QString& out, qint64 value) {
 
 } // namespace
 
-JsonValue JsonValue::fromQJsonValue(const QJsonValue& value) {
+JsonValue JsonValue::fromQJsonValue(const QJsonValue& value)
+{
     switch (value.type()) {
     case QJsonValue::Null:
         return JsonValue(nullptr);
@@ -448,7 +489,8 @@ JsonValue JsonValue::fromQJsonValue(const QJsonValue& value) {
     return JsonValue();
 }
 
-QJsonValue JsonValue::toQJsonValue() const {
+QJsonValue JsonValue::toQJsonValue() const
+{
     switch (kind()) {
     case Kind::Undefined:
         return QJsonValue(QJsonValue::Undefined);
@@ -470,7 +512,8 @@ QJsonValue JsonValue::toQJsonValue() const {
     return {};
 }
 
-const char* JsonValue::kindName() const {
+const char* JsonValue::kindName() const
+{
     switch (kind()) {
     case Kind::Undefined:
         return "missing";
@@ -491,7 +534,8 @@ const char* JsonValue::kindName() const {
     return "?";
 }
 
-void appendJsonString(QString& out, QStringView text) {
+void appendJsonString(QString& out, QStringView text)
+{
     out.append(u'"');
     const char16_t* p = text.utf16();
     const char16_t* end = p + text.size();
@@ -535,7 +579,8 @@ void appendJsonString(QString& out, QStringView text) {
     out.append(u'"');
 }
 
-void JsonValue::writeJson(QString& out) const {
+void JsonValue::writeJson(QString& out) const
+{
     switch (kind()) {
     case Kind::Undefined:
     case Kind::Null:
@@ -559,7 +604,7 @@ void JsonValue::writeJson(QString& out) const {
         break;
     }
     case Kind::String:
-        appendJsonString(out, text());
+        appendJsonString(out, textView());
         break;
     case Kind::Array:
         out.append(
@@ -571,7 +616,8 @@ void JsonValue::writeJson(QString& out) const {
     }
 }
 
-JsonMap JsonMap::fromJsonObject(const QJsonObject& object) {
+JsonMap JsonMap::fromJsonObject(const QJsonObject& object)
+{
     JsonMap map;
     map.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
@@ -579,14 +625,16 @@ JsonMap JsonMap::fromJsonObject(const QJsonObject& object) {
     return map;
 }
 
-QJsonObject JsonMap::toJsonObject() const {
+QJsonObject JsonMap::toJsonObject() const
+{
     QJsonObject object;
     for (const Field& field : m_fields)
         object.insert(field.first, field.second.toQJsonValue());
     return object;
 }
 
-const JsonValue& JsonMap::value(QLatin1StringView key) const {
+const JsonValue& JsonMap::value(QLatin1StringView key) const
+{
     for (auto it = m_fields.crbegin(); it != m_fields.crend(); ++it) {
         if (it->first == key)
             return it->second;
@@ -594,7 +642,8 @@ const JsonValue& JsonMap::value(QLatin1StringView key) const {
     return undefinedValue();
 }
 
-const JsonValue& JsonMap::value(const QString& key) const {
+const JsonValue& JsonMap::value(const QString& key) const
+{
     for (auto it = m_fields.crbegin(); it != m_fields.crend(); ++it) {
         if (it->first == key)
             return it->second;
@@ -602,7 +651,8 @@ const JsonValue& JsonMap::value(const QString& key) const {
     return undefinedValue();
 }
 
-void JsonMap::insert(const QString& key, JsonValue value) {
+void JsonMap::insert(const QString& key, JsonValue value)
+{
     for (auto it = m_fields.rbegin(); it != m_fields.rend(); ++it) {
         if (it->first == key) {
             it->second = std::move(value);
@@ -612,7 +662,8 @@ void JsonMap::insert(const QString& key, JsonValue value) {
     m_fields.append({key, std::move(value)});
 }
 
-void JsonMap::writeJson(QString& out) const {
+void JsonMap::writeJson(QString& out) const
+{
     out.append(u'{');
     bool first = true;
     for (const Field& field : m_fields) {
@@ -626,13 +677,15 @@ void JsonMap::writeJson(QString& out) const {
     out.append(u'}');
 }
 
-QString JsonMap::toJsonText() const {
+QString JsonMap::toJsonText() const
+{
     QString out;
     writeJson(out);
     return out;
 }
 
-Result<QList<JsonMap>> parseJsonMapArray(QStringView text) {
+Result<QList<JsonMap>> parseJsonMapArray(const QString& text)
+{
     QList<JsonMap> all;
     const Status status = Parser(text).parseMapArray(4096, [&all](QList<JsonMap>&& batch) {
         if (all.isEmpty())
@@ -646,7 +699,8 @@ Result<QList<JsonMap>> parseJsonMapArray(QStringView text) {
     return all;
 }
 
-Status parseJsonMapArray(QStringView text, qsizetype batchSize,
-                         const std::function<bool(QList<JsonMap>&&)>& onBatch) {
+Status parseJsonMapArray(const QString& text, qsizetype batchSize,
+                         const std::function<bool(QList<JsonMap>&&)>& onBatch)
+{
     return Parser(text).parseMapArray(std::max<qsizetype>(1, batchSize), onBatch);
 }

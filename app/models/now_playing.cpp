@@ -2,7 +2,8 @@
 
 namespace {
 
-std::optional<QString> text(const JsonMap& map, QLatin1StringView key) {
+std::optional<QString> text(const JsonMap& map, QLatin1StringView key)
+{
     const JsonValue& v = map.value(key);
     if (!v.isString())
         return std::nullopt;
@@ -14,7 +15,8 @@ std::optional<QString> text(const JsonMap& map, QLatin1StringView key) {
 
 } // namespace
 
-NowPlayingInfo NowPlayingInfo::fromJson(const JsonMap& map) {
+NowPlayingInfo NowPlayingInfo::fromJson(const JsonMap& map)
+{
     Fields f;
     f.program = text(map, QLatin1StringView("program"));
     f.host = text(map, QLatin1StringView("host"));
@@ -25,6 +27,7 @@ NowPlayingInfo NowPlayingInfo::fromJson(const JsonMap& map) {
     return NowPlayingInfo(std::move(f));
 }
 
-NowPlayingInfo NowPlayingInfo::fromJson(const QJsonObject& map) {
+NowPlayingInfo NowPlayingInfo::fromJson(const QJsonObject& map)
+{
     return fromJson(JsonMap::fromJsonObject(map));
 }

@@ -34,7 +34,9 @@ public:
 
     NowPlayingInfo() = default;
     explicit NowPlayingInfo(Fields fields)
-        : f(std::move(fields)) {}
+        : f(std::move(fields))
+    {
+    }
 
     // Each key: a text is trimmed and kept when not empty; anything else gives absent. Never fails.
     static NowPlayingInfo fromJson(const JsonMap& map);

@@ -11,10 +11,13 @@
 template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) // NOLINT(google-explicit-constructor): a value converts to success
-        : m_value(std::move(value)) {}
+        : m_value(std::move(value))
+    {
+    }
     // A failure without a message; lets awaiting helpers hold a result before it arrives.
     Result() = default;
-    static Result failure(QString message) {
+    static Result failure(QString message)
+    {
         Result r;
         r.m_error = std::move(message);
         return r;
@@ -39,6 +42,7 @@ private:
 
 // Success without a value.
 using Status = Result<std::monostate>;
-inline Status statusOk() {
+inline Status statusOk()
+{
     return Status(std::monostate{});
 }

@@ -4,7 +4,8 @@
 
 namespace ServiceOrigin {
 
-QString current() {
+QString current()
+{
     const QString overridden = qEnvironmentVariable("VELLORA_SERVICE_ORIGIN").trimmed();
     if (!overridden.isEmpty())
         return overridden;

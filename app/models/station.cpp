@@ -24,7 +24,8 @@ const QString keyVideoPlayUrl = QStringLiteral("videoPlayUrl");
 const QString keyYoutubeId = QStringLiteral("youtubeId");
 const QString keyCreatedAt = QStringLiteral("createdAt");
 
-const std::shared_ptr<const Station::Fields>& emptyFields() {
+const std::shared_ptr<const Station::Fields>& emptyFields()
+{
     static const auto empty = std::make_shared<const Station::Fields>();
     return empty;
 }
@@ -57,7 +58,8 @@ constexpr QStringView slotKeys[SlotCount] = {
     u"secure", u"hasVideo", u"videoKind", u"videoPlayUrl", u"youtubeId",
 };
 
-int slotOf(const QString& key) {
+int slotOf(const QString& key)
+{
     // Picks the one candidate by length and first letters, then compares once.
     int candidate = -1;
     switch (key.size()) {
@@ -121,52 +123,73 @@ int slotOf(const QString& key) {
     return candidate >= 0 && QStringView(key) == slotKeys[candidate] ? candidate : -1;
 }
 
-// A text field: a text is taken as it comes, missing or null give absent, anything else fails.
-bool readText(const JsonValue* v, int slot, std::optional<QString>& out, QString& error) {
-    if (!v || v->isAbsent())
+// A text key holds a text, or nothing (missing or null); any other kind fails the record.
+bool checkText(const JsonValue* v, int slot, QString& error)
+{
+    if (!v || v->isAbsent() || v->isString())
         return true;
-    if (v->isString()) {
-        out = v->text();
-        return true;
-    }
     error = QStringLiteral("station: \"%1\" is a %2, not a text")
                 .arg(slotKeys[slot], QLatin1StringView(v->kindName()));
     return false;
 }
 
-bool isTrue(const JsonValue* v) {
+QStringView textOf(const JsonValue* v)
+{
+    return v && v->isString() ? v->textView() : QStringView();
+}
+
+// A text field: the text as it comes, absent when missing or null.
+bool readText(const JsonValue* v, int slot, std::optional<QString>& out, QString& error)
+{
+    if (!checkText(v, slot, error))
+        return false;
+    if (v && v->isString())
+        out = v->text();
+    return true;
+}
+
+bool isTrue(const JsonValue* v)
+{
     return v && v->isTrue();
 }
 
 // Whether the address names an HLS playlist: ".m3u8" in any letter case.
-bool mentionsM3u8(const QString& address) {
+bool mentionsM3u8(QStringView address)
+{
     const qsizetype n = address.size();
-    const QChar* p = address.constData();
+    const QChar* p = address.data();
     for (qsizetype i = 0; i + 5 <= n; ++i) {
-        if (p[i] == u'.' && (p[i + 1] == u'm' || p[i + 1] == u'M') && p[i + 2] == u'3' &&
-            (p[i + 3] == u'u' || p[i + 3] == u'U') && p[i + 4] == u'8')
+        if (p[i] == u'.' && (p[i + 1] == u'm' || p[i + 1] == u'M') && p[i + 2] == u'3'
+            && (p[i + 3] == u'u' || p[i + 3] == u'U') && p[i + 4] == u'8')
             return true;
     }
     return false;
 }
 
-bool isBlank(const std::optional<QString>& text) {
+bool isBlank(const std::optional<QString>& text)
+{
     return !text || QStringView(*text).trimmed().isEmpty();
 }
 
-JsonValue optionalText(const std::optional<QString>& text) {
+JsonValue optionalText(const std::optional<QString>& text)
+{
     return text ? JsonValue(*text) : JsonValue(nullptr);
 }
 
 } // namespace
 
 Station::Station()
-    : d(emptyFields()) {}
+    : d(emptyFields())
+{
+}
 
 Station::Station(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields))) {}
+    : d(std::make_shared<const Fields>(std::move(fields)))
+{
+}
 
-Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals) {
+Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
+{
     // One pass over the object; a key given twice counts with its last value.
     const JsonValue* slot[SlotCount] = {};
     for (const JsonMap::Field& field : map.fields()) {
@@ -181,35 +204,32 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals) {
     QString error;
     f.id = JsonCoerce::asInt(value(SlotId));
 
-    std::optional<QString> playUrl;
-    if (!readText(slot[SlotPlayUrl], SlotPlayUrl, playUrl, error))
+    if (!checkText(slot[SlotPlayUrl], SlotPlayUrl, error))
         return Result<Station>::failure(error);
-    QString raw = playUrl ? playUrl->trimmed() : QString();
+    QStringView raw = textOf(slot[SlotPlayUrl]).trimmed();
     if (raw.isEmpty()) {
-        std::optional<QString> streamUrl;
-        if (!readText(slot[SlotStreamUrl], SlotStreamUrl, streamUrl, error))
+        if (!checkText(slot[SlotStreamUrl], SlotStreamUrl, error))
             return Result<Station>::failure(error);
-        raw = streamUrl ? streamUrl->trimmed() : QString();
+        raw = textOf(slot[SlotStreamUrl]).trimmed();
     }
 
     std::optional<QString> name;
-    std::optional<QString> country;
-    if (!readText(slot[SlotName], SlotName, name, error) ||
-        !readText(slot[SlotShortName], SlotShortName, f.shortName, error) ||
-        !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error) ||
-        !readText(slot[SlotGenre], SlotGenre, f.genre, error) ||
-        !readText(slot[SlotCountry], SlotCountry, country, error) ||
-        !readText(slot[SlotVideoKind], SlotVideoKind, f.videoKind, error) ||
-        !readText(slot[SlotVideoPlayUrl], SlotVideoPlayUrl, f.videoPlayUrl, error) ||
-        !readText(slot[SlotYoutubeId], SlotYoutubeId, f.youtubeId, error))
+    if (!readText(slot[SlotName], SlotName, name, error)
+        || !readText(slot[SlotShortName], SlotShortName, f.shortName, error)
+        || !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error)
+        || !readText(slot[SlotGenre], SlotGenre, f.genre, error)
+        || !checkText(slot[SlotCountry], SlotCountry, error)
+        || !readText(slot[SlotVideoKind], SlotVideoKind, f.videoKind, error)
+        || !readText(slot[SlotVideoPlayUrl], SlotVideoPlayUrl, f.videoPlayUrl, error)
+        || !readText(slot[SlotYoutubeId], SlotYoutubeId, f.youtubeId, error))
         return Result<Station>::failure(error);
     if (name)
         f.name = std::move(*name);
 
     f.hls = isTrue(slot[SlotHls]) || mentionsM3u8(raw);
     f.playUrl = playable(f.id, raw, maskOriginals);
-    if (country)
-        f.country = CountryNames::normalize(*country);
+    if (slot[SlotCountry] && slot[SlotCountry]->isString())
+        f.country = CountryNames::normalize(slot[SlotCountry]->textView());
     f.playCount = JsonCoerce::asInt(value(SlotPlayCount));
     f.createdAt = JsonCoerce::asDate(value(SlotCreatedAt).isAbsent() ? value(SlotCreatedAtUpper)
                                                                      : value(SlotCreatedAt));
@@ -218,11 +238,13 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals) {
     return Station(std::move(f));
 }
 
-Result<Station> Station::fromJson(const QJsonObject& map, bool maskOriginals) {
+Result<Station> Station::fromJson(const QJsonObject& map, bool maskOriginals)
+{
     return fromJson(JsonMap::fromJsonObject(map), maskOriginals);
 }
 
-Result<QList<Station>> Station::listFromJson(const QJsonArray& array, bool maskOriginals) {
+Result<QList<Station>> Station::listFromJson(const QJsonArray& array, bool maskOriginals)
+{
     QList<Station> stations;
     stations.reserve(array.size());
     for (const QJsonValue& element : array) {
@@ -237,7 +259,8 @@ Result<QList<Station>> Station::listFromJson(const QJsonArray& array, bool maskO
     return stations;
 }
 
-JsonMap Station::toJson() const {
+JsonMap Station::toJson() const
+{
     JsonMap map;
     map.reserve(15);
     map.append(keyId, d->id);
@@ -264,16 +287,19 @@ JsonMap Station::toJson() const {
 
 namespace {
 
-void writeKey(QString& out, QLatin1StringView quotedKeyAndColon) {
+void writeKey(QString& out, QLatin1StringView quotedKeyAndColon)
+{
     out.append(quotedKeyAndColon);
 }
 
-void writeText(QString& out, QLatin1StringView key, const QString& text) {
+void writeText(QString& out, QLatin1StringView key, const QString& text)
+{
     writeKey(out, key);
     appendJsonString(out, text);
 }
 
-void writeOptionalText(QString& out, QLatin1StringView key, const std::optional<QString>& text) {
+void writeOptionalText(QString& out, QLatin1StringView key, const std::optional<QString>& text)
+{
     writeKey(out, key);
     if (text)
         appendJsonString(out, *text);
@@ -281,21 +307,24 @@ void writeOptionalText(QString& out, QLatin1StringView key, const std::optional<
         out.append(QLatin1StringView("null"));
 }
 
-void writeInteger(QString& out, QLatin1StringView key, qint64 value) {
+void writeInteger(QString& out, QLatin1StringView key, qint64 value)
+{
     writeKey(out, key);
     char buffer[24];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(QLatin1StringView(buffer, r.ptr - buffer));
 }
 
-void writeBool(QString& out, QLatin1StringView key, bool value) {
+void writeBool(QString& out, QLatin1StringView key, bool value)
+{
     writeKey(out, key);
     out.append(value ? QLatin1StringView("true") : QLatin1StringView("false"));
 }
 
 } // namespace
 
-void Station::writeJson(QString& out) const {
+void Station::writeJson(QString& out) const
+{
     writeInteger(out, QLatin1StringView("{\"id\":"), d->id);
     writeText(out, QLatin1StringView(",\"name\":"), d->name);
     writeOptionalText(out, QLatin1StringView(",\"shortName\":"), d->shortName);
@@ -321,25 +350,28 @@ void Station::writeJson(QString& out) const {
     out.append(u'}');
 }
 
-QString Station::playable(qint64 id, const QString& raw, bool maskOriginals) {
+QString Station::playable(qint64 id, QStringView raw, bool maskOriginals)
+{
     if (raw.startsWith(u'/'))
-        return raw;
-    if (raw.contains(QLatin1StringView("/s/")))
-        return raw;
+        return raw.toString();
+    if (raw.contains(u"/s/"))
+        return raw.toString();
     if (maskOriginals && id >= 1)
         return QStringLiteral("/s/") + QString::number(id);
     if (!raw.isEmpty())
-        return raw;
+        return raw.toString();
     if (id >= 1)
         return QStringLiteral("/s/") + QString::number(id);
     return QString();
 }
 
-QString Station::absolute(const QString& address) {
+QString Station::absolute(const QString& address)
+{
     return absolute(address, ServiceOrigin::current());
 }
 
-QString Station::absolute(const QString& address, const QString& origin) {
+QString Station::absolute(const QString& address, const QString& origin)
+{
     const QString trimmed = address.trimmed();
     if (!trimmed.startsWith(u'/'))
         return trimmed;
@@ -349,11 +381,13 @@ QString Station::absolute(const QString& address, const QString& origin) {
     return base.toString() + trimmed;
 }
 
-QString Station::resolvedStreamUrl() const {
+QString Station::resolvedStreamUrl() const
+{
     return absolute(d->playUrl);
 }
 
-std::optional<QString> Station::resolvedVideoPlayUrl() const {
+std::optional<QString> Station::resolvedVideoPlayUrl() const
+{
     if (!d->videoPlayUrl)
         return std::nullopt;
     const QString trimmed = d->videoPlayUrl->trimmed();
@@ -362,14 +396,16 @@ std::optional<QString> Station::resolvedVideoPlayUrl() const {
     return absolute(trimmed);
 }
 
-Station Station::withResolvedUrl() const {
+Station Station::withResolvedUrl() const
+{
     Fields f = *d;
     f.playUrl = resolvedStreamUrl();
     f.videoPlayUrl = resolvedVideoPlayUrl();
     return Station(std::move(f));
 }
 
-bool Station::isYouTubeVideo() const {
+bool Station::isYouTubeVideo() const
+{
     if (d->videoKind && d->videoKind->toLower() == u"youtube")
         return true;
     return d->youtubeId && !d->youtubeId->isEmpty();

@@ -81,7 +81,7 @@ public:
 
     // The stream address rule: a path or a relay address stays; with masking a catalog id replaces
     // the source's address by the relay path "/s/<id>".
-    static QString playable(qint64 id, const QString& raw, bool maskOriginals);
+    static QString playable(qint64 id, QStringView raw, bool maskOriginals);
     // A trimmed address; a path gets the service origin (one trailing "/" of it dropped) in front.
     static QString absolute(const QString& address);
     static QString absolute(const QString& address, const QString& origin);

@@ -4,7 +4,8 @@
 
 namespace {
 
-bool readText(const JsonMap& map, QLatin1StringView key, std::optional<QString>& out, QString& error) {
+bool readText(const JsonMap& map, QLatin1StringView key, std::optional<QString>& out, QString& error)
+{
     const JsonValue& v = map.value(key);
     if (v.isString()) {
         out = v.text();
@@ -20,14 +21,15 @@ bool readText(const JsonMap& map, QLatin1StringView key, std::optional<QString>&
 
 } // namespace
 
-Result<StationProgram> StationProgram::fromJson(const JsonMap& map) {
+Result<StationProgram> StationProgram::fromJson(const JsonMap& map)
+{
     Fields f;
     QString error;
     std::optional<QString> title, startTime, endTime;
-    if (!readText(map, QLatin1StringView("title"), title, error) ||
-        !readText(map, QLatin1StringView("host"), f.host, error) ||
-        !readText(map, QLatin1StringView("startTime"), startTime, error) ||
-        !readText(map, QLatin1StringView("endTime"), endTime, error))
+    if (!readText(map, QLatin1StringView("title"), title, error)
+        || !readText(map, QLatin1StringView("host"), f.host, error)
+        || !readText(map, QLatin1StringView("startTime"), startTime, error)
+        || !readText(map, QLatin1StringView("endTime"), endTime, error))
         return Result<StationProgram>::failure(error);
     f.title = title.value_or(QString());
     f.startTime = startTime.value_or(QString());
@@ -35,6 +37,7 @@ Result<StationProgram> StationProgram::fromJson(const JsonMap& map) {
     return StationProgram(std::move(f));
 }
 
-Result<StationProgram> StationProgram::fromJson(const QJsonObject& map) {
+Result<StationProgram> StationProgram::fromJson(const QJsonObject& map)
+{
     return fromJson(JsonMap::fromJsonObject(map));
 }

@@ -31,7 +31,9 @@ public:
 
     StationProgram() = default;
     explicit StationProgram(Fields fields)
-        : f(std::move(fields)) {}
+        : f(std::move(fields))
+    {
+    }
 
     // "title", "host", "startTime" (and the unused "endTime") must be texts when present.
     static Result<StationProgram> fromJson(const JsonMap& map);

@@ -10,7 +10,8 @@ constexpr qint64 microsPerSecond = 1'000'000;
 constexpr qint64 microsPerDay = 86'400 * microsPerSecond;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-constexpr qint64 daysFromCivil(qint64 y, unsigned m, unsigned d) {
+constexpr qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
     y -= m <= 2;
     const qint64 era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -25,7 +26,8 @@ struct Civil {
     unsigned day;
 };
 
-constexpr Civil civilFromDays(qint64 z) {
+constexpr Civil civilFromDays(qint64 z)
+{
     z += 719468;
     const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = static_cast<unsigned>(z - era * 146097);
@@ -38,16 +40,19 @@ constexpr Civil civilFromDays(qint64 z) {
     return {y + (m <= 2), m, d};
 }
 
-constexpr bool isLeap(qint64 y) {
+constexpr bool isLeap(qint64 y)
+{
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-constexpr unsigned daysInMonth(qint64 y, unsigned m) {
+constexpr unsigned daysInMonth(qint64 y, unsigned m)
+{
     constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
-constexpr qint64 floorDiv(qint64 a, qint64 b) {
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
@@ -55,24 +60,29 @@ class Cursor {
 public:
     explicit Cursor(QStringView text)
         : m_p(text.utf16())
-        , m_end(text.utf16() + text.size()) {}
+        , m_end(text.utf16() + text.size())
+    {
+    }
     bool atEnd() const { return m_p == m_end; }
     char16_t peek() const { return atEnd() ? 0 : *m_p; }
-    bool take(char16_t c) {
+    bool take(char16_t c)
+    {
         if (peek() != c)
             return false;
         ++m_p;
         return true;
     }
     static bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-    int digitRun() const {
+    int digitRun() const
+    {
         int n = 0;
         while (m_p + n != m_end && isDigit(m_p[n]))
             ++n;
         return n;
     }
     // Reads exactly n digits.
-    bool digits(int n, qint64& out) {
+    bool digits(int n, qint64& out)
+    {
         out = 0;
         for (int i = 0; i < n; ++i) {
             if (atEnd() || !isDigit(*m_p))
@@ -87,7 +97,8 @@ private:
     const char16_t* m_end;
 };
 
-void appendDigits(char*& out, qint64 value, int width) {
+void appendDigits(char*& out, qint64 value, int width)
+{
     for (int i = width - 1; i >= 0; --i) {
         out[i] = char('0' + value % 10);
         value /= 10;
@@ -97,17 +108,20 @@ void appendDigits(char*& out, qint64 value, int width) {
 
 } // namespace
 
-std::optional<Timestamp> Timestamp::fromDateTime(const QDateTime& dateTime) {
+std::optional<Timestamp> Timestamp::fromDateTime(const QDateTime& dateTime)
+{
     if (!dateTime.isValid())
         return std::nullopt;
     return fromMicrosSinceEpoch(dateTime.toMSecsSinceEpoch() * 1000, dateTime.timeSpec() == Qt::UTC);
 }
 
-Timestamp Timestamp::nowUtc() {
+Timestamp Timestamp::nowUtc()
+{
     return fromMicrosSinceEpoch(QDateTime::currentMSecsSinceEpoch() * 1000, true);
 }
 
-std::optional<Timestamp> Timestamp::parseIso8601(QStringView text) {
+std::optional<Timestamp> Timestamp::parseIso8601(QStringView text)
+{
     Cursor c(text);
     int sign = 1;
     if (c.take(u'+'))
@@ -195,8 +209,8 @@ std::optional<Timestamp> Timestamp::parseIso8601(QStringView text) {
     const qint64 secondsOfDay = hour * 3600 + minute * 60 + second;
     if (offsetMinutes) {
         const qint64 days = daysFromCivil(year, unsigned(month), unsigned(day));
-        const qint64 micros = days * microsPerDay + secondsOfDay * microsPerSecond + fraction -
-                              *offsetMinutes * 60 * microsPerSecond;
+        const qint64 micros = days * microsPerDay + secondsOfDay * microsPerSecond + fraction
+                              - *offsetMinutes * 60 * microsPerSecond;
         return fromMicrosSinceEpoch(micros, true);
     }
     const QDateTime local(QDate(int(year), int(month), int(day)),
@@ -206,18 +220,21 @@ std::optional<Timestamp> Timestamp::parseIso8601(QStringView text) {
     return fromMicrosSinceEpoch(local.toMSecsSinceEpoch() * 1000 + fraction % 1000, false);
 }
 
-QDateTime Timestamp::toDateTime() const {
+QDateTime Timestamp::toDateTime() const
+{
     const qint64 ms = floorDiv(m_micros, 1000);
     return QDateTime::fromMSecsSinceEpoch(ms, m_utc ? Qt::UTC : Qt::LocalTime);
 }
 
-QString Timestamp::toIso8601() const {
+QString Timestamp::toIso8601() const
+{
     QString out;
     appendIso8601(out);
     return out;
 }
 
-void Timestamp::appendIso8601(QString& out) const {
+void Timestamp::appendIso8601(QString& out) const
+{
     qint64 year = 0;
     unsigned month = 1, day = 1;
     qint64 secondsOfDay = 0;

@@ -13,7 +13,8 @@
 class Timestamp {
 public:
     constexpr Timestamp() = default;
-    static constexpr Timestamp fromMicrosSinceEpoch(qint64 micros, bool utc = true) {
+    static constexpr Timestamp fromMicrosSinceEpoch(qint64 micros, bool utc = true)
+    {
         Timestamp t;
         t.m_micros = micros;
         t.m_utc = utc;

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace {
 
 struct Tables {
@@ -9,7 +11,8 @@ struct Tables {
     QHash<QString, QString> aliases; // lower-case alias -> name
 };
 
-const Tables& tables() {
+const Tables& tables()
+{
     static const Tables t = [] {
         Tables t;
         const std::pair<const char16_t*, const char16_t*> codes[] = {
@@ -112,8 +115,9 @@ const Tables& tables() {
     return t;
 }
 
-std::optional<QString> normalizeUncached(const QString& value) {
-    const QStringView trimmed = QStringView(value).trimmed();
+std::optional<QString> normalizeUncached(QStringView value)
+{
+    const QStringView trimmed = value.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const Tables& t = tables();
@@ -127,35 +131,43 @@ std::optional<QString> normalizeUncached(const QString& value) {
     return text;
 }
 
+// A catalog repeats a few dozen country texts thousands of times: recent answers are remembered in a
+// small direct-mapped table per thread, which also lets the stations share one copy of each name.
+struct MemoEntry {
+    QString key;
+    std::optional<QString> value;
+    bool used = false;
+};
+
 } // namespace
 
 namespace CountryNames {
 
-std::optional<QString> normalize(const QString& value) {
-    // A catalog repeats a few dozen country texts thousands of times: remember the recent answers,
-    // which also lets the stations share one copy of each name. One memo per thread, kept small.
-    thread_local QHash<QString, std::optional<QString>> memo;
-    const auto hit = memo.constFind(value);
-    if (hit != memo.cend())
-        return hit.value();
+std::optional<QString> normalize(QStringView value)
+{
+    thread_local std::array<MemoEntry, 256> memo;
+    MemoEntry& entry = memo[qHash(value) & 255];
+    if (entry.used && QStringView(entry.key) == value)
+        return entry.value;
     std::optional<QString> result = normalizeUncached(value);
-    if (memo.size() >= 512)
-        memo.clear();
-    memo.insert(value, result);
+    entry = MemoEntry{value.toString(), result, true};
     return result;
 }
 
-std::optional<QString> normalize(QStringView value) {
-    return normalize(value.toString());
+std::optional<QString> normalize(const QString& value)
+{
+    return normalize(QStringView(value));
 }
 
-std::optional<QString> normalize(const std::optional<QString>& value) {
+std::optional<QString> normalize(const std::optional<QString>& value)
+{
     if (!value)
         return std::nullopt;
-    return normalize(*value);
+    return normalize(QStringView(*value));
 }
 
-std::optional<QString> nameOfCode(QStringView code) {
+std::optional<QString> nameOfCode(QStringView code)
+{
     const Tables& t = tables();
     const auto it = t.codes.constFind(code.toString().toUpper());
     if (it == t.codes.cend())
@@ -163,14 +175,16 @@ std::optional<QString> nameOfCode(QStringView code) {
     return it.value();
 }
 
-QString normalizeLocale(QStringView locale) {
+QString normalizeLocale(QStringView locale)
+{
     const QString lower = locale.trimmed().toString().toLower().left(2);
     if (lower == u"it" || lower == u"en" || lower == u"fr" || lower == u"es")
         return lower;
     return QStringLiteral("it");
 }
 
-QStringList preferredIso(QStringView locale) {
+QStringList preferredIso(QStringView locale)
+{
     const QString language = normalizeLocale(locale);
     if (language == u"en")
         return {QStringLiteral("US"), QStringLiteral("GB"), QStringLiteral("IE"), QStringLiteral("AU"),
@@ -185,7 +199,8 @@ QStringList preferredIso(QStringView locale) {
     return {QStringLiteral("IT"), QStringLiteral("SM"), QStringLiteral("VA")};
 }
 
-QSet<QString> preferredCountries(QStringView locale) {
+QSet<QString> preferredCountries(QStringView locale)
+{
     QSet<QString> names;
     for (const QString& code : preferredIso(locale)) {
         const std::optional<QString> name = normalize(code);

@@ -9,11 +9,13 @@
 
 namespace StationOfTheDayPicker {
 
-std::optional<Station> pick(const QList<Station>& stations, QStringView locale) {
+std::optional<Station> pick(const QList<Station>& stations, QStringView locale)
+{
     return pick(stations, locale, QDateTime::currentDateTimeUtc().date());
 }
 
-std::optional<Station> pick(const QList<Station>& stations, QStringView locale, QDate date) {
+std::optional<Station> pick(const QList<Station>& stations, QStringView locale, QDate date)
+{
     const QSet<QString> preferred = CountryNames::preferredCountries(locale);
     QList<Station> candidates;
     for (const Station& s : stations) {
@@ -43,7 +45,8 @@ std::optional<Station> pick(const QList<Station>& stations, QStringView locale, 
     return candidates.at(pickIndex(locale, date, candidates.size()));
 }
 
-qint64 pickIndex(QStringView locale, QDate date, qint64 count) {
+qint64 pickIndex(QStringView locale, QDate date, qint64 count)
+{
     if (count <= 0)
         return 0;
     const QString key = QStringLiteral("%1-%2-%3|%4")

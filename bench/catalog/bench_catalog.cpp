@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -64,13 +65,15 @@ const char* const countries[] = {"IT", "Italia", "de",   "United States", "USA",
                                  "MX", "Canada", "AU",   "Costa Rica",    "IN",        "Polska", "Nederland",
                                  "gr", "KR",     "Ghana"};
 
-template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N]) {
+template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N])
+{
     return list[rng.bounded(int(N))];
 }
 
 // Stations as a synchronised catalog holds them: relay addresses, names in several scripts, genres,
 // normalised countries, creation times (some with microseconds) and heavy-tailed play counts.
-QList<Station> generate(int count, quint32 seed) {
+QList<Station> generate(int count, quint32 seed)
+{
     QRandomGenerator rng(seed);
     QList<Station> stations;
     stations.reserve(count);
@@ -123,45 +126,73 @@ QList<Station> generate(int count, quint32 seed) {
     return stations;
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Measures the longest gap between two turns of the UI thread's event loop while it runs.
+// Measures the longest gap between two turns of the UI thread's event loop while it runs: in wall time,
+// and in the UI thread's own CPU time, which leaves out the time the system gave to other processes.
 class SliceMonitor {
 public:
-    SliceMonitor() {
+    SliceMonitor()
+    {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_max = std::max(m_max, now - m_last);
-            m_last = now;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
-    void start() {
-        m_max = 0;
+    void start()
+    {
+        m_maxWall = m_maxCpu = 0;
         m_clock.start();
-        m_last = 0;
+        m_lastWall = 0;
+        m_lastCpu = threadCpuNs();
         m_timer.start();
     }
-    double stopMs() {
+    // The longest wall-clock gap, in ms.
+    double stopMs()
+    {
         m_timer.stop();
-        m_max = std::max(m_max, m_clock.nsecsElapsed() - m_last);
-        return double(m_max) / 1e6;
+        tick();
+        return double(m_maxWall) / 1e6;
     }
+    // The longest gap in the UI thread's CPU time, in ms (after stopMs).
+    double cpuMs() const { return double(m_maxCpu) / 1e6; }
 
 private:
+    static qint64 threadCpuNs()
+    {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#else
+        return 0;
+#endif
+    }
+    void tick()
+    {
+        const qint64 wall = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        m_maxWall = std::max(m_maxWall, wall - m_lastWall);
+        m_maxCpu = std::max(m_maxCpu, cpu - m_lastCpu);
+        m_lastWall = wall;
+        m_lastCpu = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_max = 0;
+    qint64 m_lastWall = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_maxWall = 0;
+    qint64 m_maxCpu = 0;
 };
 
 #ifdef VELLORA_BENCH_SIMDJSON
 // The floor: parse with simdjson's DOM parser and visit every field of every station.
-double floorParseMs(const QByteArray& utf8, qint64& checksum) {
+double floorParseMs(const QByteArray& utf8, qint64& checksum)
+{
     static simdjson::dom::parser parser;
     const simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
     QElapsedTimer t;
@@ -196,7 +227,8 @@ double floorParseMs(const QByteArray& utf8, qint64& checksum) {
 }
 const char* const floorName = "simdjson 3.0.1 DOM";
 #else
-double floorParseMs(const QByteArray& utf8, qint64& checksum) {
+double floorParseMs(const QByteArray& utf8, qint64& checksum)
+{
     QElapsedTimer t;
     t.start();
     const QJsonDocument doc = QJsonDocument::fromJson(utf8);
@@ -214,15 +246,18 @@ const char* const floorName = "QJsonDocument (simdjson not found)";
 
 struct Figures {
     QString label;
-    double saveMs, encodeMs, saveSliceMs, loadMs, loadSliceMs, floorMs, floorWithUtf8Ms, decodeMs, buildMs,
-        qtJsonMs, popularMs, megabytes;
+    double loadBestMs, floorBestMs;
+    double saveMs, encodeMs, saveSliceMs, saveCpuSliceMs, loadCpuSliceMs, loadMs, loadSliceMs, floorMs,
+        floorWithUtf8Ms, decodeMs, buildMs, qtJsonMs, popularMs, megabytes;
 };
 
-void print(const QString& name, double value, const char* unit) {
+void print(const QString& name, double value, const char* unit)
+{
     std::printf("bench: catalog.%s = %.2f %s\n", qPrintable(name), value, unit);
 }
 
-Figures run(int count, const QString& label, int rounds) {
+Figures run(int count, const QString& label, int rounds)
+{
     QTemporaryDir dir;
     const QList<Station> stations = generate(count, 20250305u + quint32(count));
     const QList<Station> popular = CatalogStore::derivePopular(stations);
@@ -235,7 +270,7 @@ Figures run(int count, const QString& label, int rounds) {
     CatalogStore store(&prefs);
     SliceMonitor monitor;
 
-    std::vector<double> save, saveSlice;
+    std::vector<double> save, saveSlice, saveCpu;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         monitor.start();
@@ -244,6 +279,7 @@ Figures run(int count, const QString& label, int rounds) {
             QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
         save.push_back(double(t.nsecsElapsed()) / 1e6);
         saveSlice.push_back(monitor.stopMs());
+        saveCpu.push_back(monitor.cpuMs());
         if (!saved.ok())
             qFatal("save failed: %s", qPrintable(saved.error()));
     }
@@ -257,12 +293,13 @@ Figures run(int count, const QString& label, int rounds) {
     }
     f.encodeMs = median(encode);
     f.saveSliceMs = *std::max_element(saveSlice.begin(), saveSlice.end());
+    f.saveCpuSliceMs = *std::max_element(saveCpu.begin(), saveCpu.end());
 
     // Read back through a fresh store, as at the next start.
     SqlitePreferenceStore reopened(dir.filePath(QStringLiteral("preferences.sqlite")));
     QCoro::waitFor(reopened.open());
     CatalogStore loader(&reopened);
-    std::vector<double> load, loadSlice;
+    std::vector<double> load, loadSlice, loadCpu;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         monitor.start();
@@ -270,13 +307,18 @@ Figures run(int count, const QString& label, int rounds) {
         const auto catalog = QCoro::waitFor(loader.loadCached());
         load.push_back(double(t.nsecsElapsed()) / 1e6);
         loadSlice.push_back(monitor.stopMs());
+        loadCpu.push_back(monitor.cpuMs());
         if (!catalog || catalog->stations.size() != count)
             qFatal("loadCached gave back the wrong catalog");
-        // The decoded maps are freed on a pool thread; let that finish before the next round.
-        QThreadPool::globalInstance()->waitForDone();
+        // The decoded maps are freed on a pool thread; let that finish before the next round (without
+        // waitForDone, which ends the pool's threads).
+        while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+            QThread::msleep(1);
     }
     f.loadMs = median(load);
+    f.loadBestMs = *std::min_element(load.begin(), load.end());
     f.loadSliceMs = *std::max_element(loadSlice.begin(), loadSlice.end());
+    f.loadCpuSliceMs = *std::max_element(loadCpu.begin(), loadCpu.end());
 
     const QString text = *reopened.getString(CatalogStore::stationsKey);
     f.megabytes = double(text.toUtf8().size()) / 1e6;
@@ -309,6 +351,7 @@ Figures run(int count, const QString& label, int rounds) {
             qFatal("Qt rejected the catalog text");
     }
     f.floorMs = median(floor);
+    f.floorBestMs = *std::min_element(floor.begin(), floor.end());
     f.floorWithUtf8Ms = median(floorUtf8);
     f.decodeMs = median(decode);
     f.buildMs = median(build);
@@ -328,11 +371,16 @@ Figures run(int count, const QString& label, int rounds) {
     print(QStringLiteral("save%1_ms").arg(label), f.saveMs, "ms");
     print(QStringLiteral("save%1_encode_ms").arg(label), f.encodeMs, "ms");
     print(QStringLiteral("save%1_ui_max_slice_ms").arg(label), f.saveSliceMs, "ms");
+    print(QStringLiteral("save%1_ui_max_slice_cpu_ms").arg(label), f.saveCpuSliceMs, "ms");
     print(QStringLiteral("load%1_ms").arg(label), f.loadMs, "ms");
     print(QStringLiteral("load%1_floor_ms").arg(label), f.floorMs, "ms");
     print(QStringLiteral("load%1_floor_with_utf8_ms").arg(label), f.floorWithUtf8Ms, "ms");
     print(QStringLiteral("load%1_vs_floor").arg(label), f.loadMs / f.floorMs, "x");
+    print(QStringLiteral("load%1_best_ms").arg(label), f.loadBestMs, "ms");
+    print(QStringLiteral("load%1_floor_best_ms").arg(label), f.floorBestMs, "ms");
+    print(QStringLiteral("load%1_best_vs_floor_best").arg(label), f.loadBestMs / f.floorBestMs, "x");
     print(QStringLiteral("load%1_ui_max_slice_ms").arg(label), f.loadSliceMs, "ms");
+    print(QStringLiteral("load%1_ui_max_slice_cpu_ms").arg(label), f.loadCpuSliceMs, "ms");
     print(QStringLiteral("load%1_decode_ms").arg(label), f.decodeMs, "ms");
     print(QStringLiteral("load%1_build_ms").arg(label), f.buildMs, "ms");
     print(QStringLiteral("load%1_qtjson_parse_ms").arg(label), f.qtJsonMs, "ms");
@@ -344,20 +392,25 @@ Figures run(int count, const QString& label, int rounds) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     std::printf("catalog benchmark; floor parser: %s; %d threads\n", floorName, QThread::idealThreadCount());
     std::vector<Figures> all;
     all.push_back(run(5000, QStringLiteral("5k"), 7));
     all.push_back(run(50000, QStringLiteral("50k"), 5));
 
-    std::printf("\n%-6s %8s %9s %10s %9s %8s %8s %8s %9s %10s %10s %8s\n", "size", "MB", "save ms",
-                "save slice", "load ms", "floor", "load/fl", "decode", "build", "load slice", "Qt JSON",
-                "popular");
+    std::printf("\n%-5s %6s | %7s %7s %6s %6s | %7s %6s %6s %6s %6s %6s %6s | %7s %7s\n", "size", "MB",
+                "save", "encode", "slice", "cpu", "load", "floor", "ratio", "decode", "build", "slice", "cpu",
+                "Qt JSON", "popular");
     for (const Figures& f : all)
-        std::printf("%-6s %8.2f %9.1f %10.1f %9.1f %8.1f %8.2f %8.1f %9.1f %10.1f %10.1f %8.2f\n",
-                    qPrintable(f.label), f.megabytes, f.saveMs, f.saveSliceMs, f.loadMs, f.floorMs,
-                    f.loadMs / f.floorMs, f.decodeMs, f.buildMs, f.loadSliceMs, f.qtJsonMs, f.popularMs);
-    std::printf("(slice: the longest time the UI thread went without turning its event loop)\n");
+        std::printf("%-5s %6.2f | %7.1f %7.1f %6.1f %6.1f | %7.1f %6.1f %6.2f %6.1f %6.1f %6.1f %6.1f | "
+                    "%7.1f %7.2f\n",
+                    qPrintable(f.label), f.megabytes, f.saveMs, f.encodeMs, f.saveSliceMs, f.saveCpuSliceMs,
+                    f.loadMs, f.floorMs, f.loadMs / f.floorMs, f.decodeMs, f.buildMs, f.loadSliceMs,
+                    f.loadCpuSliceMs, f.qtJsonMs, f.popularMs);
+    std::printf(
+        "(ms; ratio = load / floor; slice = longest stretch without an event-loop turn on the UI\n"
+        " thread, in wall time and in the UI thread's own CPU time; decode and build measured alone)\n");
     return 0;
 }

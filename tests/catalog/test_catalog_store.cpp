@@ -8,7 +8,8 @@
 
 namespace {
 
-Station station(qint64 id, const QString& name, qint64 playCount, const QString& playUrl = QString()) {
+Station station(qint64 id, const QString& name, qint64 playCount, const QString& playUrl = QString())
+{
     Station::Fields f;
     f.id = id;
     f.name = name;
@@ -17,14 +18,16 @@ Station station(qint64 id, const QString& name, qint64 playCount, const QString&
     return Station(std::move(f));
 }
 
-QStringList names(const QList<Station>& stations) {
+QStringList names(const QList<Station>& stations)
+{
     QStringList out;
     for (const Station& s : stations)
         out.append(s.name());
     return out;
 }
 
-QString textOf(const QList<Station>& stations) {
+QString textOf(const QList<Station>& stations)
+{
     return CatalogStore::encodeStations(stations);
 }
 
@@ -37,7 +40,8 @@ private:
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<SqlitePreferenceStore> m_prefs;
 
-    void openPrefs() {
+    void openPrefs()
+    {
         m_prefs.reset();
         m_prefs = std::make_unique<SqlitePreferenceStore>(m_profile->prefsPath());
         QCoro::waitFor(m_prefs->open());
@@ -45,16 +49,19 @@ private:
     void put(const QString& key, const QString& value) { m_prefs->setString(key, value).waitForFinished(); }
 
 private slots:
-    void init() {
+    void init()
+    {
         m_profile = std::make_unique<TestProfile>();
         openPrefs();
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_prefs.reset();
         m_profile.reset();
     }
 
-    void stableId_data() {
+    void stableId_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("abc") << "abc" << qint64(88168267);
@@ -62,7 +69,8 @@ private slots:
         QTest::newRow("not trimmed") << "Radio Italia" << qint64(2122266498);
         QTest::newRow("UTF-16 code units") << QString::fromUtf8("日本") << qint64(469509252);
     }
-    void stableId() {
+    void stableId()
+    {
         QFETCH(QString, name);
         QFETCH(qint64, expected);
         QCOMPARE(CatalogStore::stableId(name), expected);
@@ -72,7 +80,8 @@ private slots:
         }
     }
 
-    void derivePopular() {
+    void derivePopular()
+    {
         QList<Station> small = {station(1, QStringLiteral("B"), 0), station(2, QStringLiteral("a"), 0),
                                 station(3, QStringLiteral("C"), 5)};
         QCOMPARE(names(CatalogStore::derivePopular(small)),
@@ -87,8 +96,8 @@ private slots:
         for (qsizetype i = 1; i < popular.size(); ++i) {
             const Station& a = popular.at(i - 1);
             const Station& b = popular.at(i);
-            QVERIFY(a.playCount() > b.playCount() ||
-                    (a.playCount() == b.playCount() && a.name().toLower() <= b.name().toLower()));
+            QVERIFY(a.playCount() > b.playCount()
+                    || (a.playCount() == b.playCount() && a.name().toLower() <= b.name().toLower()));
         }
         QCOMPARE(popular.first().playCount(), 9);
         // Every station left out has a lower count than the last one in, or the same count and a later name.
@@ -96,8 +105,8 @@ private slots:
         for (const Station& s : many) {
             if (popular.contains(s))
                 continue;
-            QVERIFY(s.playCount() < last.playCount() ||
-                    (s.playCount() == last.playCount() && s.name().toLower() >= last.name().toLower()));
+            QVERIFY(s.playCount() < last.playCount()
+                    || (s.playCount() == last.playCount() && s.name().toLower() >= last.name().toLower()));
         }
         // Ties by lower-cased name in UTF-16 order.
         QList<Station> ties = {station(1, QStringLiteral("beta"), 1), station(2, QStringLiteral("Alpha"), 1),
@@ -108,7 +117,8 @@ private slots:
                               QString::fromUtf8("Ärger")}));
     }
 
-    void loadCachedAbsent_data() {
+    void loadCachedAbsent_data()
+    {
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("stored");
         QTest::newRow("missing") << false << QString();
@@ -120,7 +130,8 @@ private slots:
         QTest::newRow("station with a wrong type")
             << true << QStringLiteral("[{\"id\":1},{\"id\":2,\"name\":7}]");
     }
-    void loadCachedAbsent() {
+    void loadCachedAbsent()
+    {
         QFETCH(bool, present);
         QFETCH(QString, stored);
         if (present)
@@ -138,7 +149,8 @@ private slots:
         QCOMPARE(*m_prefs->getString(CatalogStore::revisionKey), QStringLiteral("r1"));
     }
 
-    void unreadablePopularMakesTheCacheAbsent() {
+    void unreadablePopularMakesTheCacheAbsent()
+    {
         put(CatalogStore::stationsKey, textOf({station(1, QStringLiteral("A"), 0)}));
         put(CatalogStore::popularKey, QStringLiteral("[1,2]"));
         CatalogStore store(m_prefs.get());
@@ -146,7 +158,8 @@ private slots:
         QCOMPARE(*m_prefs->getString(CatalogStore::popularKey), QStringLiteral("[1,2]"));
     }
 
-    void missingPopularIsDerived() {
+    void missingPopularIsDerived()
+    {
         QList<Station> stations;
         for (int i = 1; i <= 20; ++i)
             stations.append(station(i, QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), i % 4));
@@ -161,7 +174,8 @@ private slots:
         QVERIFY(!catalog->syncedAt);
     }
 
-    void saveThenLoad() {
+    void saveThenLoad()
+    {
         QList<Station> stations;
         for (int i = 0; i < 300; ++i) {
             Station::Fields f;
@@ -210,7 +224,8 @@ private slots:
         QVERIFY(catalog->isNotEmpty());
     }
 
-    void seedLoads() {
+    void seedLoads()
+    {
         CatalogStore store(m_prefs.get());
         const auto seed = QCoro::waitFor(store.loadSeedFallback());
         QVERIFY2(seed.ok(), qPrintable(seed.error()));
@@ -225,8 +240,8 @@ private slots:
             QCOMPARE(s.id(), CatalogStore::stableId(s.name()));
             QVERIFY(s.id() >= 1);
             ids.insert(s.id());
-            QVERIFY2(s.playUrl().startsWith(QStringLiteral("http://")) ||
-                         s.playUrl().startsWith(QStringLiteral("https://")),
+            QVERIFY2(s.playUrl().startsWith(QStringLiteral("http://"))
+                         || s.playUrl().startsWith(QStringLiteral("https://")),
                      qPrintable(s.playUrl()));
             QVERIFY(s.createdAt());
             if (i > 0)
@@ -248,7 +263,8 @@ private slots:
                             [](const Station& s) { return s.hls(); }));
     }
 
-    void seedIds() {
+    void seedIds()
+    {
         const QString path = m_profile->path(QStringLiteral("seed.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -277,7 +293,8 @@ private slots:
         QCOMPARE(st.at(5).id(), CatalogStore::stableId(u"Zed"));
     }
 
-    void seedFailures() {
+    void seedFailures()
+    {
         CatalogStore missing(m_prefs.get(), m_profile->path(QStringLiteral("nothing.json")));
         QVERIFY(!QCoro::waitFor(missing.loadSeedFallback()).ok());
 

@@ -7,12 +7,14 @@
 
 namespace {
 
-QJsonValue jsonValue(const QString& json) {
+QJsonValue jsonValue(const QString& json)
+{
     const QJsonDocument doc = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(json).toUtf8());
     return doc.array().at(0);
 }
 
-JsonValue mapValue(const QString& json) {
+JsonValue mapValue(const QString& json)
+{
     const auto maps = parseJsonMapArray(QStringLiteral("[{\"v\":%1}]").arg(json));
     if (!maps)
         qFatal("parser rejected %s", qPrintable(json));
@@ -25,7 +27,8 @@ class TestJson : public QObject {
     Q_OBJECT
 
 private slots:
-    void asInt_data() {
+    void asInt_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("integer") << "42" << qint64(42);
@@ -48,7 +51,8 @@ private slots:
         QTest::newRow("list") << "[1]" << qint64(0);
         QTest::newRow("object") << "{\"a\":1}" << qint64(0);
     }
-    void asInt() {
+    void asInt()
+    {
         QFETCH(QString, json);
         QFETCH(qint64, expected);
         QCOMPARE(JsonCoerce::asInt(jsonValue(json)), expected);
@@ -56,13 +60,15 @@ private slots:
         QCOMPARE(JsonCoerce::asInt(jsonValue(json).toVariant()), expected);
     }
 
-    void asIntMissing() {
+    void asIntMissing()
+    {
         QCOMPARE(JsonCoerce::asInt(JsonValue()), 0);
         QCOMPARE(JsonCoerce::asInt(QJsonValue(QJsonValue::Undefined)), 0);
         QCOMPARE(JsonCoerce::asInt(QVariant()), 0);
     }
 
-    void asDate_data() {
+    void asDate_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expectedUtc"); // empty: absent
         QTest::newRow("utc with ms") << "\"2024-03-05T12:34:56.789Z\""
@@ -102,7 +108,8 @@ private slots:
         QTest::newRow("null") << "null"
                               << "";
     }
-    void asDate() {
+    void asDate()
+    {
         QFETCH(QString, json);
         QFETCH(QString, expectedUtc);
         const auto fromQt = JsonCoerce::asDate(jsonValue(json));
@@ -116,7 +123,8 @@ private slots:
         }
     }
 
-    void asDateLocalTime() {
+    void asDateLocalTime()
+    {
         const auto local = Timestamp::parseIso8601(u"2024-07-01T09:15:30.250");
         QVERIFY(local);
         QVERIFY(!local->isUtc());
@@ -128,14 +136,16 @@ private slots:
         QCOMPARE(dateOnly->toDateTime(), QDateTime(QDate(2024, 7, 1), QTime(0, 0), Qt::LocalTime));
     }
 
-    void asDateKeepsTimestamps() {
+    void asDateKeepsTimestamps()
+    {
         const QDateTime dt(QDate(2024, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
         QCOMPARE(JsonCoerce::asDate(QVariant(dt))->toDateTime(), dt);
         const Timestamp t = Timestamp::fromMicrosSinceEpoch(123456789);
         QCOMPARE(*JsonCoerce::asDate(QVariant::fromValue(t)), t);
     }
 
-    void timestampFormat_data() {
+    void timestampFormat_data()
+    {
         QTest::addColumn<qint64>("micros");
         QTest::addColumn<QString>("expected");
         QTest::newRow("epoch") << qint64(0) << "1970-01-01T00:00:00.000Z";
@@ -145,7 +155,8 @@ private slots:
         QTest::newRow("negative") << qint64(-1) << "1969-12-31T23:59:59.999999Z";
         QTest::newRow("year 1") << qint64(-62135596800000000) << "0001-01-01T00:00:00.000Z";
     }
-    void timestampFormat() {
+    void timestampFormat()
+    {
         QFETCH(qint64, micros);
         QFETCH(QString, expected);
         const Timestamp t = Timestamp::fromMicrosSinceEpoch(micros);
@@ -153,7 +164,8 @@ private slots:
         QCOMPARE(Timestamp::parseIso8601(expected)->microsSinceEpoch(), micros);
     }
 
-    void parserAcceptsJson() {
+    void parserAcceptsJson()
+    {
         const auto maps = parseJsonMapArray(QStringLiteral(
             " [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
             "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
@@ -178,7 +190,8 @@ private slots:
         QVERIFY(maps->at(1).isEmpty());
     }
 
-    void parserRejects_data() {
+    void parserRejects_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << "";
         QTest::newRow("not json") << "catalog";
@@ -197,14 +210,16 @@ private slots:
         QTest::newRow("too deep")
             << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
     }
-    void parserRejects() {
+    void parserRejects()
+    {
         QFETCH(QString, text);
         const auto maps = parseJsonMapArray(text);
         QVERIFY(!maps.ok());
         QVERIFY(maps.error().startsWith(QStringLiteral("JSON: ")));
     }
 
-    void writerEscapes() {
+    void writerEscapes()
+    {
         JsonMap m;
         m.append(QStringLiteral("s"), QString::fromUtf8("a\"b\\c\n\x01\xc3\xa9"));
         m.append(QStringLiteral("d"), 1.0);
@@ -219,7 +234,29 @@ private slots:
         QCOMPARE(back->first().value(QLatin1StringView("d")).kind(), JsonValue::Kind::Double);
     }
 
-    void insertKeepsOrder() {
+    void textsOutliveTheParsedText()
+    {
+        JsonValue copied;
+        JsonMap mapCopy;
+        {
+            QString text = QStringLiteral("[{\"name\":\"Radio Uno\",\"genre\":\"Jazz\"}]");
+            auto maps = parseJsonMapArray(text);
+            QVERIFY(maps.ok());
+            copied = maps->first().value(QLatin1StringView("name"));
+            mapCopy = maps->first();
+            text.fill(u'x'); // the caller's text changes; the maps hold their own reference
+            QCOMPARE(maps->first().value(QLatin1StringView("genre")).textView(), QStringView(u"Jazz"));
+        }
+        QCOMPARE(copied.text(), QStringLiteral("Radio Uno"));
+        QCOMPARE(mapCopy.value(QLatin1StringView("genre")).text(), QStringLiteral("Jazz"));
+        mapCopy.insert(QStringLiteral("id"), 7); // detaches: the texts become the map's own
+        QCOMPARE(mapCopy.value(QLatin1StringView("name")).text(), QStringLiteral("Radio Uno"));
+        QCOMPARE(mapCopy.toJsonText(),
+                 QStringLiteral("{\"name\":\"Radio Uno\",\"genre\":\"Jazz\",\"id\":7}"));
+    }
+
+    void insertKeepsOrder()
+    {
         JsonMap m;
         m.insert(QStringLiteral("b"), 1);
         m.insert(QStringLiteral("a"), 2);

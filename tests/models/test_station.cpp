@@ -13,7 +13,8 @@ namespace {
 
 const QString origin = QStringLiteral("https://radio.example");
 
-QJsonObject object(const char* json) {
+QJsonObject object(const char* json)
+{
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
     if (!doc.isObject())
@@ -22,7 +23,8 @@ QJsonObject object(const char* json) {
 }
 
 // Reads through both JSON paths (Qt's objects and the catalog parser) and checks that they agree.
-Result<Station> read(const char* json, bool mask) {
+Result<Station> read(const char* json, bool mask)
+{
     Result<Station> viaQt = Station::fromJson(object(json), mask);
     const auto maps = parseJsonMapArray(QStringLiteral("[%1]").arg(QString::fromUtf8(json)));
     if (!maps)
@@ -43,7 +45,8 @@ class TestStation : public QObject {
 private slots:
     void initTestCase() { qputenv("VELLORA_SERVICE_ORIGIN", origin.toUtf8()); }
 
-    void fromJson_data() {
+    void fromJson_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("mask");
         QTest::addColumn<qint64>("id");
@@ -95,7 +98,8 @@ private slots:
         row("youtube id", "{\"id\":1,\"youtubeId\":\"dQw4w9WgXcQ\"}", true, 1, "/s/1", false, true, true);
         row("blank youtube id", "{\"id\":1,\"youtubeId\":\" \"}", true, 1, "/s/1", false, true, false);
     }
-    void fromJson() {
+    void fromJson()
+    {
         QFETCH(QString, json);
         QFETCH(bool, mask);
         const Result<Station> s = read(json.toUtf8().constData(), mask);
@@ -112,7 +116,8 @@ private slots:
         QCOMPARE(s->hasVideo(), hasVideo);
     }
 
-    void wrongTypesFail_data() {
+    void wrongTypesFail_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::newRow("name number") << "{\"id\":1,\"name\":5}";
         QTest::newRow("playUrl number") << "{\"id\":1,\"playUrl\":3}";
@@ -125,14 +130,16 @@ private slots:
         QTest::newRow("videoPlayUrl list") << "{\"id\":1,\"videoPlayUrl\":[\"/v\"]}";
         QTest::newRow("youtubeId number") << "{\"id\":1,\"youtubeId\":7}";
     }
-    void wrongTypesFail() {
+    void wrongTypesFail()
+    {
         QFETCH(QString, json);
         const Result<Station> s = read(json.toUtf8().constData(), true);
         QVERIFY(!s.ok());
         QVERIFY(!s.error().isEmpty());
     }
 
-    void nullTextsAreAbsent() {
+    void nullTextsAreAbsent()
+    {
         const auto s =
             read("{\"id\":1,\"name\":null,\"shortName\":null,\"logoUrl\":null,\"genre\":null,\"country\":"
                  "null,\"videoKind\":null,\"videoPlayUrl\":null,\"youtubeId\":null,\"playUrl\":null}",
@@ -144,7 +151,8 @@ private slots:
         QCOMPARE(s->playUrl(), QStringLiteral("/s/1"));
     }
 
-    void wrongTypeFailsTheList() {
+    void wrongTypeFailsTheList()
+    {
         QJsonArray list;
         list.append(object("{\"id\":1,\"name\":\"A\"}"));
         list.append(object("{\"id\":2,\"name\":2}"));
@@ -158,7 +166,8 @@ private slots:
         QCOMPARE(ok->size(), 1);
     }
 
-    void textsAsTheyCome() {
+    void textsAsTheyCome()
+    {
         const auto s = read("{\"id\":3,\"name\":\" Radio \",\"shortName\":\" R \",\"genre\":\"Pop; "
                             "Rock\",\"country\":\" it \",\"playCount\":\"17\",\"logoUrl\":\" l.png \"}",
                             true);
@@ -171,7 +180,8 @@ private slots:
         QCOMPARE(s->playCount(), 17);
     }
 
-    void createdAt_data() {
+    void createdAt_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected"); // UTC ISO text, empty for absent
         QTest::newRow("createdAt") << "{\"createdAt\":\"2024-03-05T12:34:56.789Z\"}"
@@ -193,7 +203,8 @@ private slots:
         QTest::newRow("microseconds") << "{\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"
                                       << "2024-03-05T12:34:56.789012Z";
     }
-    void createdAt() {
+    void createdAt()
+    {
         QFETCH(QString, json);
         QFETCH(QString, expected);
         const auto s = read(json.toUtf8().constData(), true);
@@ -206,7 +217,8 @@ private slots:
         }
     }
 
-    void toJsonKeyOrderAndNulls() {
+    void toJsonKeyOrderAndNulls()
+    {
         const auto s = read("{\"id\":4,\"name\":\"Quattro\",\"playUrl\":\"https://q.example/live\"}", true);
         QVERIFY(s.ok());
         QString written;
@@ -220,7 +232,8 @@ private slots:
                 "false}"));
     }
 
-    void toJsonWithOptionalKeys() {
+    void toJsonWithOptionalKeys()
+    {
         Station::Fields f;
         f.id = 9;
         f.name = QStringLiteral("Nove \"TV\"");
@@ -253,7 +266,8 @@ private slots:
             QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
     }
 
-    void roundTrip_data() {
+    void roundTrip_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("mask");
         QTest::newRow("catalog") << "{\"id\":\"42\",\"name\":\"Radio\",\"playUrl\":\"https://x/"
@@ -266,7 +280,8 @@ private slots:
         QTest::newRow("video")
             << "{\"id\":5,\"videoKind\":\"YouTube\",\"youtubeId\":\"\",\"videoPlayUrl\":\" /v/5 \"}" << true;
     }
-    void roundTrip() {
+    void roundTrip()
+    {
         QFETCH(QString, json);
         QFETCH(bool, mask);
         const auto first = read(json.toUtf8().constData(), mask);
@@ -283,7 +298,8 @@ private slots:
         QCOMPARE(second->createdAt(), first->createdAt());
     }
 
-    void absolute_data() {
+    void absolute_data()
+    {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
@@ -306,14 +322,16 @@ private slots:
                                << "https://o"
                                << "";
     }
-    void absolute() {
+    void absolute()
+    {
         QFETCH(QString, address);
         QFETCH(QString, base);
         QFETCH(QString, expected);
         QCOMPARE(Station::absolute(address, base), expected);
     }
 
-    void resolvedUrls() {
+    void resolvedUrls()
+    {
         const auto s = read("{\"id\":6,\"videoPlayUrl\":\"  /v/6 \"}", true);
         QVERIFY(s.ok());
         QCOMPARE(s->resolvedStreamUrl(), origin + QStringLiteral("/s/6"));
@@ -330,7 +348,8 @@ private slots:
         QVERIFY(!read("{\"id\":6}", true)->resolvedVideoPlayUrl());
     }
 
-    void isYouTubeVideo_data() {
+    void isYouTubeVideo_data()
+    {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("expected");
         QTest::newRow("kind YouTube, no id") << "{\"videoKind\":\"YouTube\"}" << true;
@@ -342,13 +361,15 @@ private slots:
         QTest::newRow("kind with spaces") << "{\"videoKind\":\" youtube \"}" << false;
         QTest::newRow("nothing") << "{}" << false;
     }
-    void isYouTubeVideo() {
+    void isYouTubeVideo()
+    {
         QFETCH(QString, json);
         QFETCH(bool, expected);
         QCOMPARE(read(json.toUtf8().constData(), true)->isYouTubeVideo(), expected);
     }
 
-    void standByStation() {
+    void standByStation()
+    {
         const Station s;
         QCOMPARE(s.id(), 0);
         QVERIFY(s.secure());
@@ -356,7 +377,8 @@ private slots:
         QVERIFY(!s.shortName() && !s.createdAt());
     }
 
-    void comparesById() {
+    void comparesById()
+    {
         Station::Fields a;
         a.id = 3;
         a.name = QStringLiteral("A");
@@ -367,13 +389,15 @@ private slots:
         QVERIFY(!(Station(a) == Station(b)));
     }
 
-    void sharedByReference() {
+    void sharedByReference()
+    {
         const auto s = read("{\"id\":1,\"name\":\"Shared\"}", true);
         const Station copy = *s;
         QCOMPARE(&copy.fields(), &s->fields());
     }
 
-    void exposedToQmlAsValueType() {
+    void exposedToQmlAsValueType()
+    {
         const auto s = read("{\"id\":11,\"name\":\"Undici\",\"country\":\"fr\",\"videoKind\":\"youtube\","
                             "\"createdAt\":\"2024-03-05T12:34:56.789Z\"}",
                             true);
@@ -396,7 +420,8 @@ private slots:
         QCOMPARE(v.value<Station>().id(), 11);
     }
 
-    void nowPlaying() {
+    void nowPlaying()
+    {
         const NowPlayingInfo info = NowPlayingInfo::fromJson(
             object("{\"program\":\" Morning \",\"host\":\"\",\"track\":\"   "
                    "\",\"artist\":5,\"title\":\"Song\",\"artworkUrl\":null,\"raw\":\"x\"}"));
@@ -408,7 +433,8 @@ private slots:
         QVERIFY(!info.artworkUrl());
     }
 
-    void stationProgram() {
+    void stationProgram()
+    {
         const auto p =
             StationProgram::fromJson(object("{\"title\":\"News\",\"host\":\"Ada\",\"weekday\":\"3\","
                                             "\"startTime\":\"07:30\",\"endTime\":\"08:00\"}"));
@@ -429,7 +455,8 @@ private slots:
         QVERIFY(!StationProgram::fromJson(object("{\"title\":1}")).ok());
     }
 
-    void smallRecords() {
+    void smallRecords()
+    {
         QCOMPARE(HomeWidgetFavorite(7, QStringLiteral("Sette")).toJson().toJsonText(),
                  QStringLiteral("{\"id\":7,\"name\":\"Sette\"}"));
         const CatalogFacet facet(QStringLiteral("Jazz"), 12);

@@ -6,7 +6,8 @@ class TestCountryNames : public QObject {
     Q_OBJECT
 
 private slots:
-    void normalize_data() {
+    void normalize_data()
+    {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // "<absent>" for absent
         QTest::newRow("uk with spaces") << "  uk  "
@@ -52,7 +53,8 @@ private slots:
                                << "<absent>";
         QTest::newRow("ligature upper-cases to FI") << QString::fromUtf8("\xef\xac\x81") << "Suomi";
     }
-    void normalize() {
+    void normalize()
+    {
         QFETCH(QString, value);
         QFETCH(QString, expected);
         const std::optional<QString> result = CountryNames::normalize(value);
@@ -69,7 +71,8 @@ private slots:
 
     void normalizeAbsent() { QVERIFY(!CountryNames::normalize(std::optional<QString>())); }
 
-    void normalizeLocale_data() {
+    void normalizeLocale_data()
+    {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
         QTest::newRow("it") << "it"
@@ -93,13 +96,15 @@ private slots:
         QTest::newRow("one letter") << "e"
                                     << "it";
     }
-    void normalizeLocale() {
+    void normalizeLocale()
+    {
         QFETCH(QString, locale);
         QFETCH(QString, expected);
         QCOMPARE(CountryNames::normalizeLocale(locale), expected);
     }
 
-    void preferred() {
+    void preferred()
+    {
         QCOMPARE(CountryNames::preferredIso(u"it"),
                  QStringList({QStringLiteral("IT"), QStringLiteral("SM"), QStringLiteral("VA")}));
         QCOMPARE(CountryNames::preferredIso(u"pt-BR"), CountryNames::preferredIso(u"it"));

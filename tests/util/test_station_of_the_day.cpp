@@ -7,7 +7,8 @@
 
 namespace {
 
-Station station(qint64 id, const char* country, qint64 playCount = 0) {
+Station station(qint64 id, const char* country, qint64 playCount = 0)
+{
     Station::Fields f;
     f.id = id;
     f.name = QStringLiteral("Station %1").arg(id);
@@ -26,7 +27,8 @@ class TestStationOfTheDay : public QObject {
     Q_OBJECT
 
 private slots:
-    void pickIndex_data() {
+    void pickIndex_data()
+    {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<qint64>("count");
@@ -44,7 +46,8 @@ private slots:
         QTest::newRow("count -3") << "it" << march5 << qint64(-3) << qint64(0);
         QTest::newRow("count 1") << "en" << march5 << qint64(1) << qint64(0);
     }
-    void pickIndex() {
+    void pickIndex()
+    {
         QFETCH(QString, locale);
         QFETCH(QDate, date);
         QFETCH(qint64, count);
@@ -52,7 +55,8 @@ private slots:
         QCOMPARE(StationOfTheDayPicker::pickIndex(locale, date, count), expected);
     }
 
-    void pick_data() {
+    void pick_data()
+    {
         QTest::addColumn<QList<Station>>("stations");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QList<qint64>>("candidateIds"); // sorted; the pick is the one at pickIndex
@@ -72,7 +76,8 @@ private slots:
         const QList<Station> unplayed = {station(8, "Narnia"), station(2, nullptr), station(4, "Mordor")};
         QTest::newRow("nothing preferred, nothing played") << unplayed << "en" << QList<qint64>{2, 4, 8};
     }
-    void pick() {
+    void pick()
+    {
         QFETCH(QList<Station>, stations);
         QFETCH(QString, locale);
         QFETCH(QList<qint64>, candidateIds);
@@ -82,7 +87,8 @@ private slots:
         QCOMPARE(picked->id(), candidateIds.at(index));
     }
 
-    void sameCatalogInAnotherOrder() {
+    void sameCatalogInAnotherOrder()
+    {
         QList<Station> catalog;
         const char* countries[] = {"Italia", "France", "United States", "it", "España", "SM"};
         for (int i = 1; i <= 200; ++i)
@@ -100,7 +106,8 @@ private slots:
         }
     }
 
-    void changesWithTheDay() {
+    void changesWithTheDay()
+    {
         QList<Station> catalog;
         for (int i = 1; i <= 50; ++i)
             catalog.append(station(i, "Italia"));
@@ -110,12 +117,14 @@ private slots:
         QVERIFY(picks.size() > 10);
     }
 
-    void emptyCatalog() {
+    void emptyCatalog()
+    {
         QVERIFY(!StationOfTheDayPicker::pick({}, u"it", march5));
         QVERIFY(!StationOfTheDayPicker::pick({}, u"en"));
     }
 
-    void todayIsUtc() {
+    void todayIsUtc()
+    {
         QList<Station> catalog;
         for (int i = 1; i <= 30; ++i)
             catalog.append(station(i, "Italia"));

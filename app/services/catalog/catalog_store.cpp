@@ -7,49 +7,111 @@
 #include <QFile>
 #include <QFuture>
 #include <QLoggingCategory>
-#include <QPromise>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
-#include <QCoroTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <coroutine>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcCatalog, "vellora.catalog")
 
 namespace {
 
-// One run of decoded objects handed from the worker to the UI thread. The maps sit behind a shared
-// pointer so that the UI thread can take them out of the future's result store and free them in slices.
+// One run of decoded objects handed from the worker to the UI thread.
 struct DecodedBatch {
     enum class List { Stations, Popular };
     List list = List::Stations;
-    std::shared_ptr<QList<JsonMap>> maps;
+    QList<JsonMap> maps;
     bool last = false;
     QString error; // set on the last batch when the text could not be read
+};
+
+// Hands decoded batches from the worker to the coroutine on the UI thread, and wakes that coroutine
+// (through a posted event) as soon as a batch arrives. Each side touches the queue only under the lock.
+class BatchChannel {
+public:
+    explicit BatchChannel(QObject* uiContext)
+        : m_uiContext(uiContext)
+    {
+    }
+
+    // Worker side; false once the reader has given up.
+    bool push(DecodedBatch batch)
+    {
+        std::coroutine_handle<> waiter;
+        {
+            std::lock_guard lock(m_mutex);
+            m_batches.push_back(std::move(batch));
+            waiter = std::exchange(m_waiter, {});
+        }
+        if (waiter)
+            QMetaObject::invokeMethod(
+                m_uiContext, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        return !m_abandoned.load();
+    }
+
+    // UI side.
+    std::optional<DecodedBatch> take()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_batches.empty())
+            return std::nullopt;
+        DecodedBatch batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        return batch;
+    }
+    void abandon() { m_abandoned = true; }
+
+    // Awaits the next batch; resumes at once when one is already queued.
+    struct NextBatch {
+        BatchChannel& channel;
+        bool await_ready() const noexcept { return false; }
+        bool await_suspend(std::coroutine_handle<> continuation)
+        {
+            std::lock_guard lock(channel.m_mutex);
+            if (!channel.m_batches.empty())
+                return false;
+            channel.m_waiter = continuation;
+            return true;
+        }
+        void await_resume() const noexcept {}
+    };
+    NextBatch nextBatch() { return NextBatch{*this}; }
+
+private:
+    QObject* m_uiContext;
+    std::mutex m_mutex;
+    std::deque<DecodedBatch> m_batches;
+    std::coroutine_handle<> m_waiter;
+    std::atomic<bool> m_abandoned = false;
 };
 
 constexpr qsizetype decodeBatchSize = 1024;
 
 // The worker's part of loadCached: decodes the stored stations, then the popular list, batch by batch.
-void decodeCache(QPromise<DecodedBatch>& promise, const QString& stationsText,
-                 const std::optional<QString>& popularText) {
-    const auto send = [&promise](DecodedBatch::List list, QList<JsonMap>&& maps, bool last) {
+void decodeCache(BatchChannel& channel, const QString& stationsText,
+                 const std::optional<QString>& popularText)
+{
+    const auto send = [&channel](DecodedBatch::List list, QList<JsonMap>&& maps, bool last) {
         DecodedBatch batch;
         batch.list = list;
-        batch.maps = std::make_shared<QList<JsonMap>>(std::move(maps));
+        batch.maps = std::move(maps);
         batch.last = last;
-        promise.addResult(std::move(batch));
-        return !promise.isCanceled();
+        return channel.push(std::move(batch));
     };
-    const auto fail = [&promise](const QString& error) {
+    const auto fail = [&channel](const QString& error) {
         DecodedBatch batch;
         batch.last = true;
         batch.error = error;
-        promise.addResult(std::move(batch));
+        channel.push(std::move(batch));
     };
     const Status stations = parseJsonMapArray(stationsText, decodeBatchSize, [&send](QList<JsonMap>&& maps) {
         return send(DecodedBatch::List::Stations, std::move(maps), false);
@@ -76,24 +138,38 @@ void decodeCache(QPromise<DecodedBatch>& promise, const QString& stationsText,
 // priority while events keep arriving).
 struct YieldToEventLoop {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> continuation) const {
+    void await_suspend(std::coroutine_handle<> continuation) const
+    {
         QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(),
                            [continuation] { continuation.resume(); });
     }
     void await_resume() const noexcept {}
 };
 
-// Builds the stations from decoded maps on the calling thread, in slices. seedIds gives entries
-// without an id the stable id of their name.
-QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds) {
+// How long the UI thread has worked since it last let the event loop run. One operation shares one,
+// so that the budget holds across the batches it builds.
+class UiSlice {
+public:
+    UiSlice() { m_clock.start(); }
+    bool spent() const { return m_clock.elapsed() >= CatalogStore::sliceBudgetMs; }
+    void restart() { m_clock.restart(); }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// Builds the stations from decoded maps on the calling thread, yielding whenever the slice is spent.
+// seedIds gives entries without an id the stable id of their name. The slice belongs to the caller,
+// which awaits this task and so outlives it.
+QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds,
+                                                  UiSlice* slice)
+{
     QList<Station> stations;
     stations.reserve(maps.size());
-    QElapsedTimer slice;
-    slice.start();
     for (qsizetype i = 0; i < maps.size(); ++i) {
-        if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
+        if (i % 32 == 0 && slice->spent()) {
             co_await YieldToEventLoop{};
-            slice.restart();
+            slice->restart();
         }
         const JsonMap* map = &maps.at(i);
         JsonMap withId;
@@ -101,7 +177,7 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
             withId = *map;
             const JsonValue& name = map->value(QLatin1StringView("name"));
             withId.insert(QStringLiteral("id"),
-                          CatalogStore::stableId(name.isString() ? name.text() : QString()));
+                          CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
             map = &withId;
         }
         Result<Station> station = Station::fromJson(*map, maskOriginals);
@@ -115,14 +191,16 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
 
 // Frees decoded maps on a pool thread. They were allocated on the worker; freeing them on the UI
 // thread would hold it and contend with the worker's allocator while it still decodes.
-void disposeOnWorker(QList<QList<JsonMap>> spent) {
+void disposeOnWorker(QList<QList<JsonMap>> spent)
+{
     if (spent.isEmpty())
         return;
     QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable { spent.clear(); });
     Q_UNUSED(disposal);
 }
 
-QCoro::Task<QString> encodeInSlices(QList<Station> stations) {
+QCoro::Task<QString> encodeInSlices(QList<Station> stations)
+{
     QString out;
     // Roughly what a station takes, so the text grows without copying.
     out.reserve(stations.size() * 320 + 2);
@@ -130,7 +208,7 @@ QCoro::Task<QString> encodeInSlices(QList<Station> stations) {
     QElapsedTimer slice;
     slice.start();
     for (qsizetype i = 0; i < stations.size(); ++i) {
-        if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
+        if (i % 32 == 0 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
             co_await YieldToEventLoop{};
             slice.restart();
         }
@@ -146,13 +224,17 @@ QCoro::Task<QString> encodeInSlices(QList<Station> stations) {
 
 CatalogStore::CatalogStore(PreferenceStore* prefs, QString seedPath)
     : m_prefs(prefs)
-    , m_seedPath(std::move(seedPath)) {}
+    , m_seedPath(std::move(seedPath))
+{
+}
 
-Result<QList<JsonMap>> CatalogStore::decodeJsonMaps(const QString& text) {
+Result<QList<JsonMap>> CatalogStore::decodeJsonMaps(const QString& text)
+{
     return parseJsonMapArray(text);
 }
 
-QString CatalogStore::encodeStations(const QList<Station>& stations) {
+QString CatalogStore::encodeStations(const QList<Station>& stations)
+{
     QString out;
     out.reserve(stations.size() * 320 + 2);
     out.append(u'[');
@@ -165,7 +247,8 @@ QString CatalogStore::encodeStations(const QList<Station>& stations) {
     return out;
 }
 
-QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached() {
+QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
+{
     // Everything is read from the store before the first suspension.
     const std::optional<QString> stationsText = m_prefs->getString(stationsKey);
     if (!stationsText || stationsText->isEmpty())
@@ -177,35 +260,39 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached() {
     const std::optional<QString> syncedAtText = m_prefs->getString(syncedAtKey);
 
     // The worker decodes while this thread builds the batches it has already handed over.
-    QFuture<DecodedBatch> decoding = QtConcurrent::run(decodeCache, *stationsText, popularText);
-    const auto stop = [&decoding](const QString& why) -> std::optional<LocalCatalog> {
-        decoding.cancel();
+    auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());
+    QFuture<void> decoding = QtConcurrent::run([channel, stations = *stationsText, popular = popularText] {
+        decodeCache(*channel, stations, popular);
+    });
+    Q_UNUSED(decoding);
+    const auto stop = [&channel](const QString& why) -> std::optional<LocalCatalog> {
+        channel->abandon();
         qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << why;
         return std::nullopt;
     };
 
     LocalCatalog catalog;
+    UiSlice slice;
     QList<QList<JsonMap>> spent;
     bool popularStored = false;
-    int next = 0;
     for (;;) {
-        if (decoding.resultCount() <= next) {
-            // Polled: QCoro 0.8's signal awaiter breaks on a signal that fires again before it resumes.
-            co_await YieldToEventLoop{};
+        std::optional<DecodedBatch> next = channel->take();
+        if (!next) {
+            co_await channel->nextBatch();
+            slice.restart();
             continue;
         }
-        DecodedBatch batch = decoding.resultAt(next++);
+        DecodedBatch batch = std::move(*next);
         if (!batch.error.isEmpty()) {
             disposeOnWorker(std::move(spent));
             co_return stop(batch.error);
         }
-        QList<JsonMap> maps = std::exchange(*batch.maps, {});
-        batch.maps.reset();
+        QList<JsonMap> maps = std::move(batch.maps);
         spent.append(maps);
         const bool popular = batch.list == DecodedBatch::List::Popular;
         if (popular && catalog.stations.isEmpty())
             break;
-        Result<QList<Station>> built = co_await buildStations(std::move(maps), true, false);
+        Result<QList<Station>> built = co_await buildStations(std::move(maps), true, false, &slice);
         if (!built) {
             disposeOnWorker(std::move(spent));
             co_return stop(built.error());
@@ -233,7 +320,8 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached() {
 }
 
 QCoro::Task<Status> CatalogStore::save(QList<Station> stations, QList<Station> popular, QString revision,
-                                       Timestamp syncedAt) {
+                                       Timestamp syncedAt)
+{
     PreferenceStore* prefs = m_prefs;
     const QString stationsText = co_await encodeInSlices(std::move(stations));
     const QString popularText = co_await encodeInSlices(std::move(popular));
@@ -254,7 +342,8 @@ QCoro::Task<Status> CatalogStore::save(QList<Station> stations, QList<Station> p
     co_return statusOk();
 }
 
-QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback() {
+QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
+{
     QFuture<Result<QList<JsonMap>>> decoding = QtConcurrent::run([path = m_seedPath] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -267,7 +356,8 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback() {
         co_return Result<LocalCatalog>::failure(decoded.error());
 
     QList<JsonMap> maps = std::move(decoded).value();
-    Result<QList<Station>> built = co_await buildStations(std::move(maps), false, true);
+    UiSlice slice;
+    Result<QList<Station>> built = co_await buildStations(std::move(maps), false, true, &slice);
     if (!built)
         co_return Result<LocalCatalog>::failure(QStringLiteral("seed catalog: %1").arg(built.error()));
 
@@ -289,7 +379,8 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback() {
     co_return catalog;
 }
 
-QList<Station> CatalogStore::derivePopular(const QList<Station>& stations) {
+QList<Station> CatalogStore::derivePopular(const QList<Station>& stations)
+{
     const qsizetype n = std::min<qsizetype>(popularSize, stations.size());
     if (n == 0)
         return {};
@@ -325,7 +416,8 @@ QList<Station> CatalogStore::derivePopular(const QList<Station>& stations) {
     return popular;
 }
 
-qint64 CatalogStore::stableId(QStringView name) {
+qint64 CatalogStore::stableId(QStringView name)
+{
     quint64 h = 0xcbf29ce484222325ULL;
     for (QChar c : name)
         h = ((h ^ c.unicode()) * 435ULL) & 0x7fffffffULL;
