@@ -1,17 +1,16 @@
 // The real vellora-devservice binary against the wire format: every endpoint's
 // JSON shape, the maintenance (503) and no-catalog (404) modes, and the ICY titles of the relay path.
 #include "services/api/api_client.h"
+#include "support/dev_service_process.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoroTask>
@@ -21,45 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// A running dev service on a free port with its own data folder.
-class DevServiceProcess {
-public:
-    explicit DevServiceProcess(QStringList extraArgs = {})
-    {
-        m_process.setProgram(QStringLiteral(VELLORA_DEVSERVICE_BIN));
-        m_process.setArguments(
-            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()}
-            + extraArgs);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~DevServiceProcess()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-
-    // Waits for "listening on PORT"; 0 when it did not come.
-    quint16 waitForPort()
-    {
-        QByteArray line;
-        for (int i = 0; i < 100 && !line.contains('\n'); ++i) {
-            m_process.waitForReadyRead(100);
-            line += m_process.readAllStandardOutput();
-        }
-        const QRegularExpressionMatch match
-            = QRegularExpression(QStringLiteral("^listening on (\\d+)\\n")).match(QString::fromLatin1(line));
-        return match.hasMatch() ? static_cast<quint16>(match.captured(1).toUInt()) : 0;
-    }
-    QString dataPath(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 QJsonObject object(const ApiResult<ApiResponse>& result)
 {
