@@ -8,11 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoroTask>

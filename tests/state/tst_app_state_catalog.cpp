@@ -425,7 +425,7 @@ void TestAppStateCatalog::overlappingRefreshesLastToFinishWins()
 {
     Fixture f;
     ScriptedResponse slow = ScriptedResponse::json(200, catalogBody({stationJson(1, QStringLiteral("Slow"))}, "slow"));
-    slow.headDelay = 400ms;
+    slow.headDelay = 1500ms;
     f.server.setHandler([&, first = true](const RecordedRequest& request) mutable {
         if (request.path() == QLatin1String("/api/stations/popular"))
             return ScriptedResponse::json(200, popularAnswer);

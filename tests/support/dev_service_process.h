@@ -9,6 +9,8 @@ class DevServiceProcess {
 public:
     explicit DevServiceProcess(QStringList extraArgs = {});
     ~DevServiceProcess();
+    DevServiceProcess(const DevServiceProcess&) = delete;
+    DevServiceProcess& operator=(const DevServiceProcess&) = delete;
 
     // Waits for "listening on PORT"; 0 when it did not come.
     quint16 waitForPort();

@@ -1,10 +1,15 @@
 #include "services/api/catalog_api.h"
 
 #include "models/json_coerce.h"
+#include "services/api/raw_json_object.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+
+// Every argument of an awaited call is named first: g++ 12 destroys the temporaries of a co_await
+// expression twice (docs/DEVELOPING.md).
 
 using namespace std::chrono_literals;
 
@@ -20,9 +25,24 @@ constexpr auto nowPlayingLimit = 12s;
 constexpr auto rankingsLimit = 20s;
 constexpr auto analyticsLimit = 8s;
 
+// Until the service reports a total, the listing has no limit but its page count.
+constexpr qint64 unknownTotal = qint64(1) << 30;
+
 QString catalogError(int status)
 {
     return QStringLiteral("Errore catalogo ") + QString::number(status);
+}
+
+QString stationPath(qint64 id, QStringView rest = {})
+{
+    QString path = QStringLiteral("/api/stations/") + QString::number(id);
+    path.append(rest);
+    return path;
+}
+
+ApiError clientGone(ApiClient::Duration limit)
+{
+    return ApiError::transport({TransportFailureKind::Other, QStringLiteral("the API client was closed"), limit});
 }
 
 // The object's `key` array read as stations; a missing array is empty.
@@ -47,9 +67,66 @@ ApiResult<Station> stationOf(const QJsonObject& object)
     return std::move(station).value();
 }
 
-QString decimal(qint64 id)
+ApiResult<std::optional<Station>> optionalStationOf(const QJsonObject& object)
 {
-    return QString::number(id);
+    ApiResult<Station> station = stationOf(object);
+    if (!station)
+        return station.error();
+    return std::optional<Station>(std::move(station).value());
+}
+
+// The "idMerges" of a catalog answer, read from the answer's text (see parseIdMerges).
+QHash<qint64, qint64> idMergesOf(const QJsonObject& body, const QString& text)
+{
+    const QJsonValue value = body.value(QStringLiteral("idMerges"));
+    if (!value.isObject() || value.toObject().isEmpty())
+        return {};
+    const std::optional<QList<RawJsonObject::Member>> members = RawJsonObject::parse(text);
+    if (!members)
+        return {};
+    for (auto it = members->crbegin(); it != members->crend(); ++it) {
+        if (it->name == QLatin1String("idMerges"))
+            return CatalogApi::parseIdMerges(it->value);
+    }
+    return {};
+}
+
+// The paged listing, page after page, for as long as the client that asks for it exists.
+QCoro::Task<ApiResult<CatalogSyncResult>> pagedListing(QPointer<ApiClient> client)
+{
+    QList<Station> stations;
+    qint64 expectedTotal = unknownTotal;
+    for (int page = 1; stations.size() < expectedTotal && page <= CatalogApi::maxPages; ++page) {
+        if (!client)
+            co_return clientGone(pageLimit);
+        QString path = QStringLiteral("/api/stations");
+        std::optional<QueryList> query = QueryList{{QStringLiteral("page"), QString::number(page)},
+            {QStringLiteral("pageSize"), QString::number(CatalogApi::pageSize)}};
+        const ApiResult<ApiResponse> answer = co_await client->get(std::move(path), std::move(query), pageLimit);
+        if (!answer)
+            co_return answer.error();
+        const ApiResponse& response = answer.value();
+        if (response.status == 503)
+            co_return ApiError::catalog(ApiClient::messageFor503(response.text));
+        if (response.status == 404)
+            co_return ApiError::catalog(QStringLiteral("Catalogo non raggiungibile (chiave API non valida)."));
+        if (response.status != 200)
+            co_return ApiError::catalog(catalogError(response.status));
+        const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(response);
+        if (!decoded)
+            co_return decoded.error();
+        expectedTotal = JsonCoerce::asInt(decoded.value().value(QStringLiteral("total")));
+        ApiResult<QList<Station>> items = stationsOf(decoded.value(), QStringLiteral("items"));
+        if (!items)
+            co_return items.error();
+        if (items.value().isEmpty())
+            break;
+        stations.append(std::move(items).value());
+    }
+    CatalogSyncResult result;
+    result.revision = QStringLiteral("paged:%1:%2").arg(stations.size()).arg(QDateTime::currentMSecsSinceEpoch());
+    result.items = std::move(stations);
+    co_return result;
 }
 
 } // namespace
@@ -61,32 +138,37 @@ CatalogApi::CatalogApi(ApiClient* client)
 
 QCoro::Task<ApiResult<CatalogSyncResult>> CatalogApi::fetchCatalog(std::optional<QString> revision)
 {
-    QueryList query;
+    // Only the client is needed after the wait, and this object may be gone by then.
+    const QPointer<ApiClient> client(m_client);
+    std::optional<QueryList> query = QueryList();
     if (revision && !revision->isEmpty())
-        query.append({QStringLiteral("revision"), *revision});
-    ApiResult<ApiResponse> answer
-        = co_await m_client->get(QStringLiteral("/api/stations/catalog"), std::move(query), catalogLimit);
+        query->append({QStringLiteral("revision"), *revision});
+    QString path = QStringLiteral("/api/stations/catalog");
+    const ApiResult<ApiResponse> answer = co_await client->get(std::move(path), std::move(query), catalogLimit);
     if (!answer)
         co_return answer.error();
     const ApiResponse& response = answer.value();
     if (response.status == 404) {
-        ApiResult<CatalogSyncResult> paged = co_await fetchCatalogPaged();
+        QPointer<ApiClient> pagingClient = client;
+        ApiResult<CatalogSyncResult> paged = co_await pagedListing(std::move(pagingClient));
         co_return paged;
     }
     if (response.status == 503)
         co_return ApiError::catalog(ApiClient::messageFor503(response.text));
     if (response.status != 200)
         co_return ApiError::catalog(catalogError(response.status));
-    ApiResult<QJsonObject> decoded = ApiClient::decodeObject(response);
+    const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(response);
     if (!decoded)
         co_return decoded.error();
     const QJsonObject& body = decoded.value();
 
     CatalogSyncResult result;
     const QJsonValue revisionValue = body.value(QStringLiteral("revision"));
-    result.revision = revisionValue.isString() ? revisionValue.toString() : QString();
+    if (!revisionValue.isString() && !revisionValue.isUndefined() && !revisionValue.isNull())
+        co_return ApiError::decode(QStringLiteral("\"revision\" is not a text"));
+    result.revision = revisionValue.toString();
     result.unchanged = body.value(QStringLiteral("unchanged")) == QJsonValue(true);
-    result.idMerges = parseIdMerges(body.value(QStringLiteral("idMerges")));
+    result.idMerges = idMergesOf(body, response.text);
     result.generatedAt = JsonCoerce::asDate(body.value(QStringLiteral("generatedAt")));
     if (result.unchanged)
         co_return result;
@@ -101,51 +183,19 @@ QCoro::Task<ApiResult<CatalogSyncResult>> CatalogApi::fetchCatalog(std::optional
 
 QCoro::Task<ApiResult<CatalogSyncResult>> CatalogApi::fetchCatalogPaged()
 {
-    QList<Station> stations;
-    qint64 expectedTotal = qint64(1) << 30;
-    for (int page = 1; stations.size() < expectedTotal && page <= maxPages; ++page) {
-        QueryList query{{QStringLiteral("page"), QString::number(page)},
-                        {QStringLiteral("pageSize"), QString::number(pageSize)}};
-        ApiResult<ApiResponse> answer
-            = co_await m_client->get(QStringLiteral("/api/stations"), std::move(query), pageLimit);
-        if (!answer)
-            co_return answer.error();
-        const ApiResponse& response = answer.value();
-        if (response.status == 503)
-            co_return ApiError::catalog(ApiClient::messageFor503(response.text));
-        if (response.status == 404)
-            co_return ApiError::catalog(QStringLiteral("Catalogo non raggiungibile (chiave API non valida)."));
-        if (response.status != 200)
-            co_return ApiError::catalog(catalogError(response.status));
-        ApiResult<QJsonObject> decoded = ApiClient::decodeObject(response);
-        if (!decoded)
-            co_return decoded.error();
-        expectedTotal = JsonCoerce::asInt(decoded.value().value(QStringLiteral("total")));
-        ApiResult<QList<Station>> items = stationsOf(decoded.value(), QStringLiteral("items"));
-        if (!items)
-            co_return items.error();
-        if (items.value().isEmpty())
-            break;
-        stations.append(items.value());
-    }
-    CatalogSyncResult result;
-    result.revision = QStringLiteral("paged:%1:%2")
-                          .arg(stations.size())
-                          .arg(QDateTime::currentMSecsSinceEpoch());
-    result.items = std::move(stations);
-    co_return result;
+    return pagedListing(QPointer<ApiClient>(m_client));
 }
 
 QCoro::Task<ApiResult<QList<Station>>> CatalogApi::fetchPopular()
 {
-    QueryList query{{QStringLiteral("take"), QStringLiteral("30")}};
-    ApiResult<ApiResponse> answer
-        = co_await m_client->get(QStringLiteral("/api/stations/popular"), std::move(query), popularLimit);
+    QString path = QStringLiteral("/api/stations/popular");
+    std::optional<QueryList> query = QueryList{{QStringLiteral("take"), QStringLiteral("30")}};
+    const ApiResult<ApiResponse> answer = co_await m_client->get(std::move(path), std::move(query), popularLimit);
     if (!answer)
         co_return answer.error();
     if (answer.value().status != 200)
         co_return ApiError::catalog(catalogError(answer.value().status));
-    ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
+    const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
     if (!decoded)
         co_return decoded.error();
     co_return stationsOf(decoded.value(), QStringLiteral("items"));
@@ -155,55 +205,51 @@ QCoro::Task<ApiResult<std::optional<Station>>> CatalogApi::fetchStation(qint64 i
 {
     if (id <= 0)
         co_return std::optional<Station>();
-    ApiResult<ApiResponse> answer
-        = co_await m_client->get(QStringLiteral("/api/stations/") + decimal(id), std::nullopt, stationLimit);
+    QString path = stationPath(id);
+    std::optional<QueryList> query;
+    const ApiResult<ApiResponse> answer = co_await m_client->get(std::move(path), std::move(query), stationLimit);
     if (!answer)
         co_return answer.error();
     if (answer.value().status != 200)
         co_return std::optional<Station>();
-    ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
+    const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
     if (!decoded)
         co_return decoded.error();
-    ApiResult<Station> station = stationOf(decoded.value());
-    if (!station)
-        co_return station.error();
-    co_return std::optional<Station>(std::move(station).value());
+    co_return optionalStationOf(decoded.value());
 }
 
 QCoro::Task<ApiResult<std::optional<Station>>> CatalogApi::fetchStationOfTheDay(QString locale)
 {
-    QueryList query;
+    std::optional<QueryList> query = QueryList();
     const QString code = locale.trimmed();
     if (!code.isEmpty())
-        query.append({QStringLiteral("locale"), code});
-    ApiResult<ApiResponse> answer = co_await m_client->get(QStringLiteral("/api/stations/of-the-day"),
-                                                           std::move(query), stationOfTheDayLimit);
+        query->append({QStringLiteral("locale"), code});
+    QString path = QStringLiteral("/api/stations/of-the-day");
+    const ApiResult<ApiResponse> answer
+        = co_await m_client->get(std::move(path), std::move(query), stationOfTheDayLimit);
     if (!answer)
         co_return answer.error();
     if (!answer.value().isSuccess())
         co_return std::optional<Station>();
-    ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
+    const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
     if (!decoded)
         co_return decoded.error();
     const QJsonValue station = decoded.value().value(QStringLiteral("station"));
     if (!station.isObject())
         co_return std::optional<Station>();
-    ApiResult<Station> read = stationOf(station.toObject());
-    if (!read)
-        co_return read.error();
-    co_return std::optional<Station>(std::move(read).value());
+    co_return optionalStationOf(station.toObject());
 }
 
 QCoro::Task<ApiResult<QList<StationProgram>>> CatalogApi::fetchSchedule(qint64 stationId)
 {
-    ApiResult<ApiResponse> answer = co_await m_client->get(
-        QStringLiteral("/api/stations/") + decimal(stationId) + QStringLiteral("/schedule"), std::nullopt,
-        scheduleLimit);
+    QString path = stationPath(stationId, u"/schedule");
+    std::optional<QueryList> query;
+    const ApiResult<ApiResponse> answer = co_await m_client->get(std::move(path), std::move(query), scheduleLimit);
     if (!answer)
         co_return answer.error();
     if (answer.value().status != 200)
         co_return QList<StationProgram>();
-    ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
+    const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
     if (!decoded)
         co_return decoded.error();
     const QJsonValue items = decoded.value().value(QStringLiteral("items"));
@@ -227,14 +273,14 @@ QCoro::Task<ApiResult<std::optional<NowPlayingInfo>>> CatalogApi::fetchNowPlayin
 {
     if (stationId <= 0)
         co_return std::optional<NowPlayingInfo>();
-    ApiResult<ApiResponse> answer = co_await m_client->get(
-        QStringLiteral("/api/stations/") + decimal(stationId) + QStringLiteral("/now-playing"), std::nullopt,
-        nowPlayingLimit);
+    QString path = stationPath(stationId, u"/now-playing");
+    std::optional<QueryList> query;
+    const ApiResult<ApiResponse> answer = co_await m_client->get(std::move(path), std::move(query), nowPlayingLimit);
     if (!answer)
         co_return answer.error();
     if (answer.value().status != 200)
         co_return std::optional<NowPlayingInfo>();
-    ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
+    const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
     if (!decoded)
         co_return decoded.error();
     co_return std::optional<NowPlayingInfo>(NowPlayingInfo::fromJson(decoded.value()));
@@ -242,14 +288,15 @@ QCoro::Task<ApiResult<std::optional<NowPlayingInfo>>> CatalogApi::fetchNowPlayin
 
 QCoro::Task<ApiResult<RankingsPayload>> CatalogApi::fetchRankings(int days)
 {
-    QueryList query{{QStringLiteral("days"), QString::number(days)}, {QStringLiteral("take"), QStringLiteral("30")}};
-    ApiResult<ApiResponse> answer
-        = co_await m_client->get(QStringLiteral("/api/rankings"), std::move(query), rankingsLimit);
+    QString path = QStringLiteral("/api/rankings");
+    std::optional<QueryList> query
+        = QueryList{{QStringLiteral("days"), QString::number(days)}, {QStringLiteral("take"), QStringLiteral("30")}};
+    const ApiResult<ApiResponse> answer = co_await m_client->get(std::move(path), std::move(query), rankingsLimit);
     if (!answer)
         co_return answer.error();
     if (answer.value().status != 200)
         co_return ApiError::catalog(QStringLiteral("Errore classifiche ") + QString::number(answer.value().status));
-    ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
+    const ApiResult<QJsonObject> decoded = ApiClient::decodeObject(answer.value());
     if (!decoded)
         co_return decoded.error();
     const QJsonObject& body = decoded.value();
@@ -279,8 +326,9 @@ QCoro::Task<ApiResult<RankingsPayload>> CatalogApi::fetchRankings(int days)
 
 QCoro::Task<void> CatalogApi::trackPlay(qint64 stationId)
 {
-    ApiResult<ApiResponse> ignored = co_await m_client->post(
-        QStringLiteral("/api/stations/") + decimal(stationId) + QStringLiteral("/play"), std::nullopt, analyticsLimit);
+    QString path = stationPath(stationId, u"/play");
+    std::optional<QByteArray> noBody;
+    const ApiResult<ApiResponse> ignored = co_await m_client->post(std::move(path), std::move(noBody), analyticsLimit);
     Q_UNUSED(ignored);
 }
 
@@ -288,9 +336,11 @@ QCoro::Task<void> CatalogApi::trackListen(qint64 stationId)
 {
     if (stationId <= 0)
         co_return;
+    QByteArray method = QByteArrayLiteral("POST");
+    QString path = QStringLiteral("/api/analytics/listen");
     QJsonObject body{{QStringLiteral("stationId"), stationId}, {QStringLiteral("seconds"), 60}};
-    ApiResult<ApiResponse> ignored = co_await m_client->sendJson(
-        QByteArrayLiteral("POST"), QStringLiteral("/api/analytics/listen"), std::move(body), analyticsLimit);
+    const ApiResult<ApiResponse> ignored
+        = co_await m_client->sendJson(std::move(method), std::move(path), std::move(body), analyticsLimit);
     Q_UNUSED(ignored);
 }
 
@@ -298,40 +348,37 @@ QCoro::Task<void> CatalogApi::trackListenerPlay(qint64 stationId, int seconds)
 {
     if (stationId <= 0 || !m_client->hasListenerToken())
         co_return;
+    QByteArray method = QByteArrayLiteral("POST");
+    QString path = QStringLiteral("/api/listener/play");
     QJsonObject body{{QStringLiteral("stationId"), stationId}, {QStringLiteral("seconds"), seconds}};
-    ApiResult<ApiResponse> ignored = co_await m_client->sendJson(
-        QByteArrayLiteral("POST"), QStringLiteral("/api/listener/play"), std::move(body), analyticsLimit);
+    const ApiResult<ApiResponse> ignored
+        = co_await m_client->sendJson(std::move(method), std::move(path), std::move(body), analyticsLimit);
     Q_UNUSED(ignored);
 }
 
 QCoro::Task<void> CatalogApi::trackLaunch()
 {
-    ApiResult<ApiResponse> ignored
-        = co_await m_client->post(QStringLiteral("/api/analytics/launch"), std::nullopt, analyticsLimit);
+    QString path = QStringLiteral("/api/analytics/launch");
+    std::optional<QByteArray> noBody;
+    const ApiResult<ApiResponse> ignored = co_await m_client->post(std::move(path), std::move(noBody), analyticsLimit);
     Q_UNUSED(ignored);
 }
 
-QHash<qint64, qint64> CatalogApi::parseIdMerges(const QJsonValue& value)
+QHash<qint64, qint64> CatalogApi::parseIdMerges(QStringView json)
 {
     QHash<qint64, qint64> merges;
-    if (!value.isObject())
+    const std::optional<QList<RawJsonObject::Member>> members = RawJsonObject::parse(json);
+    if (!members)
         return merges;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool oldOk = false;
-        const qint64 oldId = it.key().toLongLong(&oldOk);
-        bool newOk = false;
-        qint64 newId = 0;
-        const QJsonValue target = it.value();
-        // A JSON integer counts; 7.0 is a double whose text form does not parse.
-        if (target.toVariant().typeId() == QMetaType::LongLong) {
-            newId = target.toInteger();
-            newOk = true;
-        } else if (target.isString()) {
-            newId = target.toString().toLongLong(&newOk);
-        }
-        if (oldOk && newOk && oldId > 0 && newId > 0 && oldId != newId)
-            merges.insert(oldId, newId);
+    for (const RawJsonObject::Member& member : *members) {
+        const std::optional<qint64> oldId = JsonCoerce::parseInteger(member.name);
+        std::optional<qint64> newId;
+        if (RawJsonObject::isIntegerLiteral(member.value))
+            newId = JsonCoerce::parseInteger(member.value);
+        else if (const std::optional<QString> text = RawJsonObject::stringValue(member.value))
+            newId = JsonCoerce::parseInteger(*text);
+        if (oldId && newId && *oldId > 0 && *newId > 0 && *oldId != *newId)
+            merges.insert(*oldId, *newId);
     }
     return merges;
 }

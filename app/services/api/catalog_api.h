@@ -7,7 +7,8 @@
 #include "models/station_program.h"
 #include "services/api/api_client.h"
 
-#include <QJsonValue>
+#include <QHash>
+#include <QStringView>
 
 #include <optional>
 
@@ -32,8 +33,10 @@ public:
     QCoro::Task<void> trackListenerPlay(qint64 stationId, int seconds);
     QCoro::Task<void> trackLaunch();
 
-    // Old id to new id; only pairs of two different positive integers count.
-    static QHash<qint64, qint64> parseIdMerges(const QJsonValue& value);
+    // Old id to new id from the JSON text of an "idMerges" value; only pairs of two different
+    // positive integers count. It reads the text, not a QJsonValue, because a value written 7.0 must
+    // not count and Qt's JSON values keep it as the integer 7.
+    static QHash<qint64, qint64> parseIdMerges(QStringView json);
 
     static constexpr int pageSize = 100;
     static constexpr int maxPages = 50;

@@ -323,6 +323,8 @@ QCoro::Task<Status> CatalogStore::save(QList<Station> stations, QList<Station> p
                                        Timestamp syncedAt)
 {
     PreferenceStore* prefs = m_prefs;
+    // The store may be gone by the time the encoding is done; then nothing is written.
+    const std::weak_ptr<const bool> alive = m_alive;
     const QString stationsText = co_await encodeInSlices(std::move(stations));
     const QString popularText = co_await encodeInSlices(std::move(popular));
     const QString syncedAtText = syncedAt.toIso8601();
@@ -334,6 +336,8 @@ QCoro::Task<Status> CatalogStore::save(QList<Station> stations, QList<Station> p
         {&syncedAtKey, &syncedAtText},
     };
     for (const auto& [key, value] : writes) {
+        if (alive.expired())
+            co_return Status::failure(QStringLiteral("the catalog store was closed"));
         QFuture<void> written = prefs->setString(*key, *value);
         co_await written;
         if (written.isCanceled())

@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class PreferenceStore;
@@ -70,4 +71,6 @@ public:
 private:
     PreferenceStore* m_prefs;
     QString m_seedPath;
+    // Expires with the store, so that a save still encoding stops before it writes.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
