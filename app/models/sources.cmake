@@ -1,2 +1,12 @@
 target_sources(vellora_app PRIVATE
+    models/result.h
+    models/timestamp.h models/timestamp.cpp
+    models/json_map.h models/json_map.cpp
+    models/json_coerce.h models/json_coerce.cpp
+    models/service_origin.h models/service_origin.cpp
+    models/station.h models/station.cpp
+    models/now_playing.h models/now_playing.cpp
+    models/station_program.h models/station_program.cpp
+    models/catalog_facet.h
+    models/home_widget_favorite.h
 )

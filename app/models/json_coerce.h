@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/json_map.h"
+#include "models/timestamp.h"
+
+#include <QJsonValue>
+#include <QStringView>
+#include <QVariant>
+
+#include <optional>
+
+// The two value-coercion rules that every JSON reader of the program uses (Part 2.1).
+namespace JsonCoerce {
+
+// An integer stays; any other number is truncated toward zero (and clamped to the 64-bit range); a
+// text is parsed as a decimal integer (0 when it does not parse); anything else gives 0.
+qint64 asInt(const JsonValue& value);
+qint64 asInt(const QJsonValue& value);
+qint64 asInt(const QVariant& value);
+
+// A timestamp stays; a non-empty text is parsed as ISO-8601 (absent when it does not parse; without a
+// zone designator it is local time); anything else gives absent.
+std::optional<Timestamp> asDate(const JsonValue& value);
+std::optional<Timestamp> asDate(const QJsonValue& value);
+std::optional<Timestamp> asDate(const QVariant& value);
+
+// The text part of asInt: optional white space around an optional sign and decimal digits.
+std::optional<qint64> parseInteger(QStringView text);
+// The number part of asInt.
+qint64 truncateToInt(double value);
+
+} // namespace JsonCoerce
