@@ -137,7 +137,12 @@ void MpvPlayer::configureCore(mpv_handle* handle, bool video)
     setOption(handle, optIdle, yes);
     setOption(handle, optTerminal, no);
     setOption(handle, optYtdl, no);
+    // No scripts at all: each built-in one would run its own Lua thread.
     setOption(handle, optLoadScripts, no);
+    setOption(handle, optOsc, no);
+    setOption(handle, optLoadStatsOverlay, no);
+    setOption(handle, optLoadOsdConsole, no);
+    setOption(handle, optLoadAutoProfiles, no);
     setOption(handle, optInputDefaultBindings, no);
 }
 

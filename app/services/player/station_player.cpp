@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include <QCoroSignal>
-#include <QCoroTimer>
 
 #include <algorithm>
 
@@ -19,6 +17,17 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
 namespace {
 
 using namespace std::chrono_literals;
+
+// Waits for `duration` on a precise timer (QCoro::sleepFor's timer may fire up to 5 % early).
+struct PreciseSleep {
+    std::chrono::milliseconds duration;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QTimer::singleShot(duration, Qt::PreciseTimer, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
 
 Status disposedFailure()
 {
@@ -53,6 +62,7 @@ StationPlayer::StationPlayer(MediaPlayer::Factory factory, Timing timing, QObjec
     , m_timing(timing)
 {
     m_errorDebounce.setSingleShot(true);
+    m_errorDebounce.setTimerType(Qt::PreciseTimer);
     m_errorDebounce.setInterval(m_timing.errorDebounce);
     connect(&m_errorDebounce, &QTimer::timeout, this, &StationPlayer::onErrorDebounce);
     createPlayer(false);
@@ -128,13 +138,13 @@ void StationPlayer::createPlayer(bool video)
     m_errorSubscription = connect(m_player.get(), &MediaPlayer::errorLine, this, &StationPlayer::onErrorLine);
     // Lets the start detection react at once instead of at its next poll.
     m_bufferingSubscription = connect(m_player.get(), &MediaPlayer::bufferingChanged, this,
-                                      &StationPlayer::playerStateChanged);
+                                      &StationPlayer::onPlayerStateChanged);
     m_titleObserved = false;
 }
 
 void StationPlayer::onPlayingChanged(bool playing)
 {
-    emit playerStateChanged();
+    onPlayerStateChanged();
     m_isPlaying = playing;
     if (playing)
         m_lastError.reset();
@@ -180,16 +190,14 @@ QCoro::Task<void> StationPlayer::configureNative(quint64 generation)
         m_lastError.reset();
     observeMediaTitle(m_player.get());
     m_nativeReady = true;
-    emit nativeConfigured();
+    m_nativeWaiters.wakeAll();
 }
 
 QCoro::Task<void> StationPlayer::ensureNativeReady()
 {
     QPointer<StationPlayer> self(this);
-    while (self && !m_nativeReady && !m_disposed) {
-        auto configured = qCoro(this, &StationPlayer::nativeConfigured);
-        co_await configured;
-    }
+    while (self && !m_nativeReady && !m_disposed)
+        co_await m_nativeWaiters.wait();
 }
 
 void StationPlayer::observeMediaTitle(MediaPlayer* instance)
@@ -333,9 +341,7 @@ QCoro::Task<bool> StationPlayer::waitForPlayback()
         }
         // The poll of Part 3.1, woken early by a change of the player's flags.
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-        auto changeOrPoll = qCoro(this, &StationPlayer::playerStateChanged,
-                                  std::clamp(remaining, std::chrono::milliseconds(1), m_timing.startPoll));
-        co_await changeOrPoll;
+        co_await m_stateWaiters.wait(std::clamp(remaining, std::chrono::milliseconds(1), m_timing.startPoll));
         if (!self || m_disposed)
             co_return false;
     }
@@ -468,7 +474,7 @@ void StationPlayer::dispose()
     // Disposing stops libmpv; a failure here changes nothing.
     (void)m_player->dispose();
     // Wakes operations that wait for the configuration; they see the engine disposed.
-    emit nativeConfigured();
+    m_nativeWaiters.wakeAll();
 }
 
 QCoro::Task<Status> StationPlayer::startRecording(QString path)
@@ -505,7 +511,7 @@ QCoro::Task<Status> StationPlayer::startRecording(QString path)
 QCoro::Task<void> StationPlayer::verifyRecordingStarted(QString path)
 {
     QPointer<StationPlayer> self(this);
-    co_await QCoro::sleepFor(m_timing.recordingCheck);
+    co_await PreciseSleep{m_timing.recordingCheck};
     if (!self || !m_isRecording || m_recordingPath != path)
         co_return;
     const QFileInfo file(path);
@@ -533,7 +539,7 @@ QCoro::Task<void> StationPlayer::stopRecording()
         if (!self)
             co_return;
     }
-    co_await QCoro::sleepFor(m_timing.recordingStopDelay);
+    co_await PreciseSleep{m_timing.recordingStopDelay};
     if (!self)
         co_return;
     m_isRecording = false;

@@ -4,6 +4,7 @@
 #include "models/station.h"
 #include "services/player/media_player.h"
 #include "services/player/video_controller.h"
+#include "services/player/wait_list.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -103,10 +104,6 @@ public:
 
 signals:
     void changed();
-    // Private: the native configuration of the current player finished.
-    void nativeConfigured();
-    // Private: the current player's playing or buffering flag changed.
-    void playerStateChanged();
 
 private:
     struct DeleteLater {
@@ -130,6 +127,7 @@ private:
     void onMediaTitle(const QString& raw);
     void onErrorDebounce();
     void notify() { emit changed(); }
+    void onPlayerStateChanged() { m_stateWaiters.wakeAll(); }
 
     QVariant currentStationValue() const;
     QVariant lastErrorValue() const { return m_lastError ? QVariant(*m_lastError) : QVariant(); }
@@ -146,6 +144,10 @@ private:
     QMetaObject::Connection m_errorSubscription;
     QMetaObject::Connection m_bufferingSubscription;
     bool m_nativeReady = false;
+    // Operations that wait for the native configuration, and start detections that wait for a
+    // change of the player's flags.
+    WaitList m_nativeWaiters{this};
+    WaitList m_stateWaiters{this};
     quint64 m_nativeGeneration = 0;
     bool m_configuring = false;
     bool m_titleObserved = false;
