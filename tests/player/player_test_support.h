@@ -5,6 +5,7 @@
 #include "support/stream_server.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <optional>
@@ -30,12 +31,15 @@ inline void await(QCoro::Task<void>&& task)
     QCoro::waitFor(std::move(task));
 }
 
-// A loopback server with the test media: /live/tone.mp3 (endless, ICY titles) and /file/video.ts.
+// A loopback server with the test media: /live/tone.mp3 (endless, ICY titles) and /live/video.ts
+// (endless, at its own bit rate; the clip lasts 40 seconds).
 inline bool startServer(StreamServer& server)
 {
     const QString dir = QStringLiteral(VELLORA_TEST_MEDIA_DIR);
+    const QString video = dir + QStringLiteral("/video.ts");
+    const int videoRate = int(QFileInfo(video).size() / 40);
     return server.addFile(QStringLiteral("tone.mp3"), dir + QStringLiteral("/tone.mp3"), "audio/mpeg")
-        && server.addFile(QStringLiteral("video.ts"), dir + QStringLiteral("/video.ts"), "video/mp2t") && server.listen();
+        && server.addFile(QStringLiteral("video.ts"), video, "video/mp2t", videoRate) && server.listen();
 }
 
 inline Station station(qint64 id, const QString& name, const QString& playUrl,

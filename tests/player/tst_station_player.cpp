@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(p.lastError(), std::optional<QString>(QStringLiteral("Stream non avviato")));
     }
 
+    void stillBufferingAtTheLimitCountsAsStarted()
+    {
+        // libmpv holds playback until 30 seconds are cached, which a real-time stream cannot give
+        // within the start limit: the stream is loaded and unpaused, but buffering throughout.
+        StationPlayer& p = *m_player;
+        QString name = QStringLiteral("cache-pause-initial");
+        QString value = QStringLiteral("yes");
+        QVERIFY(await(m_scripted->setProperty(std::move(name), std::move(value))).ok());
+        name = QStringLiteral("cache-pause-wait");
+        value = QStringLiteral("30");
+        QVERIFY(await(m_scripted->setProperty(std::move(name), std::move(value))).ok());
+        QElapsedTimer clock;
+        clock.start();
+        const Status started = await(p.playStation(live(7, QStringLiteral("Radio Test")), false));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(started.ok(), qPrintable(started.error()));
+        QVERIFY2(elapsed >= shortTiming().startLimit.count() - 50, qPrintable(QString::number(elapsed)));
+        QVERIFY(p.isPlaying());
+        QVERIFY(p.mediaPlayer()->playing());
+        QVERIFY(p.mediaPlayer()->buffering());
+    }
+
     void errorBurstIsDebounced()
     {
         // A playlist whose four entries all fail: four error lines within milliseconds.

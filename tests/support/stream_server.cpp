@@ -54,12 +54,12 @@ QString StreamServer::url(const QString& path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
-bool StreamServer::addFile(const QString& name, const QString& path, const QByteArray& contentType)
+bool StreamServer::addFile(const QString& name, const QString& path, const QByteArray& contentType, int bytesPerSecond)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    m_files.insert(name, File{f.readAll(), contentType});
+    m_files.insert(name, File{f.readAll(), contentType, bytesPerSecond});
     return true;
 }
 
@@ -141,6 +141,8 @@ void StreamServer::answer(Connection* c, const QString& path)
             return;
         }
         QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: " + f->contentType + "\r\nicy-name: " + icyName + "\r\n";
+        // Only audio streams carry ICY titles; a video container would be corrupted by them.
+        c->icy = c->icy && f->contentType.startsWith("audio/");
         if (c->icy)
             head += "icy-metaint: " + QByteArray::number(metaInt) + "\r\n";
         s->write(head + "\r\n");
@@ -216,7 +218,8 @@ void StreamServer::pump(Connection* c)
         f = &it.value();
     if (!f || f->data.isEmpty() || c->socket->state() != QAbstractSocket::ConnectedState)
         return;
-    const qint64 allowed = burstBytes + c->clock.elapsed() * bytesPerSecond / 1000 - c->sent;
+    const qint64 rate = f->bytesPerSecond > 0 ? f->bytesPerSecond : bytesPerSecond;
+    const qint64 allowed = (f->bytesPerSecond > 0 ? 2 * rate : burstBytes) + c->clock.elapsed() * rate / 1000 - c->sent;
     qint64 budget = allowed;
     // A reader that stopped reading (a paused player with a full cache) is not flooded.
     while (budget > 0 && c->socket->bytesToWrite() < 256 * 1024) {

@@ -15,7 +15,7 @@ class QTcpSocket;
 
 // A loopback HTTP server for the player's tests and benchmark, in the test's own process.
 //   /live/<name>         the registered file <name> looped endlessly at `bytesPerSecond` after a
-//                        first burst, with ICY titles when the client asks for them (Icy-MetaData: 1)
+//                        first burst, with ICY titles for audio when the client asks (Icy-MetaData: 1)
 //   /file/<name>         the registered file whole
 //   /stall-after/<name>  headers and the first `stallAfterBytes` of <name>, then nothing
 //   /stall               headers, then nothing
@@ -32,8 +32,9 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString url(const QString& path) const;
 
-    // Makes `path` available under <name> for /live, /file and /stall-after.
-    bool addFile(const QString& name, const QString& path, const QByteArray& contentType);
+    // Makes `path` available under <name> for /live, /file and /stall-after. /live sends it at
+    // `bytesPerSecond` (after two seconds' worth at once) when given, else at the server's rate.
+    bool addFile(const QString& name, const QString& path, const QByteArray& contentType, int bytesPerSecond = 0);
 
     int bytesPerSecond = 24000;
     int burstBytes = 24000;
@@ -64,6 +65,7 @@ private:
     struct File {
         QByteArray data;
         QByteArray contentType;
+        int bytesPerSecond = 0;
     };
 
     QTcpServer m_server;

@@ -476,12 +476,19 @@ QCoro::Task<Status> MpvPlayer::loadNow(QString url)
 
 void MpvPlayer::onRenderReadyChanged()
 {
-    if (!m_video || !m_video->renderReady() || !m_pendingUrl)
+    if (!m_video || !m_video->renderReady() || !m_core)
         return;
-    QString url = *m_pendingUrl;
-    m_pendingUrl.reset();
-    // Nobody waits for this load; its outcome shows in `playing` and the error lines.
-    loadNow(std::move(url));
+    if (m_pendingUrl) {
+        QString url = *m_pendingUrl;
+        m_pendingUrl.reset();
+        // Nobody waits for this load; its outcome shows in `playing` and the error lines.
+        loadNow(std::move(url));
+    } else if (m_expectedEntry) {
+        // libmpv dropped the video track when the previous surface freed its render context; a new
+        // surface takes the first one up again.
+        const char* value = "1";
+        mpv_set_property_async(m_core.get(), 0, MpvNames::optVid, MPV_FORMAT_STRING, &value);
+    }
 }
 
 QCoro::Task<Status> MpvPlayer::play()

@@ -177,7 +177,7 @@ QCoro::Task<void> StationPlayer::configureNative(quint64 generation)
         if (!self)
             co_return;
         if (!player || !written) {
-            if (player)
+            if (player && player == m_player.get())
                 qCWarning(lcPlayer).noquote() << "native configuration stopped:" << written.error();
             break;
         }
@@ -237,6 +237,9 @@ QCoro::Task<void> StationPlayer::ensureVideoSink(bool video)
     (void)m_player->dispose();
     createPlayer(video);
     startConfigureNative();
+    // The video pane binds its surface to the new controller now: the video can only start once a
+    // surface has made its render context.
+    notify();
     co_await ensureNativeReady();
 }
 
