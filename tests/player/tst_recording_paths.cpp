@@ -39,7 +39,8 @@ private:
             if (entry.first == name)
                 return;
         }
-        m_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        m_saved.push_back(
+            {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
     }
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
@@ -59,16 +60,21 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QVariant unset;
         const auto v = [](const char* s) { return QVariant(QString::fromUtf8(s)); };
-        QTest::newRow("VELLORA_HOME wins") << v("/opt/vh") << v("/users/p") << v("/home/h")
-                                           << "/opt/vh" + sep + "RecordingFile";
-        QTest::newRow("VELLORA_HOME is trimmed") << v("  /opt/vh ") << unset << unset << "/opt/vh" + sep + "RecordingFile";
+        QTest::newRow("VELLORA_HOME wins")
+            << v("/opt/vh") << v("/users/p") << v("/home/h") << "/opt/vh" + sep + "RecordingFile";
+        QTest::newRow("VELLORA_HOME is trimmed")
+            << v("  /opt/vh ") << unset << unset << "/opt/vh" + sep + "RecordingFile";
         QTest::newRow("blank VELLORA_HOME is ignored")
-            << v("   ") << v("/users/p") << unset << "/users/p" + sep + "Documents" + sep + "Vellora" + sep + "RecordingFile";
+            << v("   ") << v("/users/p") << unset
+            << "/users/p" + sep + "Documents" + sep + "Vellora" + sep + "RecordingFile";
         QTest::newRow("USERPROFILE before HOME")
-            << unset << v("/users/p") << v("/home/h") << "/users/p" + sep + "Documents" + sep + "Vellora" + sep + "RecordingFile";
+            << unset << v("/users/p") << v("/home/h")
+            << "/users/p" + sep + "Documents" + sep + "Vellora" + sep + "RecordingFile";
         QTest::newRow("HOME when USERPROFILE is unset")
-            << unset << unset << v("/home/h") << "/home/h" + sep + "Documents" + sep + "Vellora" + sep + "RecordingFile";
-        QTest::newRow("an empty USERPROFILE is not replaced by HOME") << unset << v("") << v("/home/h") << "RecordingFile";
+            << unset << unset << v("/home/h")
+            << "/home/h" + sep + "Documents" + sep + "Vellora" + sep + "RecordingFile";
+        QTest::newRow("an empty USERPROFILE is not replaced by HOME")
+            << unset << v("") << v("/home/h") << "RecordingFile";
         QTest::newRow("neither") << unset << unset << unset << "RecordingFile";
     }
     void defaultFolder()
@@ -94,17 +100,28 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("mp3") << "http://a/live.mp3" << "mp3";
-        QTest::newRow("upper-case AAC") << "http://a/STREAM.AAC" << "aac";
-        QTest::newRow("ogg") << "http://a/x.ogg?x=1" << "ogg";
-        QTest::newRow("opus") << "http://a/x.opus" << "opus";
-        QTest::newRow("flac") << "http://a/x.flac" << "flac";
-        QTest::newRow("wav") << "http://a/x.wav" << "wav";
-        QTest::newRow("hls gives ts") << "https://a/hls/master.m3u8" << "ts";
-        QTest::newRow("unknown gives mp3") << "https://a/s/42" << "mp3";
-        QTest::newRow("first in table order wins") << "http://a/x.aac/y.mp3" << "mp3";
-        QTest::newRow("ogg before m3u8") << "http://a/x.m3u8?f=.ogg" << "ogg";
-        QTest::newRow("empty") << "" << "mp3";
+        QTest::newRow("mp3") << "http://a/live.mp3"
+                             << "mp3";
+        QTest::newRow("upper-case AAC") << "http://a/STREAM.AAC"
+                                        << "aac";
+        QTest::newRow("ogg") << "http://a/x.ogg?x=1"
+                             << "ogg";
+        QTest::newRow("opus") << "http://a/x.opus"
+                              << "opus";
+        QTest::newRow("flac") << "http://a/x.flac"
+                              << "flac";
+        QTest::newRow("wav") << "http://a/x.wav"
+                             << "wav";
+        QTest::newRow("hls gives ts") << "https://a/hls/master.m3u8"
+                                      << "ts";
+        QTest::newRow("unknown gives mp3") << "https://a/s/42"
+                                           << "mp3";
+        QTest::newRow("first in table order wins") << "http://a/x.aac/y.mp3"
+                                                   << "mp3";
+        QTest::newRow("ogg before m3u8") << "http://a/x.m3u8?f=.ogg"
+                                         << "ogg";
+        QTest::newRow("empty") << ""
+                               << "mp3";
     }
     void extensionForStreamUrl()
     {
@@ -118,19 +135,27 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("slug");
         QTest::newRow("accents and symbols") << QStringLiteral("Radio Città Più!") << "Radio_Citta_Piu";
-        QTest::newRow("only symbols") << "!!! ??? ***" << "";
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("upper-case accents") << QStringLiteral("ÀÉÌÒÙ ÇÑ àáèéìíòóùúçñ") << "aeiou_cn_aaeeiioouucn";
-        QTest::newRow("underscores collapse") << "a__b _ c" << "a_b_c";
-        QTest::newRow("one underscore trimmed each end") << "_Radio_" << "Radio";
+        QTest::newRow("only symbols") << "!!! ??? ***"
+                                      << "";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("upper-case accents")
+            << QStringLiteral("ÀÉÌÒÙ ÇÑ àáèéìíòóùúçñ") << "aeiou_cn_aaeeiioouucn";
+        QTest::newRow("underscores collapse") << "a__b _ c"
+                                              << "a_b_c";
+        QTest::newRow("one underscore trimmed each end") << "_Radio_"
+                                                         << "Radio";
         QTest::newRow("other letters are replaced") << QStringLiteral("Radio Ökö") << "Radio_k";
-        QTest::newRow("digits stay") << "Radio 105 FM" << "Radio_105_FM";
-        QTest::newRow("50 characters cut to 40")
-            << "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ" << "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ";
+        QTest::newRow("digits stay") << "Radio 105 FM"
+                                     << "Radio_105_FM";
+        QTest::newRow("50 characters cut to 40") << "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ"
+                                                 << "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ";
         QTest::newRow("cut may leave an underscore") << "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHI JKL"
                                                      << "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHI_";
-        QTest::newRow("surrounding white space") << "  Radio Uno  " << "Radio_Uno";
+        QTest::newRow("surrounding white space") << "  Radio Uno  "
+                                                 << "Radio_Uno";
     }
     void slug()
     {
@@ -147,10 +172,15 @@ private slots:
         QTest::addColumn<QString>("name");
         const QDateTime morning(QDate(2025, 3, 5), QTime(9, 7, 3));
         const QDateTime evening(QDate(2024, 12, 31), QTime(23, 59, 59));
-        QTest::newRow("padded date and time") << morning << "http://a/x.mp3" << "Radio Uno" << "05-03-2025_09-07-03_Radio_Uno.mp3";
-        QTest::newRow("evening, hls") << evening << "http://a/master.m3u8" << QStringLiteral("Radio Città Più!")
-                                      << "31-12-2024_23-59-59_Radio_Citta_Piu.ts";
-        QTest::newRow("empty slug drops its part") << morning << "http://a/x.ogg" << "!!!" << "05-03-2025_09-07-03.ogg";
+        QTest::newRow("padded date and time") << morning << "http://a/x.mp3"
+                                              << "Radio Uno"
+                                              << "05-03-2025_09-07-03_Radio_Uno.mp3";
+        QTest::newRow("evening, hls")
+            << evening << "http://a/master.m3u8" << QStringLiteral("Radio Città Più!")
+            << "31-12-2024_23-59-59_Radio_Citta_Piu.ts";
+        QTest::newRow("empty slug drops its part") << morning << "http://a/x.ogg"
+                                                   << "!!!"
+                                                   << "05-03-2025_09-07-03.ogg";
     }
     void buildFilename()
     {
@@ -189,8 +219,8 @@ private slots:
         QFile f(blocker);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        const Result<QString> next = RecordingPaths::nextOutputFile(blocker + QStringLiteral("/sub"),
-                                                                    QStringLiteral("http://a/x.mp3"), QStringLiteral("R"));
+        const Result<QString> next = RecordingPaths::nextOutputFile(
+            blocker + QStringLiteral("/sub"), QStringLiteral("http://a/x.mp3"), QStringLiteral("R"));
         QVERIFY(!next.ok());
         QVERIFY(next.error().contains(blocker));
     }

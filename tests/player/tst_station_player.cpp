@@ -15,10 +15,7 @@ using namespace PlayerTest;
 class TestStationPlayer : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(startServer(m_server));
-    }
+    void initTestCase() { QVERIFY(startServer(m_server)); }
 
     void init()
     {
@@ -74,8 +71,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("text");
-        QTest::newRow("404") << "/status/404" << "Failed to open %1.";
-        QTest::newRow("garbage body") << "/garbage" << "Failed to recognize file format.";
+        QTest::newRow("404") << "/status/404"
+                             << "Failed to open %1.";
+        QTest::newRow("garbage body") << "/garbage"
+                                      << "Failed to recognize file format.";
     }
     void failuresGiveTheirText()
     {
@@ -122,7 +121,8 @@ private slots:
         StationPlayer& p = *m_player;
         QElapsedTimer clock;
         clock.start();
-        const Status started = await(p.playStation(station(9, QStringLiteral("Muta"), m_server.url(QStringLiteral("/stall"))), false));
+        const Status started = await(
+            p.playStation(station(9, QStringLiteral("Muta"), m_server.url(QStringLiteral("/stall"))), false));
         const qint64 elapsed = clock.elapsed();
         QVERIFY(!started.ok());
         QCOMPARE(started.error(), QStringLiteral("Stream non avviato"));
@@ -170,11 +170,15 @@ private slots:
                     ++errorChanges;
             }
         });
-        const Status started = await(p.playStation(station(4, QStringLiteral("Lista"), m_server.url(QStringLiteral("/playlist.m3u"))), false));
+        const Status started = await(p.playStation(
+            station(4, QStringLiteral("Lista"), m_server.url(QStringLiteral("/playlist.m3u"))), false));
         QVERIFY(!started.ok());
         qInfo() << "error lines:" << lines;
         QVERIFY(lines.size() >= 4);
-        QCOMPARE(started.error(), m_server.url(QStringLiteral("/status/404/entry4")).prepend(QStringLiteral("Failed to open ")) + QLatin1Char('.'));
+        QCOMPARE(
+            started.error(),
+            m_server.url(QStringLiteral("/status/404/entry4")).prepend(QStringLiteral("Failed to open ")) +
+                QLatin1Char('.'));
         QCOMPARE(errorChanges, 1);
     }
 
@@ -183,7 +187,8 @@ private slots:
         StationPlayer& p = *m_player;
         p.noteAppResumed();
         // The 404 line arrives within the grace period, so only the start limit ends the attempt.
-        const Status started = await(p.playStation(station(3, QStringLiteral("Rotta"), m_server.url(QStringLiteral("/status/404"))), false));
+        const Status started = await(p.playStation(
+            station(3, QStringLiteral("Rotta"), m_server.url(QStringLiteral("/status/404"))), false));
         QVERIFY(!started.ok());
         QCOMPARE(started.error(), QStringLiteral("Stream non avviato"));
     }
@@ -272,8 +277,8 @@ private slots:
     {
         StationPlayer& p = *m_player;
         const int before = m_server.requestCount(QStringLiteral("/status/404"));
-        const Station yt = station(12, QStringLiteral("Tubo"), m_server.url(QStringLiteral("/status/404")), std::nullopt,
-                                   QStringLiteral("YouTube"));
+        const Station yt = station(12, QStringLiteral("Tubo"), m_server.url(QStringLiteral("/status/404")),
+                                   std::nullopt, QStringLiteral("YouTube"));
         QVERIFY(await(p.playStation(yt, true)).ok());
         QVERIFY(p.isPlaying());
         QCOMPARE(p.currentStation()->id(), 12);
@@ -308,7 +313,8 @@ private slots:
         const Result<QString> file = RecordingPaths::nextOutputFile(dir.filePath(QStringLiteral("Rec/Files")),
                                                                     radio.playUrl(), radio.name());
         QVERIFY(file.ok());
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d_Radio_Citta_Piu\\.mp3$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d_Radio_Citta_Piu\\.mp3$"))
                      .match(QFileInfo(*file).fileName())
                      .hasMatch(),
                  qPrintable(*file));
@@ -378,7 +384,8 @@ private slots:
         StationPlayer& p = *m_player;
         m_server.stallAfterBytes = 6 * m_server.bytesPerSecond;
         QTemporaryDir dir;
-        QVERIFY(await(p.playStation(station(30, QStringLiteral("Ferma"), m_server.url(QStringLiteral("/stall-after/tone.mp3"))),
+        QVERIFY(await(p.playStation(station(30, QStringLiteral("Ferma"),
+                                            m_server.url(QStringLiteral("/stall-after/tone.mp3"))),
                                     false))
                     .ok());
         const QString file = dir.filePath(QStringLiteral("empty.mp3"));
@@ -414,7 +421,10 @@ private:
         m_server.burstBytes = 256 * 1024;
     }
 
-    Station live(qint64 id, const QString& name) { return station(id, name, m_server.url(QStringLiteral("/live/tone.mp3"))); }
+    Station live(qint64 id, const QString& name)
+    {
+        return station(id, name, m_server.url(QStringLiteral("/live/tone.mp3")));
+    }
 
     StreamServer m_server;
     const int m_defaultRate = m_server.bytesPerSecond;

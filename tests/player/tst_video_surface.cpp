@@ -66,7 +66,9 @@ double changedShare(const QImage& a, const QImage& b)
         const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); x += 2, ++total) {
-            if (qAbs(qRed(la[x]) - qRed(lb[x])) + qAbs(qGreen(la[x]) - qGreen(lb[x])) + qAbs(qBlue(la[x]) - qBlue(lb[x])) > 30)
+            if (qAbs(qRed(la[x]) - qRed(lb[x])) + qAbs(qGreen(la[x]) - qGreen(lb[x])) +
+                    qAbs(qBlue(la[x]) - qBlue(lb[x])) >
+                30)
                 ++changed;
         }
     }
@@ -93,7 +95,8 @@ private slots:
         if (component.isLoading())
             QTRY_VERIFY(!component.isLoading());
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        QObject* root = component.createWithInitialProperties({{QStringLiteral("player"), QVariant::fromValue(m_player.get())}});
+        QObject* root = component.createWithInitialProperties(
+            {{QStringLiteral("player"), QVariant::fromValue(m_player.get())}});
         QVERIFY(root);
         m_view->setContent(QUrl(), &component, root);
         m_view->resize(480, 360);
@@ -110,25 +113,13 @@ private slots:
         m_player.reset();
     }
 
-    void showsMovingPictures()
-    {
-        playVideoAndCheckPictures();
-    }
+    void showsMovingPictures() { playVideoAndCheckPictures(); }
 
-    void audioAfterVideoStillFollowsTitles()
-    {
-        playAudioAndCheckTitles();
-    }
+    void audioAfterVideoStillFollowsTitles() { playAudioAndCheckTitles(); }
 
-    void videoAgainAfterAudio()
-    {
-        playVideoAndCheckPictures();
-    }
+    void videoAgainAfterAudio() { playVideoAndCheckPictures(); }
 
-    void audioAgainStillFollowsTitles()
-    {
-        playAudioAndCheckTitles();
-    }
+    void audioAgainStillFollowsTitles() { playAudioAndCheckTitles(); }
 
     void surfaceCanGoWhileVideoPlays()
     {
@@ -164,7 +155,8 @@ private:
         const Picture a = inspect(first);
         const Picture b = inspect(second);
         const double moved = changedShare(first, second);
-        qInfo() << "non-black" << a.nonBlack << b.nonBlack << "colours" << a.colours << b.colours << "changed" << moved;
+        qInfo() << "non-black" << a.nonBlack << b.nonBlack << "colours" << a.colours << b.colours << "changed"
+                << moved;
         QVERIFY(a.nonBlack > 0.5);
         QVERIFY(b.nonBlack > 0.5);
         QVERIFY(a.colours > 20);

@@ -25,10 +25,12 @@ QString foldAccents(const QString& text)
     static const struct {
         QChar from;
         QChar to;
-    } table[] = {{QChar(0x00E0), QLatin1Char('a')}, {QChar(0x00E1), QLatin1Char('a')}, {QChar(0x00E8), QLatin1Char('e')},
-                 {QChar(0x00E9), QLatin1Char('e')}, {QChar(0x00EC), QLatin1Char('i')}, {QChar(0x00ED), QLatin1Char('i')},
-                 {QChar(0x00F2), QLatin1Char('o')}, {QChar(0x00F3), QLatin1Char('o')}, {QChar(0x00F9), QLatin1Char('u')},
-                 {QChar(0x00FA), QLatin1Char('u')}, {QChar(0x00E7), QLatin1Char('c')}, {QChar(0x00F1), QLatin1Char('n')}};
+    } table[] = {{QChar(0x00E0), QLatin1Char('a')}, {QChar(0x00E1), QLatin1Char('a')},
+                 {QChar(0x00E8), QLatin1Char('e')}, {QChar(0x00E9), QLatin1Char('e')},
+                 {QChar(0x00EC), QLatin1Char('i')}, {QChar(0x00ED), QLatin1Char('i')},
+                 {QChar(0x00F2), QLatin1Char('o')}, {QChar(0x00F3), QLatin1Char('o')},
+                 {QChar(0x00F9), QLatin1Char('u')}, {QChar(0x00FA), QLatin1Char('u')},
+                 {QChar(0x00E7), QLatin1Char('c')}, {QChar(0x00F1), QLatin1Char('n')}};
     QString out = text;
     for (QChar& c : out) {
         for (const auto& entry : table) {
@@ -69,8 +71,8 @@ QString extensionForStreamUrl(const QString& url)
     static const struct {
         const char* marker;
         const char* extension;
-    } table[] = {{".mp3", "mp3"},   {".aac", "aac"},   {".ogg", "ogg"}, {".opus", "opus"},
-                 {".flac", "flac"}, {".wav", "wav"},   {".m3u8", "ts"}};
+    } table[] = {{".mp3", "mp3"},   {".aac", "aac"}, {".ogg", "ogg"}, {".opus", "opus"},
+                 {".flac", "flac"}, {".wav", "wav"}, {".m3u8", "ts"}};
     const QString lower = url.toLower();
     for (const auto& entry : table) {
         if (lower.contains(QLatin1String(entry.marker)))
@@ -109,10 +111,10 @@ QString buildFilename(const QString& streamUrl, const QString& stationName, cons
 {
     const QDate d = now.date();
     const QTime t = now.time();
-    const QString date = twoDigits(d.day()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-')
-        + QString::number(d.year());
-    const QString time = twoDigits(t.hour()) + QLatin1Char('-') + twoDigits(t.minute()) + QLatin1Char('-')
-        + twoDigits(t.second());
+    const QString date = twoDigits(d.day()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') +
+                         QString::number(d.year());
+    const QString time = twoDigits(t.hour()) + QLatin1Char('-') + twoDigits(t.minute()) + QLatin1Char('-') +
+                         twoDigits(t.second());
     const QString extension = extensionForStreamUrl(streamUrl);
     const QString s = slug(stationName);
     if (s.isEmpty())

@@ -39,7 +39,10 @@ public:
     };
 
     // co_await it; it finishes at the next wakeAll, or when `limit` has passed.
-    Awaiter wait(std::optional<std::chrono::milliseconds> limit = std::nullopt) { return Awaiter(this, limit); }
+    Awaiter wait(std::optional<std::chrono::milliseconds> limit = std::nullopt)
+    {
+        return Awaiter(this, limit);
+    }
 
     void wakeAll()
     {
