@@ -371,8 +371,9 @@ private slots:
         QVERIFY(clock.elapsed() >= 250);
         QVERIFY(!p.isRecording());
         const qint64 size = QFileInfo(file).size();
-        QTest::qWait(800);
-        QCOMPARE(QFileInfo(file).size(), size); // nothing more is written
+        // At this rate libmpv would write another 256 KiB block within 1.5 s if it still recorded.
+        QTest::qWait(1500);
+        QCOMPARE(QFileInfo(file).size(), size);
         QVERIFY(!QFileInfo::exists(QStringLiteral("no")));
         await(p.stop());
         QVERIFY(!p.isRecording());
