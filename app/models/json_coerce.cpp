@@ -58,7 +58,7 @@ qint64 asInt(const JsonValue& value)
     case JsonValue::Kind::Double:
         return truncateToInt(value.number());
     case JsonValue::Kind::String:
-        return parseInteger(value.text()).value_or(0);
+        return parseInteger(value.textView()).value_or(0);
     default:
         return 0;
     }
@@ -95,7 +95,7 @@ qint64 asInt(const QVariant& value)
     case QMetaType::ULongLong: {
         const qulonglong u = value.toULongLong();
         return u > qulonglong(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                   : qint64(u);
+                                                                  : qint64(u);
     }
     case QMetaType::Double:
     case QMetaType::Float:
@@ -111,9 +111,9 @@ qint64 asInt(const QVariant& value)
 
 std::optional<Timestamp> asDate(const JsonValue& value)
 {
-    if (!value.isString() || value.text().isEmpty())
+    if (!value.isString() || value.textView().isEmpty())
         return std::nullopt;
-    return Timestamp::parseIso8601(value.text());
+    return Timestamp::parseIso8601(value.textView());
 }
 
 std::optional<Timestamp> asDate(const QJsonValue& value)

@@ -2,10 +2,42 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define VELLORA_JSON_SSE2 1
+#endif
+
 namespace {
+
+// The first character from p on that ends a plain run of text: a quote, a backslash or a control
+// character (end when there is none). Eight UTF-16 units at a time where SSE2 is there.
+const char16_t* scanPlain(const char16_t* p, const char16_t* end)
+{
+#ifdef VELLORA_JSON_SSE2
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    const __m128i lastControl = _mm_set1_epi16(0x1f);
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, lastControl), zero); // v <= 0x1f
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)), control);
+        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        if (mask != 0)
+            return p + std::countr_zero(mask) / 2;
+        p += 8;
+    }
+#endif
+    while (p != end && *p != u'"' && *p != u'\\' && *p >= 0x20)
+        ++p;
+    return p;
+}
 
 const JsonValue& undefinedValue()
 {
@@ -18,15 +50,18 @@ const JsonValue& undefinedValue()
 const QString& internedKey(const char16_t* p, qsizetype n, bool& found)
 {
     static const QString keys[] = {
-        QStringLiteral("id"),         QStringLiteral("name"),         QStringLiteral("shortName"),
-        QStringLiteral("playUrl"),    QStringLiteral("streamUrl"),    QStringLiteral("logoUrl"),
-        QStringLiteral("genre"),      QStringLiteral("country"),      QStringLiteral("playCount"),
-        QStringLiteral("createdAt"),  QStringLiteral("CreatedAt"),    QStringLiteral("hls"),
-        QStringLiteral("secure"),     QStringLiteral("hasVideo"),     QStringLiteral("videoKind"),
+        QStringLiteral("id"),           QStringLiteral("name"),      QStringLiteral("shortName"),
+        QStringLiteral("playUrl"),      QStringLiteral("streamUrl"), QStringLiteral("logoUrl"),
+        QStringLiteral("genre"),        QStringLiteral("country"),   QStringLiteral("playCount"),
+        QStringLiteral("createdAt"),    QStringLiteral("CreatedAt"), QStringLiteral("hls"),
+        QStringLiteral("secure"),       QStringLiteral("hasVideo"),  QStringLiteral("videoKind"),
         QStringLiteral("videoPlayUrl"), QStringLiteral("youtubeId"),
     };
     for (const QString& key : keys) {
-        if (key.size() == n && std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(key.utf16()), p, size_t(n)) == 0) {
+        if (key.size() == n
+            && std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(key.constData()), p,
+                                                   size_t(n))
+                   == 0) {
             found = true;
             return key;
         }
@@ -37,16 +72,19 @@ const QString& internedKey(const char16_t* p, qsizetype n, bool& found)
 
 class Parser {
 public:
-    explicit Parser(QStringView text)
-        : m_begin(text.utf16())
-        , m_p(text.utf16())
-        , m_end(text.utf16() + text.size())
+    explicit Parser(const QString& text)
+        : m_source(text)
+        , m_begin(reinterpret_cast<const char16_t*>(text.constData()))
+        , m_p(m_begin)
+        , m_end(m_begin + text.size())
     {
     }
 
-    Result<QList<JsonMap>> parseMapArray()
+    // Reads the array, handing every run of up to batchSize objects to onBatch as soon as it is read.
+    Status parseMapArray(qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch)
     {
-        QList<JsonMap> list;
+        QList<JsonMap> batch;
+        batch.reserve(batchSize);
         skipSpace();
         if (!take(u'['))
             return fail("the top-level value is not an array");
@@ -57,9 +95,15 @@ public:
                 if (peek() != u'{')
                     return fail("an element of the array is not an object");
                 JsonMap map;
+                map.holdText(m_source);
                 if (!parseObject(map, 1))
                     return fail();
-                list.append(std::move(map));
+                batch.append(std::move(map));
+                if (batch.size() >= batchSize) {
+                    if (!onBatch(std::exchange(batch, {})))
+                        return fail("stopped");
+                    batch.reserve(batchSize);
+                }
                 skipSpace();
                 if (take(u','))
                     continue;
@@ -71,20 +115,21 @@ public:
         skipSpace();
         if (m_p != m_end)
             return fail("text after the end of the array");
-        return list;
+        if (!batch.isEmpty() && !onBatch(std::move(batch)))
+            return fail("stopped");
+        return statusOk();
     }
 
 private:
     static constexpr int maxDepth = 256;
 
-    Result<QList<JsonMap>> fail(const char* message = nullptr)
+    Status fail(const char* message = nullptr)
     {
         if (message && m_error.isEmpty())
             m_error = QString::fromLatin1(message);
-        return Result<QList<JsonMap>>::failure(QStringLiteral("JSON: %1 at offset %2")
-                                                   .arg(m_error.isEmpty() ? QStringLiteral("syntax error")
-                                                                          : m_error)
-                                                   .arg(m_p - m_begin));
+        return Status::failure(QStringLiteral("JSON: %1 at offset %2")
+                                   .arg(m_error.isEmpty() ? QStringLiteral("syntax error") : m_error)
+                                   .arg(m_p - m_begin));
     }
     bool error(const char* message)
     {
@@ -120,7 +165,8 @@ private:
         if (depth > maxDepth)
             return error("nesting too deep");
         ++m_p; // '{'
-        map.reserve(16);
+        // Catalog objects have the same keys one after the other: size each like the one before.
+        map.reserve(m_fieldHint);
         skipSpace();
         if (take(u'}'))
             return true;
@@ -142,8 +188,11 @@ private:
             skipSpace();
             if (take(u','))
                 continue;
-            if (take(u'}'))
+            if (take(u'}')) {
+                if (depth == 1)
+                    m_fieldHint = std::max<qsizetype>(4, map.size());
                 return true;
+            }
             return error("expected , or } in an object");
         }
     }
@@ -151,13 +200,8 @@ private:
     bool parseValue(JsonValue& out, int depth)
     {
         switch (peek()) {
-        case u'"': {
-            QString s;
-            if (!parseString(s))
-                return false;
-            out = JsonValue(std::move(s));
-            return true;
-        }
+        case u'"':
+            return parseStringValue(out);
         case u't':
             if (!takeWord(u"true", 4))
                 return error("unknown literal");
@@ -284,13 +328,28 @@ private:
         return true;
     }
 
+    // Reads a text value: a view into the source when it has no escapes, its own string otherwise.
+    bool parseStringValue(JsonValue& out)
+    {
+        const char16_t* start = m_p + 1;
+        const char16_t* q = scanPlain(start, m_end);
+        if (q != m_end && *q == u'"') {
+            out = JsonValue::viewOf(QStringView(start, q - start));
+            m_p = q + 1;
+            return true;
+        }
+        QString s;
+        if (!parseString(s))
+            return false;
+        out = JsonValue(std::move(s));
+        return true;
+    }
+
     // Reads a key, sharing the text of a well-known key.
     bool parseKey(QString& out)
     {
         const char16_t* start = m_p + 1;
-        const char16_t* q = start;
-        while (q != m_end && *q != u'"' && *q != u'\\' && *q >= 0x20)
-            ++q;
+        const char16_t* q = scanPlain(start, m_end);
         if (q != m_end && *q == u'"') {
             bool found = false;
             const QString& known = internedKey(start, q - start, found);
@@ -307,8 +366,7 @@ private:
     {
         ++m_p; // opening quote
         const char16_t* start = m_p;
-        while (m_p != m_end && *m_p != u'"' && *m_p != u'\\' && *m_p >= 0x20)
-            ++m_p;
+        m_p = scanPlain(m_p, m_end);
         if (m_p == m_end)
             return error("unterminated text");
         if (*m_p == u'"') {
@@ -330,8 +388,7 @@ private:
                 return error("control character in text");
             if (c != u'\\') {
                 const char16_t* run = m_p;
-                while (m_p != m_end && *m_p != u'"' && *m_p != u'\\' && *m_p >= 0x20)
-                    ++m_p;
+                m_p = scanPlain(m_p, m_end);
                 out.append(reinterpret_cast<const QChar*>(run), m_p - run);
                 continue;
             }
@@ -390,6 +447,8 @@ private:
         return error("unterminated text");
     }
 
+    const QString& m_source;
+    qsizetype m_fieldHint = 16;
     const char16_t* m_begin;
     const char16_t* m_p;
     const char16_t* m_end;
@@ -482,8 +541,7 @@ void appendJsonString(QString& out, QStringView text)
     const char16_t* end = p + text.size();
     while (p != end) {
         const char16_t* run = p;
-        while (p != end && *p != u'"' && *p != u'\\' && *p >= 0x20)
-            ++p;
+        p = scanPlain(p, end);
         if (p != run)
             out.append(reinterpret_cast<const QChar*>(run), p - run);
         if (p == end)
@@ -546,11 +604,11 @@ void JsonValue::writeJson(QString& out) const
         break;
     }
     case Kind::String:
-        appendJsonString(out, text());
+        appendJsonString(out, textView());
         break;
     case Kind::Array:
-        out.append(QString::fromUtf8(
-            QJsonDocument(std::get<QJsonArray>(m_value)).toJson(QJsonDocument::Compact)));
+        out.append(
+            QString::fromUtf8(QJsonDocument(std::get<QJsonArray>(m_value)).toJson(QJsonDocument::Compact)));
         break;
     case Kind::Object:
         JsonMap::fromJsonObject(std::get<QJsonObject>(m_value)).writeJson(out);
@@ -626,7 +684,23 @@ QString JsonMap::toJsonText() const
     return out;
 }
 
-Result<QList<JsonMap>> parseJsonMapArray(QStringView text)
+Result<QList<JsonMap>> parseJsonMapArray(const QString& text)
 {
-    return Parser(text).parseMapArray();
+    QList<JsonMap> all;
+    const Status status = Parser(text).parseMapArray(4096, [&all](QList<JsonMap>&& batch) {
+        if (all.isEmpty())
+            all = std::move(batch);
+        else
+            all.append(std::move(batch));
+        return true;
+    });
+    if (!status)
+        return Result<QList<JsonMap>>::failure(status.error());
+    return all;
+}
+
+Status parseJsonMapArray(const QString& text, qsizetype batchSize,
+                         const std::function<bool(QList<JsonMap>&&)>& onBatch)
+{
+    return Parser(text).parseMapArray(std::max<qsizetype>(1, batchSize), onBatch);
 }

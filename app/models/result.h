@@ -42,4 +42,7 @@ private:
 
 // Success without a value.
 using Status = Result<std::monostate>;
-inline Status statusOk() { return Status(std::monostate{}); }
+inline Status statusOk()
+{
+    return Status(std::monostate{});
+}

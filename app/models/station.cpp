@@ -4,6 +4,8 @@
 #include "models/service_origin.h"
 #include "util/country_names.h"
 
+#include <charconv>
+
 namespace {
 
 const QString keyId = QStringLiteral("id");
@@ -28,19 +30,139 @@ const std::shared_ptr<const Station::Fields>& emptyFields()
     return empty;
 }
 
-// A text field: a text is taken as it comes, missing or null give absent, anything else fails.
-bool readText(const JsonMap& map, QLatin1StringView key, std::optional<QString>& out, QString& error)
+// The keys that a station reads, found in one pass over the object.
+enum Slot {
+    SlotId,
+    SlotName,
+    SlotShortName,
+    SlotPlayUrl,
+    SlotStreamUrl,
+    SlotLogoUrl,
+    SlotGenre,
+    SlotCountry,
+    SlotPlayCount,
+    SlotCreatedAt,
+    SlotCreatedAtUpper,
+    SlotHls,
+    SlotSecure,
+    SlotHasVideo,
+    SlotVideoKind,
+    SlotVideoPlayUrl,
+    SlotYoutubeId,
+    SlotCount
+};
+
+constexpr QStringView slotKeys[SlotCount] = {
+    u"id",     u"name",     u"shortName", u"playUrl",      u"streamUrl", u"logoUrl",
+    u"genre",  u"country",  u"playCount", u"createdAt",    u"CreatedAt", u"hls",
+    u"secure", u"hasVideo", u"videoKind", u"videoPlayUrl", u"youtubeId",
+};
+
+int slotOf(const QString& key)
 {
-    const JsonValue& v = map.value(key);
-    if (v.isString()) {
-        out = v.text();
-        return true;
+    // Picks the one candidate by length and first letters, then compares once.
+    int candidate = -1;
+    switch (key.size()) {
+    case 2:
+        candidate = SlotId;
+        break;
+    case 3:
+        candidate = SlotHls;
+        break;
+    case 4:
+        candidate = SlotName;
+        break;
+    case 5:
+        candidate = SlotGenre;
+        break;
+    case 6:
+        candidate = SlotSecure;
+        break;
+    case 7:
+        switch (key.front().unicode()) {
+        case u'p':
+            candidate = SlotPlayUrl;
+            break;
+        case u'l':
+            candidate = SlotLogoUrl;
+            break;
+        case u'c':
+            candidate = SlotCountry;
+            break;
+        }
+        break;
+    case 8:
+        candidate = SlotHasVideo;
+        break;
+    case 9:
+        switch (key.front().unicode()) {
+        case u's':
+            candidate = key.at(1) == u'h' ? SlotShortName : SlotStreamUrl;
+            break;
+        case u'p':
+            candidate = SlotPlayCount;
+            break;
+        case u'c':
+            candidate = SlotCreatedAt;
+            break;
+        case u'C':
+            candidate = SlotCreatedAtUpper;
+            break;
+        case u'v':
+            candidate = SlotVideoKind;
+            break;
+        case u'y':
+            candidate = SlotYoutubeId;
+            break;
+        }
+        break;
+    case 12:
+        candidate = SlotVideoPlayUrl;
+        break;
     }
-    if (v.isAbsent()) {
-        out.reset();
+    return candidate >= 0 && QStringView(key) == slotKeys[candidate] ? candidate : -1;
+}
+
+// A text key holds a text, or nothing (missing or null); any other kind fails the record.
+bool checkText(const JsonValue* v, int slot, QString& error)
+{
+    if (!v || v->isAbsent() || v->isString())
         return true;
+    error = QStringLiteral("station: \"%1\" is a %2, not a text")
+                .arg(slotKeys[slot], QLatin1StringView(v->kindName()));
+    return false;
+}
+
+QStringView textOf(const JsonValue* v)
+{
+    return v && v->isString() ? v->textView() : QStringView();
+}
+
+// A text field: the text as it comes, absent when missing or null.
+bool readText(const JsonValue* v, int slot, std::optional<QString>& out, QString& error)
+{
+    if (!checkText(v, slot, error))
+        return false;
+    if (v && v->isString())
+        out = v->text();
+    return true;
+}
+
+bool isTrue(const JsonValue* v)
+{
+    return v && v->isTrue();
+}
+
+// Whether the address names an HLS playlist: ".m3u8" in any letter case.
+bool mentionsM3u8(QStringView address)
+{
+    const qsizetype n = address.size();
+    const QChar* p = address.data();
+    for (qsizetype i = 0; i + 5 <= n; ++i) {
+        if (p[i] == u'.' && (p[i + 1] == u'm' || p[i + 1] == u'M') && p[i + 2] == u'3'
+            && (p[i + 3] == u'u' || p[i + 3] == u'U') && p[i + 4] == u'8')
+            return true;
     }
-    error = QStringLiteral("station: \"%1\" is a %2, not a text").arg(key, QLatin1StringView(v.kindName()));
     return false;
 }
 
@@ -68,44 +190,51 @@ Station::Station(Fields fields)
 
 Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
 {
+    // One pass over the object; a key given twice counts with its last value.
+    const JsonValue* slot[SlotCount] = {};
+    for (const JsonMap::Field& field : map.fields()) {
+        const int i = slotOf(field.first);
+        if (i >= 0)
+            slot[i] = &field.second;
+    }
+    static const JsonValue missing;
+    const auto value = [&slot](int i) -> const JsonValue& { return slot[i] ? *slot[i] : missing; };
+
     Fields f;
     QString error;
-    f.id = JsonCoerce::asInt(map.value(QLatin1StringView("id")));
+    f.id = JsonCoerce::asInt(value(SlotId));
 
-    std::optional<QString> playUrl;
-    if (!readText(map, QLatin1StringView("playUrl"), playUrl, error))
+    if (!checkText(slot[SlotPlayUrl], SlotPlayUrl, error))
         return Result<Station>::failure(error);
-    QString raw = playUrl ? playUrl->trimmed() : QString();
+    QStringView raw = textOf(slot[SlotPlayUrl]).trimmed();
     if (raw.isEmpty()) {
-        std::optional<QString> streamUrl;
-        if (!readText(map, QLatin1StringView("streamUrl"), streamUrl, error))
+        if (!checkText(slot[SlotStreamUrl], SlotStreamUrl, error))
             return Result<Station>::failure(error);
-        raw = streamUrl ? streamUrl->trimmed() : QString();
+        raw = textOf(slot[SlotStreamUrl]).trimmed();
     }
 
     std::optional<QString> name;
-    std::optional<QString> country;
-    if (!readText(map, QLatin1StringView("name"), name, error)
-        || !readText(map, QLatin1StringView("shortName"), f.shortName, error)
-        || !readText(map, QLatin1StringView("logoUrl"), f.logoUrl, error)
-        || !readText(map, QLatin1StringView("genre"), f.genre, error)
-        || !readText(map, QLatin1StringView("country"), country, error)
-        || !readText(map, QLatin1StringView("videoKind"), f.videoKind, error)
-        || !readText(map, QLatin1StringView("videoPlayUrl"), f.videoPlayUrl, error)
-        || !readText(map, QLatin1StringView("youtubeId"), f.youtubeId, error))
+    if (!readText(slot[SlotName], SlotName, name, error)
+        || !readText(slot[SlotShortName], SlotShortName, f.shortName, error)
+        || !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error)
+        || !readText(slot[SlotGenre], SlotGenre, f.genre, error)
+        || !checkText(slot[SlotCountry], SlotCountry, error)
+        || !readText(slot[SlotVideoKind], SlotVideoKind, f.videoKind, error)
+        || !readText(slot[SlotVideoPlayUrl], SlotVideoPlayUrl, f.videoPlayUrl, error)
+        || !readText(slot[SlotYoutubeId], SlotYoutubeId, f.youtubeId, error))
         return Result<Station>::failure(error);
-    f.name = name.value_or(QString());
+    if (name)
+        f.name = std::move(*name);
 
+    f.hls = isTrue(slot[SlotHls]) || mentionsM3u8(raw);
     f.playUrl = playable(f.id, raw, maskOriginals);
-    f.country = CountryNames::normalize(country);
-    f.playCount = JsonCoerce::asInt(map.value(QLatin1StringView("playCount")));
-
-    const JsonValue& createdAt = map.value(QLatin1StringView("createdAt"));
-    f.createdAt = JsonCoerce::asDate(createdAt.isAbsent() ? map.value(QLatin1StringView("CreatedAt")) : createdAt);
-
-    f.hls = map.value(QLatin1StringView("hls")).isTrue() || raw.contains(QLatin1StringView(".m3u8"), Qt::CaseInsensitive);
-    f.secure = !map.value(QLatin1StringView("secure")).isFalse();
-    f.hasVideo = map.value(QLatin1StringView("hasVideo")).isTrue() || !isBlank(f.videoPlayUrl) || !isBlank(f.youtubeId);
+    if (slot[SlotCountry] && slot[SlotCountry]->isString())
+        f.country = CountryNames::normalize(slot[SlotCountry]->textView());
+    f.playCount = JsonCoerce::asInt(value(SlotPlayCount));
+    f.createdAt = JsonCoerce::asDate(value(SlotCreatedAt).isAbsent() ? value(SlotCreatedAtUpper)
+                                                                     : value(SlotCreatedAt));
+    f.secure = !(slot[SlotSecure] && slot[SlotSecure]->isFalse());
+    f.hasVideo = isTrue(slot[SlotHasVideo]) || !isBlank(f.videoPlayUrl) || !isBlank(f.youtubeId);
     return Station(std::move(f));
 }
 
@@ -120,7 +249,8 @@ Result<QList<Station>> Station::listFromJson(const QJsonArray& array, bool maskO
     stations.reserve(array.size());
     for (const QJsonValue& element : array) {
         if (!element.isObject())
-            return Result<QList<Station>>::failure(QStringLiteral("station: a list element is not an object"));
+            return Result<QList<Station>>::failure(
+                QStringLiteral("station: a list element is not an object"));
         Result<Station> station = fromJson(element.toObject(), maskOriginals);
         if (!station)
             return Result<QList<Station>>::failure(station.error());
@@ -155,16 +285,81 @@ JsonMap Station::toJson() const
     return map;
 }
 
-QString Station::playable(qint64 id, const QString& raw, bool maskOriginals)
+namespace {
+
+void writeKey(QString& out, QLatin1StringView quotedKeyAndColon)
+{
+    out.append(quotedKeyAndColon);
+}
+
+void writeText(QString& out, QLatin1StringView key, const QString& text)
+{
+    writeKey(out, key);
+    appendJsonString(out, text);
+}
+
+void writeOptionalText(QString& out, QLatin1StringView key, const std::optional<QString>& text)
+{
+    writeKey(out, key);
+    if (text)
+        appendJsonString(out, *text);
+    else
+        out.append(QLatin1StringView("null"));
+}
+
+void writeInteger(QString& out, QLatin1StringView key, qint64 value)
+{
+    writeKey(out, key);
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(QLatin1StringView(buffer, r.ptr - buffer));
+}
+
+void writeBool(QString& out, QLatin1StringView key, bool value)
+{
+    writeKey(out, key);
+    out.append(value ? QLatin1StringView("true") : QLatin1StringView("false"));
+}
+
+} // namespace
+
+void Station::writeJson(QString& out) const
+{
+    writeInteger(out, QLatin1StringView("{\"id\":"), d->id);
+    writeText(out, QLatin1StringView(",\"name\":"), d->name);
+    writeOptionalText(out, QLatin1StringView(",\"shortName\":"), d->shortName);
+    writeText(out, QLatin1StringView(",\"playUrl\":"), d->playUrl);
+    writeOptionalText(out, QLatin1StringView(",\"logoUrl\":"), d->logoUrl);
+    writeOptionalText(out, QLatin1StringView(",\"genre\":"), d->genre);
+    writeOptionalText(out, QLatin1StringView(",\"country\":"), d->country);
+    writeInteger(out, QLatin1StringView(",\"playCount\":"), d->playCount);
+    writeBool(out, QLatin1StringView(",\"hls\":"), d->hls);
+    writeBool(out, QLatin1StringView(",\"secure\":"), d->secure);
+    writeBool(out, QLatin1StringView(",\"hasVideo\":"), d->hasVideo);
+    if (d->videoKind)
+        writeText(out, QLatin1StringView(",\"videoKind\":"), *d->videoKind);
+    if (d->videoPlayUrl)
+        writeText(out, QLatin1StringView(",\"videoPlayUrl\":"), *d->videoPlayUrl);
+    if (d->youtubeId)
+        writeText(out, QLatin1StringView(",\"youtubeId\":"), *d->youtubeId);
+    if (d->createdAt) {
+        writeKey(out, QLatin1StringView(",\"createdAt\":\""));
+        d->createdAt->toUtc().appendIso8601(out);
+        out.append(u'"');
+    }
+    out.append(u'}');
+}
+
+QString Station::playable(qint64 id, QStringView raw, bool maskOriginals)
 {
     if (raw.startsWith(u'/'))
-        return raw;
-    if (raw.contains(QLatin1StringView("/s/")))
-        return raw;
+        return raw.toString();
+    if (raw.contains(u"/s/"))
+        return raw.toString();
     if (maskOriginals && id >= 1)
         return QStringLiteral("/s/") + QString::number(id);
     if (!raw.isEmpty())
-        return raw;
+        return raw.toString();
     if (id >= 1)
         return QStringLiteral("/s/") + QString::number(id);
     return QString();

@@ -74,11 +74,14 @@ public:
 
     // The keys of Part 2.1 in their order; the cache and the seed use this form.
     JsonMap toJson() const;
+    // Appends the JSON text of toJson() to out, without building the map (the catalog cache writes
+    // thousands of stations at once).
+    void writeJson(QString& out) const;
     QJsonObject toJsonObject() const { return toJson().toJsonObject(); }
 
     // The stream address rule: a path or a relay address stays; with masking a catalog id replaces
     // the source's address by the relay path "/s/<id>".
-    static QString playable(qint64 id, const QString& raw, bool maskOriginals);
+    static QString playable(qint64 id, QStringView raw, bool maskOriginals);
     // A trimmed address; a path gets the service origin (one trailing "/" of it dropped) in front.
     static QString absolute(const QString& address);
     static QString absolute(const QString& address, const QString& origin);
@@ -123,4 +126,7 @@ private:
     std::shared_ptr<const Fields> d;
 };
 
+// A station is one shared pointer, which moves in memory as bytes; lists of stations grow without
+// touching reference counts.
+Q_DECLARE_TYPEINFO(Station, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Station)

@@ -40,7 +40,10 @@ constexpr Civil civilFromDays(qint64 z)
     return {y + (m <= 2), m, d};
 }
 
-constexpr bool isLeap(qint64 y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr bool isLeap(qint64 y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 constexpr unsigned daysInMonth(qint64 y, unsigned m)
 {
@@ -48,7 +51,10 @@ constexpr unsigned daysInMonth(qint64 y, unsigned m)
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
-constexpr qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+constexpr qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 class Cursor {
 public:
@@ -204,7 +210,7 @@ std::optional<Timestamp> Timestamp::parseIso8601(QStringView text)
     if (offsetMinutes) {
         const qint64 days = daysFromCivil(year, unsigned(month), unsigned(day));
         const qint64 micros = days * microsPerDay + secondsOfDay * microsPerSecond + fraction
-            - *offsetMinutes * 60 * microsPerSecond;
+                              - *offsetMinutes * 60 * microsPerSecond;
         return fromMicrosSinceEpoch(micros, true);
     }
     const QDateTime local(QDate(int(year), int(month), int(day)),

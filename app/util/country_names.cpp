@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace {
 
 struct Tables {
@@ -14,36 +16,66 @@ const Tables& tables()
     static const Tables t = [] {
         Tables t;
         const std::pair<const char16_t*, const char16_t*> codes[] = {
-            {u"IT", u"Italia"},        {u"US", u"United States"},
-            {u"GB", u"United Kingdom"}, {u"UK", u"United Kingdom"},
-            {u"DE", u"Deutschland"},   {u"FR", u"France"},
-            {u"ES", u"España"},        {u"CH", u"Schweiz"},
-            {u"AT", u"Österreich"},    {u"BE", u"België"},
-            {u"NL", u"Nederland"},     {u"PT", u"Portugal"},
-            {u"PL", u"Polska"},        {u"BR", u"Brasil"},
-            {u"AR", u"Argentina"},     {u"MX", u"México"},
-            {u"CA", u"Canada"},        {u"AU", u"Australia"},
-            {u"RU", u"Россия"},        {u"JP", u"日本"},
-            {u"CN", u"中国"},          {u"IN", u"भारत"},
-            {u"GR", u"Ελλάδα"},        {u"RO", u"România"},
-            {u"TR", u"Türkiye"},       {u"SE", u"Sverige"},
-            {u"NO", u"Norge"},         {u"DK", u"Danmark"},
-            {u"FI", u"Suomi"},         {u"IE", u"Éire"},
-            {u"CZ", u"Česko"},         {u"HU", u"Magyarország"},
-            {u"HR", u"Hrvatska"},      {u"SI", u"Slovenija"},
-            {u"SK", u"Slovensko"},     {u"UA", u"Україна"},
-            {u"CL", u"Chile"},         {u"CO", u"Colombia"},
-            {u"PE", u"Perú"},          {u"UY", u"Uruguay"},
-            {u"EC", u"Ecuador"},       {u"VE", u"Venezuela"},
-            {u"NZ", u"New Zealand"},   {u"ZA", u"South Africa"},
-            {u"KR", u"대한민국"},      {u"ID", u"Indonesia"},
-            {u"PH", u"Pilipinas"},     {u"TH", u"ไทย"},
-            {u"EG", u"مصر"},           {u"MA", u"المغرب"},
-            {u"TN", u"تونس"},          {u"IL", u"ישראל"},
-            {u"AE", u"الإمارات العربية المتحدة"}, {u"SA", u"المملكة العربية السعودية"},
-            {u"VA", u"Città del Vaticano"}, {u"SM", u"San Marino"},
-            {u"MT", u"Malta"},         {u"LU", u"Lëtzebuerg"},
-            {u"MC", u"Monaco"},        {u"XK", u"Kosova"},
+            {u"IT", u"Italia"},
+            {u"US", u"United States"},
+            {u"GB", u"United Kingdom"},
+            {u"UK", u"United Kingdom"},
+            {u"DE", u"Deutschland"},
+            {u"FR", u"France"},
+            {u"ES", u"España"},
+            {u"CH", u"Schweiz"},
+            {u"AT", u"Österreich"},
+            {u"BE", u"België"},
+            {u"NL", u"Nederland"},
+            {u"PT", u"Portugal"},
+            {u"PL", u"Polska"},
+            {u"BR", u"Brasil"},
+            {u"AR", u"Argentina"},
+            {u"MX", u"México"},
+            {u"CA", u"Canada"},
+            {u"AU", u"Australia"},
+            {u"RU", u"Россия"},
+            {u"JP", u"日本"},
+            {u"CN", u"中国"},
+            {u"IN", u"भारत"},
+            {u"GR", u"Ελλάδα"},
+            {u"RO", u"România"},
+            {u"TR", u"Türkiye"},
+            {u"SE", u"Sverige"},
+            {u"NO", u"Norge"},
+            {u"DK", u"Danmark"},
+            {u"FI", u"Suomi"},
+            {u"IE", u"Éire"},
+            {u"CZ", u"Česko"},
+            {u"HU", u"Magyarország"},
+            {u"HR", u"Hrvatska"},
+            {u"SI", u"Slovenija"},
+            {u"SK", u"Slovensko"},
+            {u"UA", u"Україна"},
+            {u"CL", u"Chile"},
+            {u"CO", u"Colombia"},
+            {u"PE", u"Perú"},
+            {u"UY", u"Uruguay"},
+            {u"EC", u"Ecuador"},
+            {u"VE", u"Venezuela"},
+            {u"NZ", u"New Zealand"},
+            {u"ZA", u"South Africa"},
+            {u"KR", u"대한민국"},
+            {u"ID", u"Indonesia"},
+            {u"PH", u"Pilipinas"},
+            {u"TH", u"ไทย"},
+            {u"EG", u"مصر"},
+            {u"MA", u"المغرب"},
+            {u"TN", u"تونس"},
+            {u"IL", u"ישראל"},
+            {u"AE", u"الإمارات العربية المتحدة"},
+            {u"SA", u"المملكة العربية السعودية"},
+            {u"VA", u"Città del Vaticano"},
+            {u"SM", u"San Marino"},
+            {u"MT", u"Malta"},
+            {u"LU", u"Lëtzebuerg"},
+            {u"MC", u"Monaco"},
+            {u"XK", u"Kosova"},
         };
         for (const auto& [code, name] : codes)
             t.codes.insert(QString::fromUtf16(code), QString::fromUtf16(name));
@@ -83,9 +115,9 @@ const Tables& tables()
     return t;
 }
 
-std::optional<QString> normalizeUncached(const QString& value)
+std::optional<QString> normalizeUncached(QStringView value)
 {
-    const QStringView trimmed = QStringView(value).trimmed();
+    const QStringView trimmed = value.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     const Tables& t = tables();
@@ -99,35 +131,39 @@ std::optional<QString> normalizeUncached(const QString& value)
     return text;
 }
 
+// A catalog repeats a few dozen country texts thousands of times: recent answers are remembered in a
+// small direct-mapped table per thread, which also lets the stations share one copy of each name.
+struct MemoEntry {
+    QString key;
+    std::optional<QString> value;
+    bool used = false;
+};
+
 } // namespace
 
 namespace CountryNames {
 
-std::optional<QString> normalize(const QString& value)
+std::optional<QString> normalize(QStringView value)
 {
-    // A catalog repeats a few dozen country texts thousands of times: remember the recent answers,
-    // which also lets the stations share one copy of each name. One memo per thread, kept small.
-    thread_local QHash<QString, std::optional<QString>> memo;
-    const auto hit = memo.constFind(value);
-    if (hit != memo.cend())
-        return hit.value();
+    thread_local std::array<MemoEntry, 256> memo;
+    MemoEntry& entry = memo[qHash(value) & 255];
+    if (entry.used && QStringView(entry.key) == value)
+        return entry.value;
     std::optional<QString> result = normalizeUncached(value);
-    if (memo.size() >= 512)
-        memo.clear();
-    memo.insert(value, result);
+    entry = MemoEntry{value.toString(), result, true};
     return result;
 }
 
-std::optional<QString> normalize(QStringView value)
+std::optional<QString> normalize(const QString& value)
 {
-    return normalize(value.toString());
+    return normalize(QStringView(value));
 }
 
 std::optional<QString> normalize(const std::optional<QString>& value)
 {
     if (!value)
         return std::nullopt;
-    return normalize(*value);
+    return normalize(QStringView(*value));
 }
 
 std::optional<QString> nameOfCode(QStringView code)

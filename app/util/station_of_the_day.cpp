@@ -31,7 +31,8 @@ std::optional<Station> pick(const QList<Station>& stations, QStringView locale, 
     if (candidates.isEmpty())
         return std::nullopt;
 
-    if (std::any_of(candidates.cbegin(), candidates.cend(), [](const Station& s) { return s.playCount() > 0; })) {
+    if (std::any_of(candidates.cbegin(), candidates.cend(),
+                    [](const Station& s) { return s.playCount() > 0; })) {
         QList<Station> played;
         for (const Station& s : std::as_const(candidates)) {
             if (s.playCount() > 0)

@@ -71,24 +71,42 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expectedUtc"); // empty: absent
-        QTest::newRow("utc with ms") << "\"2024-03-05T12:34:56.789Z\"" << "2024-03-05T12:34:56.789Z";
-        QTest::newRow("utc with us") << "\"2024-03-05T12:34:56.789012Z\"" << "2024-03-05T12:34:56.789012Z";
-        QTest::newRow("more digits truncated") << "\"2024-03-05T12:34:56.7890129Z\"" << "2024-03-05T12:34:56.789012Z";
-        QTest::newRow("offset") << "\"2024-03-05T12:34:56+01:30\"" << "2024-03-05T11:04:56.000Z";
-        QTest::newRow("offset without colon") << "\"2024-03-05T12:34:56-0500\"" << "2024-03-05T17:34:56.000Z";
-        QTest::newRow("compact") << "\"20240305T123456Z\"" << "2024-03-05T12:34:56.000Z";
-        QTest::newRow("space separator") << "\"2024-03-05 12:34Z\"" << "2024-03-05T12:34:00.000Z";
-        QTest::newRow("lower z") << "\"2024-03-05T00:00:00z\"" << "2024-03-05T00:00:00.000Z";
-        QTest::newRow("before 1970") << "\"1969-12-31T23:59:59.999999Z\"" << "1969-12-31T23:59:59.999999Z";
-        QTest::newRow("leap day") << "\"2024-02-29T10:00:00Z\"" << "2024-02-29T10:00:00.000Z";
-        QTest::newRow("no such day") << "\"2023-02-29T10:00:00Z\"" << "";
-        QTest::newRow("hour 25") << "\"2024-03-05T25:00:00Z\"" << "";
-        QTest::newRow("empty") << "\"\"" << "";
-        QTest::newRow("words") << "\"last tuesday\"" << "";
-        QTest::newRow("trailing text") << "\"2024-03-05T12:00:00Z!\"" << "";
-        QTest::newRow("number") << "1709642096" << "";
-        QTest::newRow("bool") << "true" << "";
-        QTest::newRow("null") << "null" << "";
+        QTest::newRow("utc with ms") << "\"2024-03-05T12:34:56.789Z\""
+                                     << "2024-03-05T12:34:56.789Z";
+        QTest::newRow("utc with us") << "\"2024-03-05T12:34:56.789012Z\""
+                                     << "2024-03-05T12:34:56.789012Z";
+        QTest::newRow("more digits truncated") << "\"2024-03-05T12:34:56.7890129Z\""
+                                               << "2024-03-05T12:34:56.789012Z";
+        QTest::newRow("offset") << "\"2024-03-05T12:34:56+01:30\""
+                                << "2024-03-05T11:04:56.000Z";
+        QTest::newRow("offset without colon") << "\"2024-03-05T12:34:56-0500\""
+                                              << "2024-03-05T17:34:56.000Z";
+        QTest::newRow("compact") << "\"20240305T123456Z\""
+                                 << "2024-03-05T12:34:56.000Z";
+        QTest::newRow("space separator") << "\"2024-03-05 12:34Z\""
+                                         << "2024-03-05T12:34:00.000Z";
+        QTest::newRow("lower z") << "\"2024-03-05T00:00:00z\""
+                                 << "2024-03-05T00:00:00.000Z";
+        QTest::newRow("before 1970") << "\"1969-12-31T23:59:59.999999Z\""
+                                     << "1969-12-31T23:59:59.999999Z";
+        QTest::newRow("leap day") << "\"2024-02-29T10:00:00Z\""
+                                  << "2024-02-29T10:00:00.000Z";
+        QTest::newRow("no such day") << "\"2023-02-29T10:00:00Z\""
+                                     << "";
+        QTest::newRow("hour 25") << "\"2024-03-05T25:00:00Z\""
+                                 << "";
+        QTest::newRow("empty") << "\"\""
+                               << "";
+        QTest::newRow("words") << "\"last tuesday\""
+                               << "";
+        QTest::newRow("trailing text") << "\"2024-03-05T12:00:00Z!\""
+                                       << "";
+        QTest::newRow("number") << "1709642096"
+                                << "";
+        QTest::newRow("bool") << "true"
+                              << "";
+        QTest::newRow("null") << "null"
+                              << "";
     }
     void asDate()
     {
@@ -148,10 +166,10 @@ private slots:
 
     void parserAcceptsJson()
     {
-        const auto maps = parseJsonMapArray(
-            QStringLiteral(" [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
-                           "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
-                           "\"o\":{\"p\":{\"q\":[]}},\"big\":123456789012345678901234,\"dup\":1,\"dup\":2} , {} ]\n"));
+        const auto maps = parseJsonMapArray(QStringLiteral(
+            " [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
+            "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
+            "\"o\":{\"p\":{\"q\":[]}},\"big\":123456789012345678901234,\"dup\":1,\"dup\":2} , {} ]\n"));
         QVERIFY2(maps.ok(), qPrintable(maps.error()));
         QCOMPARE(maps->size(), 2);
         const JsonMap& m = maps->first();
@@ -189,7 +207,8 @@ private slots:
         QTest::newRow("single quotes") << "[{'id':1}]";
         QTest::newRow("missing colon") << "[{\"id\" 1}]";
         QTest::newRow("unclosed") << "[{\"id\":1}";
-        QTest::newRow("too deep") << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
+        QTest::newRow("too deep")
+            << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
     }
     void parserRejects()
     {
@@ -207,11 +226,33 @@ private slots:
         m.append(QStringLiteral("e"), 0.25);
         m.append(QStringLiteral("n"), nullptr);
         const QString text = m.toJsonText();
-        QCOMPARE(text, QString::fromUtf8("{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\",\"d\":1.0,\"e\":0.25,\"n\":null}"));
+        QCOMPARE(text, QString::fromUtf8(
+                           "{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\",\"d\":1.0,\"e\":0.25,\"n\":null}"));
         const auto back = parseJsonMapArray(QLatin1Char('[') + text + QLatin1Char(']'));
         QVERIFY(back.ok());
         QCOMPARE(back->first().value(QLatin1StringView("s")).text(), m.value(QLatin1StringView("s")).text());
         QCOMPARE(back->first().value(QLatin1StringView("d")).kind(), JsonValue::Kind::Double);
+    }
+
+    void textsOutliveTheParsedText()
+    {
+        JsonValue copied;
+        JsonMap mapCopy;
+        {
+            QString text = QStringLiteral("[{\"name\":\"Radio Uno\",\"genre\":\"Jazz\"}]");
+            auto maps = parseJsonMapArray(text);
+            QVERIFY(maps.ok());
+            copied = maps->first().value(QLatin1StringView("name"));
+            mapCopy = maps->first();
+            text.fill(u'x'); // the caller's text changes; the maps hold their own reference
+            QCOMPARE(maps->first().value(QLatin1StringView("genre")).textView(), QStringView(u"Jazz"));
+        }
+        QCOMPARE(copied.text(), QStringLiteral("Radio Uno"));
+        QCOMPARE(mapCopy.value(QLatin1StringView("genre")).text(), QStringLiteral("Jazz"));
+        mapCopy.insert(QStringLiteral("id"), 7); // detaches: the texts become the map's own
+        QCOMPARE(mapCopy.value(QLatin1StringView("name")).text(), QStringLiteral("Radio Uno"));
+        QCOMPARE(mapCopy.toJsonText(),
+                 QStringLiteral("{\"name\":\"Radio Uno\",\"genre\":\"Jazz\",\"id\":7}"));
     }
 
     void insertKeepsOrder()

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QMetaProperty>
+#include <QQmlEngine>
 #include <QTest>
 
 namespace {
@@ -59,8 +60,8 @@ private slots:
             QTest::newRow(tag) << QString::fromUtf8(json) << mask << id << QString::fromUtf8(playUrl) << hls
                                << secure << hasVideo;
         };
-        row("id as text, masked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", true, 42, "/s/42",
-            false, true, false);
+        row("id as text, masked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", true, 42,
+            "/s/42", false, true, false);
         row("id as text, unmasked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", false, 42,
             "https://a.example/live.mp3", false, true, false);
         row("no id, empty address", "{\"id\":0,\"playUrl\":\"\"}", true, 0, "", false, true, false);
@@ -73,8 +74,9 @@ private slots:
             "http://c.example/x", false, true, false);
         row("negative id keeps the address", "{\"id\":-4,\"playUrl\":\"http://c.example/x\"}", true, -4,
             "http://c.example/x", false, true, false);
-        row("streamUrl with upper-case .M3U8", "{\"playUrl\":\"  \",\"streamUrl\":\" HTTP://h.example/LIVE.M3U8 \"}",
-            false, 0, "HTTP://h.example/LIVE.M3U8", true, true, false);
+        row("streamUrl with upper-case .M3U8",
+            "{\"playUrl\":\"  \",\"streamUrl\":\" HTTP://h.example/LIVE.M3U8 \"}", false, 0,
+            "HTTP://h.example/LIVE.M3U8", true, true, false);
         row("hls literal true", "{\"id\":1,\"hls\":true}", true, 1, "/s/1", true, true, false);
         row("hls text is not true", "{\"id\":1,\"hls\":\"true\"}", true, 1, "/s/1", false, true, false);
         row("secure null", "{\"id\":1,\"secure\":null}", true, 1, "/s/1", false, true, false);
@@ -83,14 +85,15 @@ private slots:
         row("secure text false", "{\"id\":1,\"secure\":\"false\"}", true, 1, "/s/1", false, true, false);
         row("secure false", "{\"id\":1,\"secure\":false}", true, 1, "/s/1", false, false, false);
         row("id 12.9", "{\"id\":12.9}", true, 12, "/s/12", false, true, false);
-        row("id -3.7", "{\"id\":-3.7,\"playUrl\":\"http://x.example\"}", true, -3, "http://x.example", false, true,
-            false);
+        row("id -3.7", "{\"id\":-3.7,\"playUrl\":\"http://x.example\"}", true, -3, "http://x.example", false,
+            true, false);
         row("id abc", "{\"id\":\"abc\"}", true, 0, "", false, true, false);
         row("id true", "{\"id\":true}", true, 0, "", false, true, false);
         row("id with spaces", "{\"id\":\" 8 \"}", true, 8, "/s/8", false, true, false);
         row("hasVideo literal", "{\"id\":1,\"hasVideo\":true}", true, 1, "/s/1", false, true, true);
         row("hasVideo 1 is not true", "{\"id\":1,\"hasVideo\":1}", true, 1, "/s/1", false, true, false);
-        row("blank video address", "{\"id\":1,\"videoPlayUrl\":\"   \"}", true, 1, "/s/1", false, true, false);
+        row("blank video address", "{\"id\":1,\"videoPlayUrl\":\"   \"}", true, 1, "/s/1", false, true,
+            false);
         row("video address", "{\"id\":1,\"videoPlayUrl\":\"/v/1\"}", true, 1, "/s/1", false, true, true);
         row("youtube id", "{\"id\":1,\"youtubeId\":\"dQw4w9WgXcQ\"}", true, 1, "/s/1", false, true, true);
         row("blank youtube id", "{\"id\":1,\"youtubeId\":\" \"}", true, 1, "/s/1", false, true, false);
@@ -137,7 +140,10 @@ private slots:
 
     void nullTextsAreAbsent()
     {
-        const auto s = read("{\"id\":1,\"name\":null,\"shortName\":null,\"logoUrl\":null,\"genre\":null,\"country\":null,\"videoKind\":null,\"videoPlayUrl\":null,\"youtubeId\":null,\"playUrl\":null}", true);
+        const auto s =
+            read("{\"id\":1,\"name\":null,\"shortName\":null,\"logoUrl\":null,\"genre\":null,\"country\":"
+                 "null,\"videoKind\":null,\"videoPlayUrl\":null,\"youtubeId\":null,\"playUrl\":null}",
+                 true);
         QVERIFY(s.ok());
         QCOMPARE(s->name(), QString());
         QVERIFY(!s->shortName() && !s->logoUrl() && !s->genre() && !s->country());
@@ -162,7 +168,9 @@ private slots:
 
     void textsAsTheyCome()
     {
-        const auto s = read("{\"id\":3,\"name\":\" Radio \",\"shortName\":\" R \",\"genre\":\"Pop; Rock\",\"country\":\" it \",\"playCount\":\"17\",\"logoUrl\":\" l.png \"}", true);
+        const auto s = read("{\"id\":3,\"name\":\" Radio \",\"shortName\":\" R \",\"genre\":\"Pop; "
+                            "Rock\",\"country\":\" it \",\"playCount\":\"17\",\"logoUrl\":\" l.png \"}",
+                            true);
         QVERIFY(s.ok());
         QCOMPARE(s->name(), QStringLiteral(" Radio "));
         QCOMPARE(*s->shortName(), QStringLiteral(" R "));
@@ -176,16 +184,22 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("expected"); // UTC ISO text, empty for absent
-        QTest::newRow("createdAt") << "{\"createdAt\":\"2024-03-05T12:34:56.789Z\"}" << "2024-03-05T12:34:56.789Z";
-        QTest::newRow("CreatedAt when createdAt missing")
-            << "{\"CreatedAt\":\"2023-01-02T03:04:05Z\"}" << "2023-01-02T03:04:05.000Z";
+        QTest::newRow("createdAt") << "{\"createdAt\":\"2024-03-05T12:34:56.789Z\"}"
+                                   << "2024-03-05T12:34:56.789Z";
+        QTest::newRow("CreatedAt when createdAt missing") << "{\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+                                                          << "2023-01-02T03:04:05.000Z";
         QTest::newRow("CreatedAt when createdAt null")
-            << "{\"createdAt\":null,\"CreatedAt\":\"2023-01-02T03:04:05Z\"}" << "2023-01-02T03:04:05.000Z";
-        QTest::newRow("empty createdAt is absent") << "{\"createdAt\":\"\",\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
-                                                   << "";
-        QTest::newRow("number createdAt is absent") << "{\"createdAt\":1700000000}" << "";
-        QTest::newRow("unparseable createdAt") << "{\"createdAt\":\"yesterday\"}" << "";
-        QTest::newRow("offset") << "{\"createdAt\":\"2024-03-05T12:00:00+02:00\"}" << "2024-03-05T10:00:00.000Z";
+            << "{\"createdAt\":null,\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+            << "2023-01-02T03:04:05.000Z";
+        QTest::newRow("empty createdAt is absent")
+            << "{\"createdAt\":\"\",\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+            << "";
+        QTest::newRow("number createdAt is absent") << "{\"createdAt\":1700000000}"
+                                                    << "";
+        QTest::newRow("unparseable createdAt") << "{\"createdAt\":\"yesterday\"}"
+                                               << "";
+        QTest::newRow("offset") << "{\"createdAt\":\"2024-03-05T12:00:00+02:00\"}"
+                                << "2024-03-05T10:00:00.000Z";
         QTest::newRow("microseconds") << "{\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"
                                       << "2024-03-05T12:34:56.789012Z";
     }
@@ -207,9 +221,15 @@ private slots:
     {
         const auto s = read("{\"id\":4,\"name\":\"Quattro\",\"playUrl\":\"https://q.example/live\"}", true);
         QVERIFY(s.ok());
-        QCOMPARE(s->toJson().toJsonText(),
-                 QStringLiteral("{\"id\":4,\"name\":\"Quattro\",\"shortName\":null,\"playUrl\":\"/s/4\",\"logoUrl\":null,"
-                                "\"genre\":null,\"country\":null,\"playCount\":0,\"hls\":false,\"secure\":true,\"hasVideo\":false}"));
+        QString written;
+        s->writeJson(written);
+        QCOMPARE(written, s->toJson().toJsonText());
+        QCOMPARE(
+            s->toJson().toJsonText(),
+            QStringLiteral(
+                "{\"id\":4,\"name\":\"Quattro\",\"shortName\":null,\"playUrl\":\"/s/4\",\"logoUrl\":null,"
+                "\"genre\":null,\"country\":null,\"playCount\":0,\"hls\":false,\"secure\":true,\"hasVideo\":"
+                "false}"));
     }
 
     void toJsonWithOptionalKeys()
@@ -231,22 +251,34 @@ private slots:
         f.videoPlayUrl = QStringLiteral("/v/9");
         f.youtubeId = QStringLiteral("abc");
         QCOMPARE(Station(f).toJson().toJsonText(),
-                 QStringLiteral("{\"id\":9,\"name\":\"Nove \\\"TV\\\"\",\"shortName\":\"9\",\"playUrl\":\"/s/9\",\"logoUrl\":\"https://l/9.png\","
-                                "\"genre\":\"News\",\"country\":\"Italia\",\"playCount\":12,\"hls\":true,\"secure\":false,\"hasVideo\":true,"
-                                "\"videoKind\":\"youtube\",\"videoPlayUrl\":\"/v/9\",\"youtubeId\":\"abc\","
-                                "\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"));
+                 QStringLiteral(
+                     "{\"id\":9,\"name\":\"Nove "
+                     "\\\"TV\\\"\",\"shortName\":\"9\",\"playUrl\":\"/s/9\",\"logoUrl\":\"https://l/9.png\","
+                     "\"genre\":\"News\",\"country\":\"Italia\",\"playCount\":12,\"hls\":true,\"secure\":"
+                     "false,\"hasVideo\":true,"
+                     "\"videoKind\":\"youtube\",\"videoPlayUrl\":\"/v/9\",\"youtubeId\":\"abc\","
+                     "\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"));
         f.createdAt = Timestamp::fromMicrosSinceEpoch(1709642096000000);
-        QVERIFY(Station(f).toJson().toJsonText().endsWith(QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
+        QString written;
+        Station(f).writeJson(written);
+        QCOMPARE(written, Station(f).toJson().toJsonText());
+        QVERIFY(Station(f).toJson().toJsonText().endsWith(
+            QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
     }
 
     void roundTrip_data()
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("mask");
-        QTest::newRow("catalog") << "{\"id\":\"42\",\"name\":\"Radio\",\"playUrl\":\"https://x/live\",\"genre\":\"Pop\",\"country\":\"de\",\"playCount\":3,\"createdAt\":\"2024-03-05T12:34:56.789012Z\",\"secure\":false}" << true;
-        QTest::newRow("seed") << "{\"id\":88168267,\"name\":\"abc\",\"playUrl\":\"https://x/live.m3u8\",\"logoUrl\":\"l\"}"
-                              << false;
-        QTest::newRow("video") << "{\"id\":5,\"videoKind\":\"YouTube\",\"youtubeId\":\"\",\"videoPlayUrl\":\" /v/5 \"}" << true;
+        QTest::newRow("catalog") << "{\"id\":\"42\",\"name\":\"Radio\",\"playUrl\":\"https://x/"
+                                    "live\",\"genre\":\"Pop\",\"country\":\"de\",\"playCount\":3,"
+                                    "\"createdAt\":\"2024-03-05T12:34:56.789012Z\",\"secure\":false}"
+                                 << true;
+        QTest::newRow("seed")
+            << "{\"id\":88168267,\"name\":\"abc\",\"playUrl\":\"https://x/live.m3u8\",\"logoUrl\":\"l\"}"
+            << false;
+        QTest::newRow("video")
+            << "{\"id\":5,\"videoKind\":\"YouTube\",\"youtubeId\":\"\",\"videoPlayUrl\":\" /v/5 \"}" << true;
     }
     void roundTrip()
     {
@@ -255,6 +287,9 @@ private slots:
         const auto first = read(json.toUtf8().constData(), mask);
         QVERIFY(first.ok());
         const QString text = first->toJson().toJsonText();
+        QString written;
+        first->writeJson(written);
+        QCOMPARE(written, text);
         // Read back as it was read: a cached (masked) address is a relay path and stays one.
         const auto second = read(text.toUtf8().constData(), mask);
         QVERIFY(second.ok());
@@ -268,12 +303,24 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("path with spaces") << "  /s/42 \n" << "https://o.example" << "https://o.example/s/42";
-        QTest::newRow("origin with trailing slash") << "/s/1" << "https://o.example/" << "https://o.example/s/1";
-        QTest::newRow("only one slash removed") << "/s/1" << "https://o.example//" << "https://o.example//s/1";
-        QTest::newRow("absolute of any scheme") << " rtmp://live.example/a " << "https://o" << "rtmp://live.example/a";
-        QTest::newRow("relative without slash") << "live.mp3" << "https://o" << "live.mp3";
-        QTest::newRow("empty") << "   " << "https://o" << "";
+        QTest::newRow("path with spaces") << "  /s/42 \n"
+                                          << "https://o.example"
+                                          << "https://o.example/s/42";
+        QTest::newRow("origin with trailing slash") << "/s/1"
+                                                    << "https://o.example/"
+                                                    << "https://o.example/s/1";
+        QTest::newRow("only one slash removed") << "/s/1"
+                                                << "https://o.example//"
+                                                << "https://o.example//s/1";
+        QTest::newRow("absolute of any scheme") << " rtmp://live.example/a "
+                                                << "https://o"
+                                                << "rtmp://live.example/a";
+        QTest::newRow("relative without slash") << "live.mp3"
+                                                << "https://o"
+                                                << "live.mp3";
+        QTest::newRow("empty") << "   "
+                               << "https://o"
+                               << "";
     }
     void absolute()
     {
@@ -351,7 +398,9 @@ private slots:
 
     void exposedToQmlAsValueType()
     {
-        const auto s = read("{\"id\":11,\"name\":\"Undici\",\"country\":\"fr\",\"videoKind\":\"youtube\",\"createdAt\":\"2024-03-05T12:34:56.789Z\"}", true);
+        const auto s = read("{\"id\":11,\"name\":\"Undici\",\"country\":\"fr\",\"videoKind\":\"youtube\","
+                            "\"createdAt\":\"2024-03-05T12:34:56.789Z\"}",
+                            true);
         const QMetaObject& mo = Station::staticMetaObject;
         const auto prop = [&](const char* name) {
             const int i = mo.indexOfProperty(name);
@@ -365,7 +414,8 @@ private slots:
         QCOMPARE(prop("logoUrl").toString(), QString());
         QCOMPARE(prop("isYouTubeVideo").toBool(), true);
         QCOMPARE(prop("resolvedStreamUrl").toString(), origin + QStringLiteral("/s/11"));
-        QCOMPARE(prop("createdAt").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789), Qt::UTC));
+        QCOMPARE(prop("createdAt").toDateTime(),
+                 QDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789), Qt::UTC));
         const QVariant v = QVariant::fromValue(*s);
         QCOMPARE(v.value<Station>().id(), 11);
     }
@@ -373,7 +423,8 @@ private slots:
     void nowPlaying()
     {
         const NowPlayingInfo info = NowPlayingInfo::fromJson(
-            object("{\"program\":\" Morning \",\"host\":\"\",\"track\":\"   \",\"artist\":5,\"title\":\"Song\",\"artworkUrl\":null,\"raw\":\"x\"}"));
+            object("{\"program\":\" Morning \",\"host\":\"\",\"track\":\"   "
+                   "\",\"artist\":5,\"title\":\"Song\",\"artworkUrl\":null,\"raw\":\"x\"}"));
         QCOMPARE(*info.program(), QStringLiteral("Morning"));
         QVERIFY(!info.host());
         QVERIFY(!info.track());
@@ -384,8 +435,9 @@ private slots:
 
     void stationProgram()
     {
-        const auto p = StationProgram::fromJson(
-            object("{\"title\":\"News\",\"host\":\"Ada\",\"weekday\":\"3\",\"startTime\":\"07:30\",\"endTime\":\"08:00\"}"));
+        const auto p =
+            StationProgram::fromJson(object("{\"title\":\"News\",\"host\":\"Ada\",\"weekday\":\"3\","
+                                            "\"startTime\":\"07:30\",\"endTime\":\"08:00\"}"));
         QVERIFY(p.ok());
         QCOMPARE(p->title(), QStringLiteral("News"));
         QCOMPARE(*p->host(), QStringLiteral("Ada"));

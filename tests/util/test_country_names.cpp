@@ -10,29 +10,47 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // "<absent>" for absent
-        QTest::newRow("uk with spaces") << "  uk  " << "United Kingdom";
-        QTest::newRow("GB") << "GB" << "United Kingdom";
-        QTest::newRow("it") << "it" << "Italia";
-        QTest::newRow("It") << "It" << "Italia";
-        QTest::newRow("IT") << "IT" << "Italia";
+        QTest::newRow("uk with spaces") << "  uk  "
+                                        << "United Kingdom";
+        QTest::newRow("GB") << "GB"
+                            << "United Kingdom";
+        QTest::newRow("it") << "it"
+                            << "Italia";
+        QTest::newRow("It") << "It"
+                            << "Italia";
+        QTest::newRow("IT") << "IT"
+                            << "Italia";
         QTest::newRow("mx") << "mx" << QString::fromUtf8("México");
         QTest::newRow("jp") << "jp" << QString::fromUtf8("日本");
         QTest::newRow("ae") << "Ae" << QString::fromUtf8("الإمارات العربية المتحدة");
-        QTest::newRow("stati uniti d'america") << "stati uniti d'america" << "United States";
-        QTest::newRow("STATI UNITI D'AMERICA") << "STATI UNITI D'AMERICA" << "United States";
-        QTest::newRow("Stati Uniti D'America") << "Stati Uniti D'America" << "United States";
-        QTest::newRow("usa") << "USA" << "United States";
+        QTest::newRow("stati uniti d'america") << "stati uniti d'america"
+                                               << "United States";
+        QTest::newRow("STATI UNITI D'AMERICA") << "STATI UNITI D'AMERICA"
+                                               << "United States";
+        QTest::newRow("Stati Uniti D'America") << "Stati Uniti D'America"
+                                               << "United States";
+        QTest::newRow("usa") << "USA"
+                             << "United States";
         QTest::newRow("ESPAÑA in capitals") << QString::fromUtf8("ESPAÑA") << QString::fromUtf8("España");
         QTest::newRow("Espana") << "Espana" << QString::fromUtf8("España");
-        QTest::newRow("germania") << " Germania" << "Deutschland";
-        QTest::newRow("svizzera") << "SVIZZERA" << "Schweiz";
-        QTest::newRow("england") << "England" << "United Kingdom";
-        QTest::newRow("ita") << "ita" << "Italia";
-        QTest::newRow("name in neither table") << "  Lithuania " << "Lithuania";
-        QTest::newRow("case kept") << "costa RICA" << "costa RICA";
-        QTest::newRow("local name not an alias") << QString::fromUtf8("Россия") << QString::fromUtf8("Россия");
-        QTest::newRow("spaces only") << "   " << "<absent>";
-        QTest::newRow("empty") << "" << "<absent>";
+        QTest::newRow("germania") << " Germania"
+                                  << "Deutschland";
+        QTest::newRow("svizzera") << "SVIZZERA"
+                                  << "Schweiz";
+        QTest::newRow("england") << "England"
+                                 << "United Kingdom";
+        QTest::newRow("ita") << "ita"
+                             << "Italia";
+        QTest::newRow("name in neither table") << "  Lithuania "
+                                               << "Lithuania";
+        QTest::newRow("case kept") << "costa RICA"
+                                   << "costa RICA";
+        QTest::newRow("local name not an alias")
+            << QString::fromUtf8("Россия") << QString::fromUtf8("Россия");
+        QTest::newRow("spaces only") << "   "
+                                     << "<absent>";
+        QTest::newRow("empty") << ""
+                               << "<absent>";
         QTest::newRow("ligature upper-cases to FI") << QString::fromUtf8("\xef\xac\x81") << "Suomi";
     }
     void normalize()
@@ -57,16 +75,26 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("it") << "it" << "it";
-        QTest::newRow("en-US") << "en-US" << "en";
-        QTest::newRow("EN_gb") << " EN_gb " << "en";
-        QTest::newRow("French with region") << "fr-CA" << "fr";
-        QTest::newRow("FR_BE") << "FR_BE" << "fr";
-        QTest::newRow("es-MX") << "es-MX" << "es";
-        QTest::newRow("pt") << "pt" << "it";
-        QTest::newRow("de") << "de" << "it";
-        QTest::newRow("empty") << "" << "it";
-        QTest::newRow("one letter") << "e" << "it";
+        QTest::newRow("it") << "it"
+                            << "it";
+        QTest::newRow("en-US") << "en-US"
+                               << "en";
+        QTest::newRow("EN_gb") << " EN_gb "
+                               << "en";
+        QTest::newRow("French with region") << "fr-CA"
+                                            << "fr";
+        QTest::newRow("FR_BE") << "FR_BE"
+                               << "fr";
+        QTest::newRow("es-MX") << "es-MX"
+                               << "es";
+        QTest::newRow("pt") << "pt"
+                            << "it";
+        QTest::newRow("de") << "de"
+                            << "it";
+        QTest::newRow("empty") << ""
+                               << "it";
+        QTest::newRow("one letter") << "e"
+                                    << "it";
     }
     void normalizeLocale()
     {

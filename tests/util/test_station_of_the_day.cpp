@@ -61,9 +61,9 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QList<qint64>>("candidateIds"); // sorted; the pick is the one at pickIndex
 
-        const QList<Station> mixed = {station(50, "Italia"), station(10, "France", 9), station(30, "SM"),
-                                      station(20, "Deutschland", 4), station(40, "Città del Vaticano"),
-                                      station(60, nullptr, 100)};
+        const QList<Station> mixed = {
+            station(50, "Italia"),         station(10, "France", 9),          station(30, "SM"),
+            station(20, "Deutschland", 4), station(40, "Città del Vaticano"), station(60, nullptr, 100)};
         QTest::newRow("preferred, none played: all of them") << mixed << "it" << QList<qint64>{30, 40, 50};
         QTest::newRow("French prefers France") << mixed << "fr-CA" << QList<qint64>{10};
         QTest::newRow("no preferred country: played ones of all")

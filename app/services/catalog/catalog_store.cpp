@@ -2,61 +2,201 @@
 
 #include "services/prefs/preference_store.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
-#include <QCoroTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <coroutine>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcCatalog, "vellora.catalog")
 
 namespace {
 
-struct DecodedCache {
-    Result<QList<JsonMap>> stations = Result<QList<JsonMap>>::failure({});
-    std::optional<Result<QList<JsonMap>>> popular; // absent when no popular list is stored
+// One run of decoded objects handed from the worker to the UI thread.
+struct DecodedBatch {
+    enum class List { Stations, Popular };
+    List list = List::Stations;
+    QList<JsonMap> maps;
+    bool last = false;
+    QString error; // set on the last batch when the text could not be read
 };
 
-// Lets the event loop run once, so that a long job on the UI thread never holds it for a frame.
-QCoro::Task<void> yieldToEventLoop()
+// Hands decoded batches from the worker to the coroutine on the UI thread, and wakes that coroutine
+// (through a posted event) as soon as a batch arrives. Each side touches the queue only under the lock.
+class BatchChannel {
+public:
+    explicit BatchChannel(QObject* uiContext)
+        : m_uiContext(uiContext)
+    {
+    }
+
+    // Worker side; false once the reader has given up.
+    bool push(DecodedBatch batch)
+    {
+        std::coroutine_handle<> waiter;
+        {
+            std::lock_guard lock(m_mutex);
+            m_batches.push_back(std::move(batch));
+            waiter = std::exchange(m_waiter, {});
+        }
+        if (waiter)
+            QMetaObject::invokeMethod(
+                m_uiContext, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        return !m_abandoned.load();
+    }
+
+    // UI side.
+    std::optional<DecodedBatch> take()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_batches.empty())
+            return std::nullopt;
+        DecodedBatch batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        return batch;
+    }
+    void abandon() { m_abandoned = true; }
+
+    // Awaits the next batch; resumes at once when one is already queued.
+    struct NextBatch {
+        BatchChannel& channel;
+        bool await_ready() const noexcept { return false; }
+        bool await_suspend(std::coroutine_handle<> continuation)
+        {
+            std::lock_guard lock(channel.m_mutex);
+            if (!channel.m_batches.empty())
+                return false;
+            channel.m_waiter = continuation;
+            return true;
+        }
+        void await_resume() const noexcept {}
+    };
+    NextBatch nextBatch() { return NextBatch{*this}; }
+
+private:
+    QObject* m_uiContext;
+    std::mutex m_mutex;
+    std::deque<DecodedBatch> m_batches;
+    std::coroutine_handle<> m_waiter;
+    std::atomic<bool> m_abandoned = false;
+};
+
+constexpr qsizetype decodeBatchSize = 1024;
+
+// The worker's part of loadCached: decodes the stored stations, then the popular list, batch by batch.
+void decodeCache(BatchChannel& channel, const QString& stationsText,
+                 const std::optional<QString>& popularText)
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    const auto send = [&channel](DecodedBatch::List list, QList<JsonMap>&& maps, bool last) {
+        DecodedBatch batch;
+        batch.list = list;
+        batch.maps = std::move(maps);
+        batch.last = last;
+        return channel.push(std::move(batch));
+    };
+    const auto fail = [&channel](const QString& error) {
+        DecodedBatch batch;
+        batch.last = true;
+        batch.error = error;
+        channel.push(std::move(batch));
+    };
+    const Status stations = parseJsonMapArray(stationsText, decodeBatchSize, [&send](QList<JsonMap>&& maps) {
+        return send(DecodedBatch::List::Stations, std::move(maps), false);
+    });
+    if (!stations) {
+        fail(stations.error());
+        return;
+    }
+    if (popularText) {
+        Result<QList<JsonMap>> popular = CatalogStore::decodeJsonMaps(*popularText);
+        if (!popular) {
+            fail(QStringLiteral("popular list: ") + popular.error());
+            return;
+        }
+        send(DecodedBatch::List::Popular, std::move(popular).value(), true);
+        return;
+    }
+    send(DecodedBatch::List::Stations, {}, true);
 }
 
-// Builds the stations from decoded maps on the calling thread, in slices. seedIds gives entries
-// without an id the stable id of their name.
-QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds)
+// Lets the event loop run, so that a long job on the UI thread never holds it for a frame. The
+// continuation is a 1 ms timer: Qt serves due timers, input and posted events before it, whereas a
+// posted event or a zero timer would keep timers waiting (the GLib dispatcher runs them at idle
+// priority while events keep arriving).
+struct YieldToEventLoop {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> continuation) const
+    {
+        QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(),
+                           [continuation] { continuation.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+// How long the UI thread has worked since it last let the event loop run. One operation shares one,
+// so that the budget holds across the batches it builds.
+class UiSlice {
+public:
+    UiSlice() { m_clock.start(); }
+    bool spent() const { return m_clock.elapsed() >= CatalogStore::sliceBudgetMs; }
+    void restart() { m_clock.restart(); }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// Builds the stations from decoded maps on the calling thread, yielding whenever the slice is spent.
+// seedIds gives entries without an id the stable id of their name. The slice belongs to the caller,
+// which awaits this task and so outlives it.
+QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds,
+                                                  UiSlice* slice)
 {
     QList<Station> stations;
     stations.reserve(maps.size());
-    QElapsedTimer slice;
-    slice.start();
     for (qsizetype i = 0; i < maps.size(); ++i) {
-        if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
-            co_await yieldToEventLoop();
-            slice.restart();
+        if (i % 32 == 0 && slice->spent()) {
+            co_await YieldToEventLoop{};
+            slice->restart();
         }
         const JsonMap* map = &maps.at(i);
         JsonMap withId;
         if (seedIds && map->value(QLatin1StringView("id")).isAbsent()) {
             withId = *map;
             const JsonValue& name = map->value(QLatin1StringView("name"));
-            withId.insert(QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.text() : QString()));
+            withId.insert(QStringLiteral("id"),
+                          CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
             map = &withId;
         }
         Result<Station> station = Station::fromJson(*map, maskOriginals);
         if (!station)
-            co_return Result<QList<Station>>::failure(QStringLiteral("element %1: %2").arg(i).arg(station.error()));
+            co_return Result<QList<Station>>::failure(
+                QStringLiteral("element %1: %2").arg(i).arg(station.error()));
         stations.append(std::move(station).value());
     }
     co_return stations;
+}
+
+// Frees decoded maps on a pool thread. They were allocated on the worker; freeing them on the UI
+// thread would hold it and contend with the worker's allocator while it still decodes.
+void disposeOnWorker(QList<QList<JsonMap>> spent)
+{
+    if (spent.isEmpty())
+        return;
+    QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable { spent.clear(); });
+    Q_UNUSED(disposal);
 }
 
 QCoro::Task<QString> encodeInSlices(QList<Station> stations)
@@ -68,16 +208,15 @@ QCoro::Task<QString> encodeInSlices(QList<Station> stations)
     QElapsedTimer slice;
     slice.start();
     for (qsizetype i = 0; i < stations.size(); ++i) {
-        if ((i & 63) == 63 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
-            co_await yieldToEventLoop();
+        if (i % 32 == 0 && slice.elapsed() >= CatalogStore::sliceBudgetMs) {
+            co_await YieldToEventLoop{};
             slice.restart();
         }
         if (i > 0)
             out.append(u',');
-        stations.at(i).toJson().writeJson(out);
+        stations.at(i).writeJson(out);
     }
     out.append(u']');
-    out.squeeze();
     co_return out;
 }
 
@@ -102,7 +241,7 @@ QString CatalogStore::encodeStations(const QList<Station>& stations)
     for (qsizetype i = 0; i < stations.size(); ++i) {
         if (i > 0)
             out.append(u',');
-        stations.at(i).toJson().writeJson(out);
+        stations.at(i).writeJson(out);
     }
     out.append(u']');
     return out;
@@ -120,46 +259,60 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     const std::optional<QString> revision = m_prefs->getString(revisionKey);
     const std::optional<QString> syncedAtText = m_prefs->getString(syncedAtKey);
 
-    QFuture<DecodedCache> decoding = QtConcurrent::run([stations = *stationsText, popular = popularText] {
-        DecodedCache decoded;
-        decoded.stations = decodeJsonMaps(stations);
-        if (decoded.stations && !decoded.stations->isEmpty() && popular)
-            decoded.popular = decodeJsonMaps(*popular);
-        return decoded;
+    // The worker decodes while this thread builds the batches it has already handed over.
+    auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());
+    QFuture<void> decoding = QtConcurrent::run([channel, stations = *stationsText, popular = popularText] {
+        decodeCache(*channel, stations, popular);
     });
-    DecodedCache decoded = co_await decoding;
-    if (!decoded.stations) {
-        qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << decoded.stations.error();
-        co_return std::nullopt;
-    }
-    if (decoded.stations->isEmpty())
-        co_return std::nullopt;
+    Q_UNUSED(decoding);
+    const auto stop = [&channel](const QString& why) -> std::optional<LocalCatalog> {
+        channel->abandon();
+        qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << why;
+        return std::nullopt;
+    };
 
     LocalCatalog catalog;
-    QList<JsonMap> stationMaps = std::move(decoded.stations).value();
-    Result<QList<Station>> stations = co_await buildStations(std::move(stationMaps), true, false);
-    if (!stations) {
-        qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << stations.error();
+    UiSlice slice;
+    QList<QList<JsonMap>> spent;
+    bool popularStored = false;
+    for (;;) {
+        std::optional<DecodedBatch> next = channel->take();
+        if (!next) {
+            co_await channel->nextBatch();
+            slice.restart();
+            continue;
+        }
+        DecodedBatch batch = std::move(*next);
+        if (!batch.error.isEmpty()) {
+            disposeOnWorker(std::move(spent));
+            co_return stop(batch.error);
+        }
+        QList<JsonMap> maps = std::move(batch.maps);
+        spent.append(maps);
+        const bool popular = batch.list == DecodedBatch::List::Popular;
+        if (popular && catalog.stations.isEmpty())
+            break;
+        Result<QList<Station>> built = co_await buildStations(std::move(maps), true, false, &slice);
+        if (!built) {
+            disposeOnWorker(std::move(spent));
+            co_return stop(built.error());
+        }
+        if (popular) {
+            popularStored = true;
+            catalog.popular = std::move(built).value();
+        } else if (catalog.stations.isEmpty()) {
+            catalog.stations = std::move(built).value();
+        } else {
+            catalog.stations.append(std::move(built).value());
+        }
+        if (batch.last)
+            break;
+    }
+    disposeOnWorker(std::move(spent));
+    if (catalog.stations.isEmpty())
         co_return std::nullopt;
-    }
-    catalog.stations = std::move(stations).value();
-
-    if (decoded.popular) {
-        if (!*decoded.popular) {
-            qCInfo(lcCatalog).noquote() << "cached popular list unreadable:" << decoded.popular->error();
-            co_return std::nullopt;
-        }
-        QList<JsonMap> popularMaps = std::move(*decoded.popular).value();
-        Result<QList<Station>> popular = co_await buildStations(std::move(popularMaps), true, false);
-        if (!popular) {
-            qCInfo(lcCatalog).noquote() << "cached popular list unreadable:" << popular.error();
-            co_return std::nullopt;
-        }
-        catalog.popular = std::move(popular).value();
-    } else {
+    if (!popularStored)
         catalog.popular = derivePopular(catalog.stations);
-    }
-
     if (syncedAtText)
         catalog.syncedAt = Timestamp::parseIso8601(*syncedAtText);
     catalog.revision = revision;
@@ -194,7 +347,8 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
     QFuture<Result<QList<JsonMap>>> decoding = QtConcurrent::run([path = m_seedPath] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Result<QList<JsonMap>>::failure(QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
+            return Result<QList<JsonMap>>::failure(
+                QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
         return decodeJsonMaps(QString::fromUtf8(file.readAll()));
     });
     Result<QList<JsonMap>> decoded = co_await decoding;
@@ -202,7 +356,8 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
         co_return Result<LocalCatalog>::failure(decoded.error());
 
     QList<JsonMap> maps = std::move(decoded).value();
-    Result<QList<Station>> built = co_await buildStations(std::move(maps), false, true);
+    UiSlice slice;
+    Result<QList<Station>> built = co_await buildStations(std::move(maps), false, true, &slice);
     if (!built)
         co_return Result<LocalCatalog>::failure(QStringLiteral("seed catalog: %1").arg(built.error()));
 

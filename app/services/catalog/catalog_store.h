@@ -16,9 +16,9 @@ class PreferenceStore;
 
 // The result of loading the catalog (Part 2.5).
 struct LocalCatalog {
-    QList<Station> stations;          // stored order (cache) or sorted by name (seed)
+    QList<Station> stations; // stored order (cache) or sorted by name (seed)
     QList<Station> popular;
-    std::optional<QString> revision;  // absent for the seed
+    std::optional<QString> revision;   // absent for the seed
     std::optional<Timestamp> syncedAt; // absent for the seed
 
     bool isNotEmpty() const { return !stations.isEmpty(); }

@@ -1,0 +1,416 @@
+// Catalog store benchmark: save, loadCached and derivePopular of 5,000 and 50,000 generated stations,
+// next to the floor (the same text parsed by simdjson, every field walked), and the longest stretch
+// for which loadCached and save hold the UI thread.
+#include "models/json_map.h"
+#include "models/station.h"
+#include "services/catalog/catalog_store.h"
+#include "services/prefs/sqlite_preference_store.h"
+#include "util/country_names.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#ifdef VELLORA_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char* const nameFirst[] = {"Radio",    "Rádio",   "Радио", "Ράδιο",   "ラジオ", "电台",
+                                 "راديو",    "רדיו",    "रेडियो", "Antenne", "Onda",   "Canal",
+                                 "Stazione", "Klassik", "Jazz",  "Λάμψη",   "Эхо"};
+const char* const nameSecond[] = {"Città",    "Милан",    "Αθήνα",  "東京",      "北京",   "القاهرة",
+                                  "תל אביב",  "मुंबई",      "Köln",   "São Paulo", "Zürich", "Kraków",
+                                  "Málaga",   "Montréal", "Dublin", "Nova",      "Sole",   "Mare",
+                                  "Bayern 3", "Centro",   "Ñandú",  "Łódź"};
+const char* const genres[] = {"Pop",
+                              "Rock",
+                              "Jazz",
+                              "Classical",
+                              "News",
+                              "Talk",
+                              "Hip Hop",
+                              "Electronic",
+                              "Dance",
+                              "Country",
+                              "Blues",
+                              "Reggae",
+                              "Latin",
+                              "Folk",
+                              "Metal",
+                              "Ambient",
+                              "Schlager",
+                              "Chanson",
+                              "Musica italiana",
+                              "Spoken Word",
+                              "Lounge",
+                              "80s"};
+const char* const separators[] = {", ", "; ", " / ", " | "};
+const char* const countries[] = {"IT", "Italia", "de",   "United States", "USA",       "FR",     "España",
+                                 "GB", "Brasil", "jp",   "Россия",        "Lithuania", "CH",     "Belgium",
+                                 "MX", "Canada", "AU",   "Costa Rica",    "IN",        "Polska", "Nederland",
+                                 "gr", "KR",     "Ghana"};
+
+template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N])
+{
+    return list[rng.bounded(int(N))];
+}
+
+// Stations as a synchronised catalog holds them: relay addresses, names in several scripts, genres,
+// normalised countries, creation times (some with microseconds) and heavy-tailed play counts.
+QList<Station> generate(int count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QList<Station> stations;
+    stations.reserve(count);
+    const qint64 from = QDateTime(QDate(2015, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
+    const qint64 to = QDateTime(QDate(2025, 6, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() * 1000;
+    for (int i = 0; i < count; ++i) {
+        Station::Fields f;
+        f.id = 1 + i + qint64(rng.bounded(3)) * count; // gaps, as a catalog has
+        QString name =
+            QString::fromUtf8(choose(rng, nameFirst)) + u' ' + QString::fromUtf8(choose(rng, nameSecond));
+        if (rng.bounded(3) == 0)
+            name += QStringLiteral(" %1.%2 FM").arg(88 + rng.bounded(20)).arg(rng.bounded(10));
+        else
+            name += QStringLiteral(" %1").arg(i);
+        f.name = name;
+        if (rng.bounded(10) < 4)
+            f.shortName = name.left(12);
+        f.playUrl = QStringLiteral("/s/%1").arg(f.id);
+        if (rng.bounded(20) != 0)
+            f.logoUrl = QStringLiteral("https://cdn.vellora.app/logos/%1.webp").arg(f.id);
+        const int genreCount = int(rng.bounded(4));
+        if (genreCount > 0) {
+            QString genre = QString::fromUtf8(choose(rng, genres));
+            for (int g = 1; g < genreCount; ++g)
+                genre += QString::fromUtf8(choose(rng, separators)) + QString::fromUtf8(choose(rng, genres));
+            f.genre = genre;
+        }
+        if (rng.bounded(15) != 0)
+            f.country = CountryNames::normalize(QString::fromUtf8(choose(rng, countries)));
+        const double u = rng.generateDouble();
+        f.playCount = qint64(u * u * u * u * 250000);
+        qint64 created = from + qint64(rng.generateDouble() * double(to - from));
+        if (rng.bounded(2) == 0)
+            created -= created % 1000; // milliseconds only
+        f.createdAt = Timestamp::fromMicrosSinceEpoch(created);
+        f.hls = rng.bounded(16) == 0;
+        f.secure = rng.bounded(20) != 0;
+        if (rng.bounded(20) == 0) {
+            f.hasVideo = true;
+            if (rng.bounded(2) == 0) {
+                f.videoKind = QStringLiteral("youtube");
+                f.youtubeId = QStringLiteral("yt%1abcXYZ").arg(f.id);
+            } else {
+                f.videoKind = QStringLiteral("hls");
+                f.videoPlayUrl = QStringLiteral("/v/%1").arg(f.id);
+            }
+        }
+        stations.append(Station(std::move(f)));
+    }
+    return stations;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Measures the longest gap between two turns of the UI thread's event loop while it runs: in wall time,
+// and in the UI thread's own CPU time, which leaves out the time the system gave to other processes.
+class SliceMonitor {
+public:
+    SliceMonitor()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_maxWall = m_maxCpu = 0;
+        m_clock.start();
+        m_lastWall = 0;
+        m_lastCpu = threadCpuNs();
+        m_timer.start();
+    }
+    // The longest wall-clock gap, in ms.
+    double stopMs()
+    {
+        m_timer.stop();
+        tick();
+        return double(m_maxWall) / 1e6;
+    }
+    // The longest gap in the UI thread's CPU time, in ms (after stopMs).
+    double cpuMs() const { return double(m_maxCpu) / 1e6; }
+
+private:
+    static qint64 threadCpuNs()
+    {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#else
+        return 0;
+#endif
+    }
+    void tick()
+    {
+        const qint64 wall = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        m_maxWall = std::max(m_maxWall, wall - m_lastWall);
+        m_maxCpu = std::max(m_maxCpu, cpu - m_lastCpu);
+        m_lastWall = wall;
+        m_lastCpu = cpu;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastWall = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_maxWall = 0;
+    qint64 m_maxCpu = 0;
+};
+
+#ifdef VELLORA_BENCH_SIMDJSON
+// The floor: parse with simdjson's DOM parser and visit every field of every station.
+double floorParseMs(const QByteArray& utf8, qint64& checksum)
+{
+    static simdjson::dom::parser parser;
+    const simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
+    QElapsedTimer t;
+    t.start();
+    simdjson::dom::element doc;
+    if (parser.parse(padded).get(doc) != simdjson::SUCCESS)
+        qFatal("simdjson rejected the catalog text");
+    qint64 sum = 0;
+    for (simdjson::dom::object station : doc.get_array()) {
+        for (auto [key, value] : station) {
+            sum += qint64(key.size());
+            switch (value.type()) {
+            case simdjson::dom::element_type::STRING:
+                sum += qint64(std::string_view(value).size());
+                break;
+            case simdjson::dom::element_type::INT64:
+                sum += int64_t(value);
+                break;
+            case simdjson::dom::element_type::DOUBLE:
+                sum += qint64(double(value));
+                break;
+            case simdjson::dom::element_type::BOOL:
+                sum += bool(value) ? 1 : 0;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    checksum = sum;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+const char* const floorName = "simdjson 3.0.1 DOM";
+#else
+double floorParseMs(const QByteArray& utf8, qint64& checksum)
+{
+    QElapsedTimer t;
+    t.start();
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8);
+    qint64 sum = 0;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            sum += it.value().isString() ? it.value().toString().size() : it.value().toInteger();
+    }
+    checksum = sum;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+const char* const floorName = "QJsonDocument (simdjson not found)";
+#endif
+
+struct Figures {
+    QString label;
+    double loadBestMs, floorBestMs;
+    double saveMs, encodeMs, saveSliceMs, saveCpuSliceMs, loadCpuSliceMs, loadMs, loadSliceMs, floorMs,
+        floorWithUtf8Ms, decodeMs, buildMs, qtJsonMs, popularMs, megabytes;
+};
+
+void print(const QString& name, double value, const char* unit)
+{
+    std::printf("bench: catalog.%s = %.2f %s\n", qPrintable(name), value, unit);
+}
+
+Figures run(int count, const QString& label, int rounds)
+{
+    QTemporaryDir dir;
+    const QList<Station> stations = generate(count, 20250305u + quint32(count));
+    const QList<Station> popular = CatalogStore::derivePopular(stations);
+    const Timestamp syncedAt = Timestamp::fromMicrosSinceEpoch(1741132800123456);
+    Figures f{};
+    f.label = label;
+
+    SqlitePreferenceStore prefs(dir.filePath(QStringLiteral("preferences.sqlite")));
+    QCoro::waitFor(prefs.open());
+    CatalogStore store(&prefs);
+    SliceMonitor monitor;
+
+    std::vector<double> save, saveSlice, saveCpu;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        monitor.start();
+        t.start();
+        const Status saved =
+            QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
+        save.push_back(double(t.nsecsElapsed()) / 1e6);
+        saveSlice.push_back(monitor.stopMs());
+        saveCpu.push_back(monitor.cpuMs());
+        if (!saved.ok())
+            qFatal("save failed: %s", qPrintable(saved.error()));
+    }
+    f.saveMs = median(save);
+    std::vector<double> encode;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const QString text = CatalogStore::encodeStations(stations);
+        encode.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    f.encodeMs = median(encode);
+    f.saveSliceMs = *std::max_element(saveSlice.begin(), saveSlice.end());
+    f.saveCpuSliceMs = *std::max_element(saveCpu.begin(), saveCpu.end());
+
+    // Read back through a fresh store, as at the next start.
+    SqlitePreferenceStore reopened(dir.filePath(QStringLiteral("preferences.sqlite")));
+    QCoro::waitFor(reopened.open());
+    CatalogStore loader(&reopened);
+    std::vector<double> load, loadSlice, loadCpu;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        monitor.start();
+        t.start();
+        const auto catalog = QCoro::waitFor(loader.loadCached());
+        load.push_back(double(t.nsecsElapsed()) / 1e6);
+        loadSlice.push_back(monitor.stopMs());
+        loadCpu.push_back(monitor.cpuMs());
+        if (!catalog || catalog->stations.size() != count)
+            qFatal("loadCached gave back the wrong catalog");
+        // The decoded maps are freed on a pool thread; let that finish before the next round (without
+        // waitForDone, which ends the pool's threads).
+        while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+            QThread::msleep(1);
+    }
+    f.loadMs = median(load);
+    f.loadBestMs = *std::min_element(load.begin(), load.end());
+    f.loadSliceMs = *std::max_element(loadSlice.begin(), loadSlice.end());
+    f.loadCpuSliceMs = *std::max_element(loadCpu.begin(), loadCpu.end());
+
+    const QString text = *reopened.getString(CatalogStore::stationsKey);
+    f.megabytes = double(text.toUtf8().size()) / 1e6;
+    std::vector<double> floor, floorUtf8, decode, build, qtJson;
+    qint64 checksum = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray utf8 = text.toUtf8();
+        const double conversion = double(t.nsecsElapsed()) / 1e6;
+        const double parse = floorParseMs(utf8, checksum);
+        floor.push_back(parse);
+        floorUtf8.push_back(parse + conversion);
+
+        t.restart();
+        const auto maps = CatalogStore::decodeJsonMaps(text);
+        decode.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        qsizetype built = 0;
+        for (const JsonMap& map : *maps)
+            built += Station::fromJson(map).ok();
+        build.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (built != count)
+            qFatal("stations failed to build");
+
+        t.restart();
+        const QJsonDocument doc = QJsonDocument::fromJson(utf8);
+        qtJson.push_back(double(t.nsecsElapsed()) / 1e6 + conversion);
+        if (doc.array().size() != count)
+            qFatal("Qt rejected the catalog text");
+    }
+    f.floorMs = median(floor);
+    f.floorBestMs = *std::min_element(floor.begin(), floor.end());
+    f.floorWithUtf8Ms = median(floorUtf8);
+    f.decodeMs = median(decode);
+    f.buildMs = median(build);
+    f.qtJsonMs = median(qtJson);
+
+    std::vector<double> popularRuns;
+    for (int r = 0; r < rounds * 3; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const QList<Station> derived = CatalogStore::derivePopular(stations);
+        popularRuns.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (derived.size() != 15)
+            qFatal("derivePopular gave %d stations", int(derived.size()));
+    }
+    f.popularMs = median(popularRuns);
+
+    print(QStringLiteral("save%1_ms").arg(label), f.saveMs, "ms");
+    print(QStringLiteral("save%1_encode_ms").arg(label), f.encodeMs, "ms");
+    print(QStringLiteral("save%1_ui_max_slice_ms").arg(label), f.saveSliceMs, "ms");
+    print(QStringLiteral("save%1_ui_max_slice_cpu_ms").arg(label), f.saveCpuSliceMs, "ms");
+    print(QStringLiteral("load%1_ms").arg(label), f.loadMs, "ms");
+    print(QStringLiteral("load%1_floor_ms").arg(label), f.floorMs, "ms");
+    print(QStringLiteral("load%1_floor_with_utf8_ms").arg(label), f.floorWithUtf8Ms, "ms");
+    print(QStringLiteral("load%1_vs_floor").arg(label), f.loadMs / f.floorMs, "x");
+    print(QStringLiteral("load%1_best_ms").arg(label), f.loadBestMs, "ms");
+    print(QStringLiteral("load%1_floor_best_ms").arg(label), f.floorBestMs, "ms");
+    print(QStringLiteral("load%1_best_vs_floor_best").arg(label), f.loadBestMs / f.floorBestMs, "x");
+    print(QStringLiteral("load%1_ui_max_slice_ms").arg(label), f.loadSliceMs, "ms");
+    print(QStringLiteral("load%1_ui_max_slice_cpu_ms").arg(label), f.loadCpuSliceMs, "ms");
+    print(QStringLiteral("load%1_decode_ms").arg(label), f.decodeMs, "ms");
+    print(QStringLiteral("load%1_build_ms").arg(label), f.buildMs, "ms");
+    print(QStringLiteral("load%1_qtjson_parse_ms").arg(label), f.qtJsonMs, "ms");
+    print(QStringLiteral("derive_popular%1_ms").arg(label), f.popularMs, "ms");
+    print(QStringLiteral("text%1_mb").arg(label), f.megabytes, "MB");
+    std::fflush(stdout);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("catalog benchmark; floor parser: %s; %d threads\n", floorName, QThread::idealThreadCount());
+    std::vector<Figures> all;
+    all.push_back(run(5000, QStringLiteral("5k"), 7));
+    all.push_back(run(50000, QStringLiteral("50k"), 5));
+
+    std::printf("\n%-5s %6s | %7s %7s %6s %6s | %7s %6s %6s %6s %6s %6s %6s | %7s %7s\n", "size", "MB",
+                "save", "encode", "slice", "cpu", "load", "floor", "ratio", "decode", "build", "slice", "cpu",
+                "Qt JSON", "popular");
+    for (const Figures& f : all)
+        std::printf("%-5s %6.2f | %7.1f %7.1f %6.1f %6.1f | %7.1f %6.1f %6.2f %6.1f %6.1f %6.1f %6.1f | "
+                    "%7.1f %7.2f\n",
+                    qPrintable(f.label), f.megabytes, f.saveMs, f.encodeMs, f.saveSliceMs, f.saveCpuSliceMs,
+                    f.loadMs, f.floorMs, f.loadMs / f.floorMs, f.decodeMs, f.buildMs, f.loadSliceMs,
+                    f.loadCpuSliceMs, f.qtJsonMs, f.popularMs);
+    std::printf(
+        "(ms; ratio = load / floor; slice = longest stretch without an event-loop turn on the UI\n"
+        " thread, in wall time and in the UI thread's own CPU time; decode and build measured alone)\n");
+    return 0;
+}
