@@ -1,6 +1,8 @@
 #include "player_test_support.h"
 #include "services/player/mpv_player.h"
+#include "services/player/video_controller.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -11,6 +13,24 @@ class TestMpvPlayer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(startServer(m_server)); }
+
+    // libmpv accepts every option of the fixed configuration, in both modes.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("libmpv refused option"))); }
+
+    void videoModeCreatesAController()
+    {
+        MpvPlayer audio(MediaPlayer::Config{false});
+        QVERIFY(!audio.videoController());
+        MpvPlayer video(MediaPlayer::Config{true});
+        QVERIFY(video.videoController());
+        QVERIFY(!video.videoController()->renderReady());
+        QTRY_VERIFY(video.videoController()->core());
+        // Without a surface the load waits for a render context; the open itself succeeds.
+        QVERIFY(await(video.open(m_server.url(QStringLiteral("/live/video.ts")), {})).ok());
+        QTest::qWait(300);
+        QVERIFY(!video.playing());
+        QVERIFY(await(audio.setVolume(10)).ok());
+    }
 
     void opensAStreamWithTheRequestHeaders()
     {
