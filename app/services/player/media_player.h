@@ -1,0 +1,62 @@
+#pragma once
+
+#include "models/result.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class VideoController;
+
+// What the player engine needs of an embedded media player (Part 3.1, "player facade"). One instance
+// plays one stream at a time; it lives on the UI thread and never blocks it.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    // The fixed configuration of an instance; only the video output varies.
+    struct Config {
+        bool video = false;
+    };
+    using Factory = std::function<std::unique_ptr<MediaPlayer>(const Config&)>;
+
+    using QObject::QObject;
+    ~MediaPlayer() override = default;
+
+    // Loads `url` with the given request headers ("Name: value" each) and starts playing it,
+    // replacing whatever was loaded. Finishes once libmpv accepted the request.
+    virtual QCoro::Task<Status> open(QString url, QStringList headers) = 0;
+    virtual QCoro::Task<Status> play() = 0;
+    virtual QCoro::Task<Status> pause() = 0;
+    // Unloads the current stream.
+    virtual QCoro::Task<Status> stop() = 0;
+    // `volume` on the scale 0 to 100.
+    virtual QCoro::Task<Status> setVolume(double volume) = 0;
+    // Writes a libmpv property as text; fails when libmpv refuses it.
+    virtual QCoro::Task<Status> setProperty(QString name, QString value) = 0;
+    // Calls `callback` with the stream title each time it changes. One observation per instance.
+    virtual Status observeMediaTitle(std::function<void(const QString&)> callback) = 0;
+
+    // A stream is loaded and libmpv's pause is off.
+    virtual bool playing() const = 0;
+    // libmpv waits for data: paused-for-cache, or core-idle while playback has not begun.
+    virtual bool buffering() const = 0;
+
+    // The video output bound to this instance; null unless created with video.
+    virtual VideoController* videoController() const = 0;
+
+    // Stops and releases libmpv. The instance answers every later call with a failure.
+    virtual Status dispose() = 0;
+
+signals:
+    // Only real changes of `playing()`.
+    void playingChanged(bool playing);
+    // Only real changes of `buffering()`.
+    void bufferingChanged(bool buffering);
+    // libmpv log lines of level "error" from the modules that matter (Part 3.1).
+    void errorLine(const QString& text);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+// Every libmpv option, property, command and log name the player uses, in one place.
+namespace MpvNames {
+
+// Options fixed at creation (Part 3.1's configuration table and the implementer's choices).
+inline constexpr char optTitle[] = "title";
+inline constexpr char optVo[] = "vo";
+inline constexpr char optAo[] = "ao";
+inline constexpr char optAudioFallbackToNull[] = "audio-fallback-to-null";
+inline constexpr char optDemuxerMaxBytes[] = "demuxer-max-bytes";
+inline constexpr char optDemuxerMaxBackBytes[] = "demuxer-max-back-bytes";
+inline constexpr char optDemuxerLavfO[] = "demuxer-lavf-o";
+inline constexpr char optIdle[] = "idle";
+inline constexpr char optTerminal[] = "terminal";
+inline constexpr char optYtdl[] = "ytdl";
+inline constexpr char optLoadScripts[] = "load-scripts";
+inline constexpr char optOsc[] = "osc";
+inline constexpr char optLoadStatsOverlay[] = "load-stats-overlay";
+inline constexpr char optLoadOsdConsole[] = "load-osd-console";
+inline constexpr char optLoadAutoProfiles[] = "load-auto-profiles";
+inline constexpr char optInputDefaultBindings[] = "input-default-bindings";
+inline constexpr char optVid[] = "vid";
+inline constexpr char optHwdec[] = "hwdec";
+inline constexpr char optAudioClientName[] = "audio-client-name";
+
+// Values of those options.
+inline constexpr char voNull[] = "null";
+inline constexpr char voLibmpv[] = "libmpv";
+inline constexpr char yes[] = "yes";
+inline constexpr char no[] = "no";
+
+// Native properties that the engine writes after creation (Part 3.1, `configureNative`).
+inline constexpr char propLoadUnsafePlaylists[] = "load-unsafe-playlists";
+inline constexpr char propNetworkTimeout[] = "network-timeout";
+inline constexpr char propDemuxerLavfProbescore[] = "demuxer-lavf-probescore";
+
+// Properties read, observed or written while playing.
+inline constexpr char propPause[] = "pause";
+inline constexpr char propPausedForCache[] = "paused-for-cache";
+inline constexpr char propCoreIdle[] = "core-idle";
+inline constexpr char propMediaTitle[] = "media-title";
+inline constexpr char propVolume[] = "volume";
+inline constexpr char propHttpHeaderFields[] = "http-header-fields";
+inline constexpr char propStreamRecord[] = "stream-record";
+
+// Commands and their arguments.
+inline constexpr char cmdLoadfile[] = "loadfile";
+inline constexpr char cmdStop[] = "stop";
+inline constexpr char loadfileReplace[] = "replace";
+inline constexpr char resultPlaylistEntryId[] = "playlist_entry_id";
+
+// Log messages: the level requested and the module prefixes whose error lines count (Part 3.1).
+inline constexpr char logLevelError[] = "error";
+inline constexpr char logPrefixFfmpeg[] = "ffmpeg";
+inline constexpr char logFfmpegTcp[] = "tcp:";
+inline constexpr const char* logErrorPrefixes[] = {"file", "vd", "ad", "cplayer", "stream"};
+
+} // namespace MpvNames

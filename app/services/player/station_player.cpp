@@ -1,0 +1,591 @@
+#include "services/player/station_player.h"
+
+#include "build_config.h"
+#include "services/player/mpv_names.h"
+#include "services/player/mpv_player.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for `duration` on a precise timer (QCoro::sleepFor's timer may fire up to 5 % early).
+struct PreciseSleep {
+    std::chrono::milliseconds duration;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QTimer::singleShot(duration, Qt::PreciseTimer, [handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+Status disposedFailure()
+{
+    return Status::failure(QStringLiteral("player engine disposed"));
+}
+
+// The native properties of Part 3.1, written in this order after each player is created.
+const struct {
+    const char* name;
+    const char* value;
+} nativeProperties[] = {{MpvNames::propLoadUnsafePlaylists, "yes"},
+                        {MpvNames::propNetworkTimeout, "60"},
+                        {MpvNames::propDemuxerLavfProbescore, "1"}};
+
+} // namespace
+
+void StationPlayer::DeleteLater::operator()(MediaPlayer* player) const
+{
+    // A player may be replaced from inside one of its own signals.
+    if (player)
+        player->deleteLater();
+}
+
+StationPlayer::StationPlayer(QObject* parent)
+    : StationPlayer(&MpvPlayer::create, Timing{}, parent)
+{
+}
+
+StationPlayer::StationPlayer(MediaPlayer::Factory factory, Timing timing, QObject* parent)
+    : QObject(parent)
+    , m_factory(std::move(factory))
+    , m_timing(timing)
+{
+    m_errorDebounce.setSingleShot(true);
+    m_errorDebounce.setTimerType(Qt::PreciseTimer);
+    m_errorDebounce.setInterval(m_timing.errorDebounce);
+    connect(&m_errorDebounce, &QTimer::timeout, this, &StationPlayer::onErrorDebounce);
+    createPlayer(false);
+    startConfigureNative();
+}
+
+StationPlayer::~StationPlayer()
+{
+    dispose();
+}
+
+const QStringList& StationPlayer::requestHeaders()
+{
+    static const QStringList headers{
+        QStringLiteral(
+            "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
+            "Gecko) Chrome/124.0.0.0 Safari/537.36"),
+        QStringLiteral("Accept: */*"), QStringLiteral("Connection: keep-alive")};
+    return headers;
+}
+
+bool StationPlayer::isBenignMpvNoise(const QString& text)
+{
+    static const char* const substrings[] = {"expected '=' and a value",
+                                             "option could not be parsed",
+                                             "error parsing option",
+                                             "demuxer-lavf-probescore",
+                                             "underrun",
+                                             "buffering",
+                                             "reconnect",
+                                             "reconnecting",
+                                             "end of file",
+                                             "eof reached",
+                                             "tls: eof",
+                                             "audio device",
+                                             "ao/",
+                                             "wasapi",
+                                             "opensles",
+                                             "aaudio",
+                                             "audiotrack",
+                                             "interrupted",
+                                             "focus",
+                                             "temporarily unavailable"};
+    const QString lower = text.toLower();
+    return std::any_of(std::begin(substrings), std::end(substrings),
+                       [&](const char* s) { return lower.contains(QLatin1String(s)); });
+}
+
+std::optional<QString> StationPlayer::cleanMediaTitle(const QString& raw,
+                                                      const std::optional<QString>& stationName)
+{
+    const QString t = raw.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QString lower = t.toLower();
+    if (lower == QLatin1String("vellora"))
+        return std::nullopt;
+    if (stationName && lower == stationName->toLower())
+        return std::nullopt;
+    return t;
+}
+
+QString StationPlayer::resolveStreamUrl(const QString& url, const QString& marker, const QString& replacement)
+{
+    if (!marker.isEmpty() && url.contains(marker) && url.contains(QLatin1String("master_ma.m3u8")))
+        return replacement;
+    return url;
+}
+
+QString StationPlayer::resolveStreamUrl(const QString& url)
+{
+    return resolveStreamUrl(url, QString::fromUtf8(BuildConfig::streamOverrideMarker),
+                            QString::fromUtf8(BuildConfig::streamOverrideUrl));
+}
+
+QVariant StationPlayer::currentStationValue() const
+{
+    return m_currentStation ? QVariant::fromValue(*m_currentStation) : QVariant();
+}
+
+void StationPlayer::createPlayer(bool video)
+{
+    disconnect(m_playingSubscription);
+    disconnect(m_errorSubscription);
+    disconnect(m_bufferingSubscription);
+    m_videoMode = video;
+    m_player.reset(m_factory(MediaPlayer::Config{video}).release());
+    m_videoController = video ? m_player->videoController() : nullptr;
+    m_playingSubscription =
+        connect(m_player.get(), &MediaPlayer::playingChanged, this, &StationPlayer::onPlayingChanged);
+    m_errorSubscription = connect(m_player.get(), &MediaPlayer::errorLine, this, &StationPlayer::onErrorLine);
+    // Lets the start detection react at once instead of at its next poll.
+    m_bufferingSubscription =
+        connect(m_player.get(), &MediaPlayer::bufferingChanged, this, &StationPlayer::onPlayerStateChanged);
+    m_titleObserved = false;
+}
+
+void StationPlayer::onPlayingChanged(bool playing)
+{
+    onPlayerStateChanged();
+    m_isPlaying = playing;
+    if (playing)
+        m_lastError.reset();
+    notify();
+}
+
+void StationPlayer::onErrorLine(const QString& line)
+{
+    const QString text = line.trimmed();
+    if (text.isEmpty() || m_configuring || shouldIgnoreStreamError(text))
+        return;
+    handleStreamError(text);
+}
+
+void StationPlayer::startConfigureNative()
+{
+    m_nativeReady = false;
+    configureNative(++m_nativeGeneration);
+}
+
+QCoro::Task<void> StationPlayer::configureNative(quint64 generation)
+{
+    QPointer<StationPlayer> self(this);
+    QPointer<MediaPlayer> player = m_player.get();
+    m_configuring = true;
+    for (const auto& property : nativeProperties) {
+        QString name = QString::fromLatin1(property.name);
+        QString value = QString::fromLatin1(property.value);
+        const Status written = co_await player->setProperty(std::move(name), std::move(value));
+        if (!self)
+            co_return;
+        if (!player || !written) {
+            if (player && player == m_player.get())
+                qCWarning(lcPlayer).noquote() << "native configuration stopped:" << written.error();
+            break;
+        }
+    }
+    // A newer player started its own configuration meanwhile.
+    if (generation != m_nativeGeneration)
+        co_return;
+    m_configuring = false;
+    if (m_lastError && isBenignMpvNoise(*m_lastError))
+        m_lastError.reset();
+    observeMediaTitle(m_player.get());
+    m_nativeReady = true;
+    m_nativeWaiters.wakeAll();
+}
+
+QCoro::Task<void> StationPlayer::ensureNativeReady()
+{
+    QPointer<StationPlayer> self(this);
+    while (self && !m_nativeReady && !m_disposed)
+        co_await m_nativeWaiters.wait();
+}
+
+void StationPlayer::observeMediaTitle(MediaPlayer* instance)
+{
+    if (m_titleObserved || !instance)
+        return;
+    m_titleObserved = true;
+    const Status observed = instance->observeMediaTitle([this](const QString& raw) { onMediaTitle(raw); });
+    if (!observed)
+        m_titleObserved = false;
+}
+
+void StationPlayer::onMediaTitle(const QString& raw)
+{
+    std::optional<QString> name;
+    if (m_currentStation)
+        name = m_currentStation->name();
+    const std::optional<QString> t = cleanMediaTitle(raw, name);
+    if (t == m_mediaTitle)
+        return;
+    m_mediaTitle = t;
+    notify();
+}
+
+QCoro::Task<void> StationPlayer::ensureVideoSink(bool video)
+{
+    if (video == m_videoMode || m_disposed)
+        co_return;
+    QPointer<StationPlayer> self(this);
+    const Status stopped = co_await m_player->stop();
+    Q_UNUSED(stopped);
+    if (!self || m_disposed)
+        co_return;
+    // Another operation may have switched meanwhile.
+    if (video == m_videoMode)
+        co_return;
+    (void)m_player->dispose();
+    createPlayer(video);
+    startConfigureNative();
+    // The video pane binds its surface to the new controller now: the video can only start once a
+    // surface has made its render context.
+    notify();
+    co_await ensureNativeReady();
+}
+
+QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
+{
+    QPointer<StationPlayer> self(this);
+    if (m_disposed)
+        co_return disposedFailure();
+    if (m_isRecording && (!m_currentStation || m_currentStation->id() != station.id())) {
+        co_await stopRecording();
+        if (!self)
+            co_return disposedFailure();
+    }
+    m_lastError.reset();
+
+    if (video && station.isYouTubeVideo()) {
+        // The station video pane shows the YouTube embed; the engine opens nothing.
+        const Status stopped = co_await m_player->stop();
+        Q_UNUSED(stopped);
+        if (!self)
+            co_return disposedFailure();
+        co_await ensureVideoSink(false);
+        if (!self)
+            co_return disposedFailure();
+        m_currentStation = station;
+        m_mediaTitle.reset();
+        m_isPlaying = true;
+        notify();
+        co_return statusOk();
+    }
+
+    const QString videoUrl = station.videoPlayUrl().value_or(QString());
+    const bool useVideo = video && !videoUrl.isEmpty();
+    co_await ensureVideoSink(useVideo);
+    if (!self)
+        co_return disposedFailure();
+    QString url = useVideo ? videoUrl : resolveStreamUrl(station.playUrl());
+
+    const Status started = co_await startStream(station, std::move(url));
+    if (!self)
+        co_return disposedFailure();
+    if (started)
+        co_return started;
+
+    const Status stopped = co_await m_player->stop();
+    Q_UNUSED(stopped);
+    if (!self)
+        co_return disposedFailure();
+    m_currentStation.reset();
+    m_isPlaying = false;
+    m_lastError = isBenignMpvNoise(started.error()) ? QString::fromUtf8(retryText) : started.error();
+    notify();
+    co_return started;
+}
+
+QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
+{
+    QPointer<StationPlayer> self(this);
+    co_await ensureNativeReady();
+    if (!self)
+        co_return disposedFailure();
+    Status step = co_await m_player->stop();
+    if (!self)
+        co_return disposedFailure();
+    if (!step)
+        co_return step;
+    QStringList headers = requestHeaders();
+    step = co_await m_player->open(std::move(url), std::move(headers));
+    if (!self)
+        co_return disposedFailure();
+    if (!step)
+        co_return step;
+    step = co_await m_player->setVolume(m_volume);
+    if (!self)
+        co_return disposedFailure();
+    if (!step)
+        co_return step;
+    const bool playing = co_await waitForPlayback();
+    if (!self)
+        co_return disposedFailure();
+    if (!playing)
+        co_return Status::failure(m_lastError.value_or(QString::fromUtf8(notStartedText)));
+    m_currentStation = station;
+    m_mediaTitle.reset();
+    m_isPlaying = true;
+    notify();
+    co_return statusOk();
+}
+
+QCoro::Task<bool> StationPlayer::waitForPlayback()
+{
+    QPointer<StationPlayer> self(this);
+    const QDeadlineTimer deadline(m_timing.startLimit);
+    bool seenPlaying = false;
+    while (!deadline.hasExpired()) {
+        if (m_lastError && !m_lastError->trimmed().isEmpty())
+            co_return false;
+        if (m_player->playing()) {
+            if (!m_player->buffering())
+                co_return true;
+            seenPlaying = true;
+        }
+        // The poll of Part 3.1, woken early by a change of the player's flags.
+        const auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        co_await m_stateWaiters.wait(std::clamp(remaining, std::chrono::milliseconds(1), m_timing.startPoll));
+        if (!self || m_disposed)
+            co_return false;
+    }
+    co_return seenPlaying && !m_lastError;
+}
+
+void StationPlayer::handleStreamError(const QString& text)
+{
+    m_pendingError = text;
+    m_errorDebounce.start();
+}
+
+void StationPlayer::onErrorDebounce()
+{
+    // Only the last line of a burst reaches this decision.
+    if (!m_player->playing() && !m_isPlaying) {
+        m_lastError = m_pendingError;
+        m_isPlaying = false;
+    } else {
+        m_lastError.reset();
+        m_isPlaying = true;
+    }
+    notify();
+}
+
+bool StationPlayer::shouldIgnoreStreamError(const QString& text) const
+{
+    if (isBenignMpvNoise(text))
+        return true;
+    if (m_ignoreErrorsUntil && QDateTime::currentDateTime() < *m_ignoreErrorsUntil)
+        return true;
+    if (!m_currentStation)
+        return false;
+    if (m_isPlaying)
+        return true;
+    return m_player->playing();
+}
+
+QCoro::Task<void> StationPlayer::stop()
+{
+    QPointer<StationPlayer> self(this);
+    if (m_disposed)
+        co_return;
+    if (m_isRecording) {
+        co_await stopRecording();
+        if (!self)
+            co_return;
+    }
+    const Status stopped = co_await m_player->stop();
+    if (!self)
+        co_return;
+    if (!stopped)
+        qCWarning(lcPlayer).noquote() << "stop:" << stopped.error();
+    m_currentStation.reset();
+    m_mediaTitle.reset();
+    m_isPlaying = false;
+    notify();
+}
+
+QCoro::Task<void> StationPlayer::pause()
+{
+    QPointer<StationPlayer> self(this);
+    if (m_disposed)
+        co_return;
+    const Status paused = co_await m_player->pause();
+    Q_UNUSED(paused);
+    if (!self)
+        co_return;
+    m_isPlaying = false;
+    if (m_isRecording && !m_pausedAt)
+        m_pausedAt = QDateTime::currentDateTime();
+    notify();
+}
+
+QCoro::Task<void> StationPlayer::resume()
+{
+    QPointer<StationPlayer> self(this);
+    if (m_disposed)
+        co_return;
+    m_lastError.reset();
+    const Status played = co_await m_player->play();
+    Q_UNUSED(played);
+    if (!self)
+        co_return;
+    const Status volumeSet = co_await m_player->setVolume(m_volume);
+    Q_UNUSED(volumeSet);
+    if (!self)
+        co_return;
+    m_isPlaying = true;
+    if (m_isRecording && m_pausedAt) {
+        m_pausedTotal += std::chrono::milliseconds(m_pausedAt->msecsTo(QDateTime::currentDateTime()));
+        m_pausedAt.reset();
+    }
+    notify();
+}
+
+QCoro::Task<void> StationPlayer::setVolume(double level)
+{
+    QPointer<StationPlayer> self(this);
+    co_await ensureNativeReady();
+    if (!self || m_disposed)
+        co_return;
+    m_volume = std::clamp(level, 0.0, 1.0) * 100.0;
+    const Status set = co_await m_player->setVolume(m_volume);
+    Q_UNUSED(set);
+    if (!self)
+        co_return;
+    notify();
+}
+
+void StationPlayer::noteAppResumed()
+{
+    m_ignoreErrorsUntil = QDateTime::currentDateTime().addMSecs(m_timing.resumeGrace.count());
+    m_errorDebounce.stop();
+    m_lastError.reset();
+    if (m_currentStation && m_player->playing())
+        m_isPlaying = true;
+    notify();
+}
+
+void StationPlayer::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_errorDebounce.stop();
+    disconnect(m_playingSubscription);
+    disconnect(m_errorSubscription);
+    disconnect(m_bufferingSubscription);
+    // Disposing stops libmpv; a failure here changes nothing.
+    (void)m_player->dispose();
+    // Wakes operations that wait for the configuration; they see the engine disposed.
+    m_nativeWaiters.wakeAll();
+}
+
+QCoro::Task<Status> StationPlayer::startRecording(QString path)
+{
+    QPointer<StationPlayer> self(this);
+    if (m_isRecording)
+        co_return statusOk();
+    if (!m_currentStation || !m_isPlaying)
+        co_return Status::failure(QString::fromUtf8(notPlayingText));
+    co_await ensureNativeReady();
+    if (!self || m_disposed)
+        co_return disposedFailure();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        co_return Status::failure(QStringLiteral("Impossibile creare la cartella ") + folder);
+    QString target = path;
+    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString property = QString::fromLatin1(MpvNames::propStreamRecord);
+    const Status set = co_await m_player->setProperty(std::move(property), std::move(target));
+    if (!self)
+        co_return disposedFailure();
+    if (!set)
+        co_return set;
+    m_isRecording = true;
+    m_recordingPath = path;
+    m_recordingStartedAt = QDateTime::currentDateTime();
+    m_pausedTotal = std::chrono::milliseconds(0);
+    m_pausedAt.reset();
+    notify();
+    verifyRecordingStarted(path);
+    co_return statusOk();
+}
+
+QCoro::Task<void> StationPlayer::verifyRecordingStarted(QString path)
+{
+    QPointer<StationPlayer> self(this);
+    co_await PreciseSleep{m_timing.recordingCheck};
+    if (!self || !m_isRecording || m_recordingPath != path)
+        co_return;
+    const QFileInfo file(path);
+    if (file.exists() && file.size() > 0)
+        co_return;
+    m_lastError = QString::fromUtf8(emptyRecordingText);
+    notify();
+}
+
+QCoro::Task<void> StationPlayer::stopRecording()
+{
+    QPointer<StationPlayer> self(this);
+    if (!m_isRecording)
+        co_return;
+    QString property = QString::fromLatin1(MpvNames::propStreamRecord);
+    QString off = QString::fromLatin1(MpvNames::no);
+    const Status set = co_await m_player->setProperty(std::move(property), std::move(off));
+    if (!self)
+        co_return;
+    if (!set) {
+        QString again = QString::fromLatin1(MpvNames::propStreamRecord);
+        QString empty;
+        const Status cleared = co_await m_player->setProperty(std::move(again), std::move(empty));
+        Q_UNUSED(cleared);
+        if (!self)
+            co_return;
+    }
+    co_await PreciseSleep{m_timing.recordingStopDelay};
+    if (!self)
+        co_return;
+    m_isRecording = false;
+    m_recordingPath.reset();
+    m_recordingStartedAt.reset();
+    m_pausedAt.reset();
+    m_pausedTotal = std::chrono::milliseconds(0);
+    notify();
+}
+
+qint64 StationPlayer::recordingFileSize() const
+{
+    if (!m_recordingPath)
+        return 0;
+    const QFileInfo file(*m_recordingPath);
+    return file.exists() ? file.size() : 0;
+}
+
+std::chrono::milliseconds StationPlayer::recordingDuration() const
+{
+    if (!m_isRecording || !m_recordingStartedAt)
+        return std::chrono::milliseconds(0);
+    const QDateTime now = QDateTime::currentDateTime();
+    qint64 ms = m_recordingStartedAt->msecsTo(now) - m_pausedTotal.count();
+    if (m_pausedAt)
+        ms -= m_pausedAt->msecsTo(now);
+    return std::chrono::milliseconds(std::max<qint64>(0, ms));
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "models/result.h"
+#include "models/station.h"
+#include "services/player/media_player.h"
+#include "services/player/video_controller.h"
+#include "services/player/wait_list.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QVariant>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// The playback engine (Parts 3.1 and 3.2): owns one media player at a time, opens a station's
+// stream, decides when it counts as started, turns libmpv's error lines into one text, follows the
+// stream title, and records the stream. `changed()` follows every change of its state.
+class StationPlayer : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("created by the root view")
+
+    Q_PROPERTY(QVariant currentStation READ currentStationValue NOTIFY changed)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
+    Q_PROPERTY(QVariant lastError READ lastErrorValue NOTIFY changed)
+    Q_PROPERTY(QVariant mediaTitle READ mediaTitleValue NOTIFY changed)
+    Q_PROPERTY(VideoController* videoController READ videoController NOTIFY changed)
+    Q_PROPERTY(bool videoMode READ videoMode NOTIFY changed)
+    Q_PROPERTY(double volume READ volume NOTIFY changed)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY changed)
+    Q_PROPERTY(QVariant recordingPath READ recordingPathValue NOTIFY changed)
+    Q_PROPERTY(qint64 recordingFileSize READ recordingFileSize NOTIFY changed)
+    Q_PROPERTY(qint64 recordingDurationMs READ recordingDurationMs NOTIFY changed)
+
+public:
+    // The engine's fixed durations; tests shorten them.
+    struct Timing {
+        std::chrono::milliseconds startLimit{20000};
+        std::chrono::milliseconds startPoll{200};
+        std::chrono::milliseconds errorDebounce{1500};
+        std::chrono::milliseconds resumeGrace{4000};
+        std::chrono::milliseconds recordingCheck{2000};
+        std::chrono::milliseconds recordingStopDelay{250};
+    };
+
+    // Plays through libmpv with the specified durations.
+    explicit StationPlayer(QObject* parent = nullptr);
+    StationPlayer(MediaPlayer::Factory factory, Timing timing, QObject* parent = nullptr);
+    ~StationPlayer() override;
+
+    // Opens the station's stream (its addresses already resolved) and finishes once it plays; on
+    // failure the state is reset and the failure's text is answered.
+    QCoro::Task<Status> playStation(Station station, bool video);
+    QCoro::Task<void> stop();
+    QCoro::Task<void> pause();
+    QCoro::Task<void> resume();
+    // `level` from 0 to 1.
+    QCoro::Task<void> setVolume(double level);
+    void noteAppResumed();
+    void dispose();
+
+    // Part 3.2: recording the playing stream to `path` through libmpv's stream-record.
+    QCoro::Task<Status> startRecording(QString path);
+    QCoro::Task<void> stopRecording();
+
+    const std::optional<Station>& currentStation() const { return m_currentStation; }
+    bool isPlaying() const { return m_isPlaying; }
+    const std::optional<QString>& lastError() const { return m_lastError; }
+    const std::optional<QString>& mediaTitle() const { return m_mediaTitle; }
+    VideoController* videoController() const { return m_videoController; }
+    bool videoMode() const { return m_videoMode; }
+    double volume() const { return m_volume; }
+    bool isRecording() const { return m_isRecording; }
+    const std::optional<QString>& recordingPath() const { return m_recordingPath; }
+    const std::optional<QDateTime>& recordingStartedAt() const { return m_recordingStartedAt; }
+    // Size of the file being written; 0 when there is none.
+    qint64 recordingFileSize() const;
+    // Recorded time, paused time excluded.
+    std::chrono::milliseconds recordingDuration() const;
+    qint64 recordingDurationMs() const { return recordingDuration().count(); }
+
+    // The current media player, for tests and the benchmark.
+    MediaPlayer* mediaPlayer() const { return m_player.get(); }
+
+    // The fixed rules of Part 3.1, public for their tests.
+    static const QStringList& requestHeaders();
+    static bool isBenignMpvNoise(const QString& text);
+    static std::optional<QString> cleanMediaTitle(const QString& raw,
+                                                  const std::optional<QString>& stationName);
+    static QString resolveStreamUrl(const QString& url, const QString& marker, const QString& replacement);
+    // With the build's stream override.
+    static QString resolveStreamUrl(const QString& url);
+
+    static constexpr char retryText[] = "Stream non avviato, riprova";
+    static constexpr char notStartedText[] = "Stream non avviato";
+    static constexpr char notPlayingText[] = "Avvia la riproduzione prima di registrare";
+    static constexpr char emptyRecordingText[] =
+        "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
+
+signals:
+    void changed();
+
+private:
+    struct DeleteLater {
+        void operator()(MediaPlayer* player) const;
+    };
+
+    void createPlayer(bool video);
+    void startConfigureNative();
+    QCoro::Task<void> configureNative(quint64 generation);
+    QCoro::Task<void> ensureNativeReady();
+    QCoro::Task<void> ensureVideoSink(bool video);
+    QCoro::Task<Status> startStream(Station station, QString url);
+    QCoro::Task<bool> waitForPlayback();
+    void handleStreamError(const QString& text);
+    bool shouldIgnoreStreamError(const QString& text) const;
+    void observeMediaTitle(MediaPlayer* instance);
+    QCoro::Task<void> verifyRecordingStarted(QString path);
+
+    void onPlayingChanged(bool playing);
+    void onErrorLine(const QString& text);
+    void onMediaTitle(const QString& raw);
+    void onErrorDebounce();
+    void notify() { emit changed(); }
+    void onPlayerStateChanged() { m_stateWaiters.wakeAll(); }
+
+    QVariant currentStationValue() const;
+    QVariant lastErrorValue() const { return m_lastError ? QVariant(*m_lastError) : QVariant(); }
+    QVariant mediaTitleValue() const { return m_mediaTitle ? QVariant(*m_mediaTitle) : QVariant(); }
+    QVariant recordingPathValue() const { return m_recordingPath ? QVariant(*m_recordingPath) : QVariant(); }
+
+    MediaPlayer::Factory m_factory;
+    Timing m_timing;
+
+    std::unique_ptr<MediaPlayer, DeleteLater> m_player;
+    QPointer<VideoController> m_videoController;
+    bool m_videoMode = false;
+    QMetaObject::Connection m_playingSubscription;
+    QMetaObject::Connection m_errorSubscription;
+    QMetaObject::Connection m_bufferingSubscription;
+    bool m_nativeReady = false;
+    // Operations that wait for the native configuration, and start detections that wait for a
+    // change of the player's flags.
+    WaitList m_nativeWaiters{this};
+    WaitList m_stateWaiters{this};
+    quint64 m_nativeGeneration = 0;
+    bool m_configuring = false;
+    bool m_titleObserved = false;
+    QTimer m_errorDebounce;
+    QString m_pendingError;
+    std::optional<QDateTime> m_ignoreErrorsUntil;
+    bool m_disposed = false;
+
+    std::optional<Station> m_currentStation;
+    bool m_isPlaying = false;
+    std::optional<QString> m_lastError;
+    std::optional<QString> m_mediaTitle;
+    double m_volume = 80.0;
+
+    bool m_isRecording = false;
+    std::optional<QString> m_recordingPath;
+    std::optional<QDateTime> m_recordingStartedAt;
+    std::chrono::milliseconds m_pausedTotal{0};
+    std::optional<QDateTime> m_pausedAt;
+};

@@ -1,0 +1,188 @@
+#include "player_test_support.h"
+#include "services/player/mpv_player.h"
+#include "services/player/video_controller.h"
+#include "services/player/video_surface.h"
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+using namespace PlayerTest;
+
+namespace {
+
+const char* const surfaceQml = R"(
+import QtQuick
+import Vellora
+
+Item {
+    id: root
+    required property var player
+    width: 480
+    height: 360
+    Loader {
+        objectName: "loader"
+        anchors.fill: parent
+        sourceComponent: VideoSurface {
+            objectName: "surface"
+            controller: root.player.videoController
+        }
+    }
+}
+)";
+
+struct Picture {
+    double nonBlack = 0;
+    int colours = 0;
+};
+
+Picture inspect(const QImage& image)
+{
+    Picture p;
+    qint64 lit = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb c = line[x];
+            if (qRed(c) + qGreen(c) + qBlue(c) > 48)
+                ++lit;
+            colours.insert(c & 0xf0f0f0);
+        }
+    }
+    p.nonBlack = double(lit) / ((image.width() / 2) * (image.height() / 2));
+    p.colours = colours.size();
+    return p;
+}
+
+double changedShare(const QImage& a, const QImage& b)
+{
+    qint64 changed = 0;
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); y += 2) {
+        const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); x += 2, ++total) {
+            if (qAbs(qRed(la[x]) - qRed(lb[x])) + qAbs(qGreen(la[x]) - qGreen(lb[x])) +
+                    qAbs(qBlue(la[x]) - qBlue(lb[x])) >
+                30)
+                ++changed;
+        }
+    }
+    return double(changed) / total;
+}
+
+} // namespace
+
+// The video surface in a real window under Xvfb: libmpv's OpenGL render API draws the engine's video.
+class TestVideoSurface : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(startServer(m_server));
+        m_player = std::make_unique<StationPlayer>(&MpvPlayer::create, shortTiming());
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(m_view->engine());
+        component.setData(surfaceQml, QUrl(QStringLiteral("qrc:/VelloraTest/Surface.qml")));
+        if (component.isLoading())
+            QTRY_VERIFY(!component.isLoading());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QObject* root = component.createWithInitialProperties(
+            {{QStringLiteral("player"), QVariant::fromValue(m_player.get())}});
+        QVERIFY(root);
+        m_view->setContent(QUrl(), &component, root);
+        m_view->resize(480, 360);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_station = station(40, QStringLiteral("Tele Test"), m_server.url(QStringLiteral("/live/tone.mp3")),
+                            m_server.url(QStringLiteral("/live/video.ts")));
+    }
+
+    void cleanupTestCase()
+    {
+        // The window and its surface go first, then the engine (the renderer shares the core).
+        m_view.reset();
+        m_player.reset();
+    }
+
+    void showsMovingPictures() { playVideoAndCheckPictures(); }
+
+    void audioAfterVideoStillFollowsTitles() { playAudioAndCheckTitles(); }
+
+    void videoAgainAfterAudio() { playVideoAndCheckPictures(); }
+
+    void audioAgainStillFollowsTitles() { playAudioAndCheckTitles(); }
+
+    void surfaceCanGoWhileVideoPlays()
+    {
+        playVideoAndCheckPictures();
+        QObject* loader = m_view->rootObject()->findChild<QObject*>(QStringLiteral("loader"));
+        QVERIFY(loader);
+        loader->setProperty("active", false);
+        QTest::qWait(500);
+        QVERIFY(!m_view->rootObject()->findChild<QQuickItem*>(QStringLiteral("surface")));
+        QVERIFY(m_player->isPlaying());
+        // A new surface takes the video up again.
+        loader->setProperty("active", true);
+        QTest::qWait(1500);
+        const Picture p = inspect(m_view->grabWindow());
+        qInfo() << "after a new surface:" << p.nonBlack << p.colours;
+        QVERIFY(p.nonBlack > 0.5);
+        QVERIFY(m_player->isPlaying());
+        playAudioAndCheckTitles();
+    }
+
+private:
+    void playVideoAndCheckPictures()
+    {
+        const Status started = await(m_player->playStation(m_station, true));
+        QVERIFY2(started.ok(), qPrintable(started.error()));
+        QVERIFY(m_player->videoMode());
+        QVERIFY(m_player->videoController());
+        QVERIFY(m_player->videoController()->renderReady());
+        QTest::qWait(1500);
+        const QImage first = m_view->grabWindow();
+        QTest::qWait(800);
+        const QImage second = m_view->grabWindow();
+        const Picture a = inspect(first);
+        const Picture b = inspect(second);
+        const double moved = changedShare(first, second);
+        qInfo() << "non-black" << a.nonBlack << b.nonBlack << "colours" << a.colours << b.colours << "changed"
+                << moved;
+        QVERIFY(a.nonBlack > 0.5);
+        QVERIFY(b.nonBlack > 0.5);
+        QVERIFY(a.colours > 20);
+        QVERIFY(moved > 0.005);
+    }
+
+    void playAudioAndCheckTitles()
+    {
+        const Status started = await(m_player->playStation(m_station, false));
+        QVERIFY2(started.ok(), qPrintable(started.error()));
+        QVERIFY(!m_player->videoMode());
+        QVERIFY(!m_player->videoController());
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->mediaTitle().has_value(), 8000);
+        const QString first = *m_player->mediaTitle();
+        QTRY_VERIFY_WITH_TIMEOUT(m_player->mediaTitle() != first, 8000);
+        QVERIFY(m_player->mediaTitle()->startsWith(QStringLiteral("Titolo ")));
+        // The surface lost its controller and shows black.
+        QTest::qWait(300);
+        QVERIFY(inspect(m_view->grabWindow()).nonBlack < 0.05);
+    }
+
+    StreamServer m_server;
+    std::unique_ptr<StationPlayer> m_player;
+    std::unique_ptr<QQuickView> m_view;
+    Station m_station;
+};
+
+QTEST_MAIN(TestVideoSurface)
+#include "tst_video_surface.moc"
