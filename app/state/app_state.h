@@ -189,7 +189,7 @@ private:
     QCoro::Task<void> restoreListenerToken();
     QCoro::Task<void> finishInitInBackground();
 
-    void applyCatalog(QList<Station> list, bool seed, bool offline, QList<Station> popular,
+    void applyCatalog(CatalogIndex index, bool seed, bool offline, QList<Station> popular,
                       std::optional<QString> revision, std::optional<Timestamp> syncedAt);
     void applyQueryFilter();
     void refreshStationOfTheDayLocal();

@@ -7,6 +7,8 @@
 #include "state/pref_keys.h"
 #include "util/station_of_the_day.h"
 
+#include <QtConcurrent>
+
 #include <QCoroFuture>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -23,6 +25,15 @@ std::optional<QString> trimmedOrNone(const QVariant& value)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// Sorting and indexing 50,000 stations takes longer than a frame: a worker does it.
+QCoro::Task<CatalogIndex> indexOffThread(QList<Station> stations)
+{
+    QFuture<CatalogIndex> building = QtConcurrent::run(
+        [stations = std::move(stations)]() mutable { return CatalogIndex(CatalogRules::sortedByName(std::move(stations))); });
+    CatalogIndex index = co_await building;
+    co_return index;
+}
+
 } // namespace
 
 QCoro::Task<void> AppState::loadLocalCatalog()
@@ -32,22 +43,27 @@ QCoro::Task<void> AppState::loadLocalCatalog()
     if (!self)
         co_return;
     if (cached && cached->isNotEmpty()) {
-        applyCatalog(std::move(cached->stations), false, true, std::move(cached->popular), cached->revision,
-                     cached->syncedAt);
+        CatalogIndex index = co_await indexOffThread(std::move(cached->stations));
+        if (!self)
+            co_return;
+        applyCatalog(std::move(index), false, true, std::move(cached->popular), cached->revision, cached->syncedAt);
         co_return;
     }
     Result<LocalCatalog> seed = co_await m_catalogStore.loadSeedFallback();
     if (!self)
         co_return;
-    if (seed && seed->isNotEmpty())
-        applyCatalog(std::move(seed.value().stations), true, true, std::move(seed.value().popular), std::nullopt,
-                     std::nullopt);
+    if (!seed || !seed->isNotEmpty())
+        co_return;
+    CatalogIndex index = co_await indexOffThread(std::move(seed.value().stations));
+    if (!self)
+        co_return;
+    applyCatalog(std::move(index), true, true, std::move(seed.value().popular), std::nullopt, std::nullopt);
 }
 
-void AppState::applyCatalog(QList<Station> list, bool seed, bool offline, QList<Station> popular,
+void AppState::applyCatalog(CatalogIndex index, bool seed, bool offline, QList<Station> popular,
                             std::optional<QString> revision, std::optional<Timestamp> syncedAt)
 {
-    m_index = CatalogIndex(CatalogRules::sortedByName(std::move(list)));
+    m_index = std::move(index);
     m_lastFilter.valid = false;
     m_stationsModel.setStations(m_index.stations());
     m_popularStations.setStations(std::move(popular));
@@ -107,7 +123,13 @@ QCoro::Task<void> AppState::refresh(bool force, bool showLoading)
             co_return;
         if (!saved)
             qCWarning(lcState).noquote() << "the catalog could not be cached:" << saved.error();
-        applyCatalog(std::move(chosen), false, false, std::move(popular), sync.revision, generatedAt);
+        CatalogIndex index = m_index;
+        if (!keepCurrent) {
+            index = co_await indexOffThread(std::move(chosen));
+            if (!self)
+                co_return;
+        }
+        applyCatalog(std::move(index), false, false, std::move(popular), sync.revision, generatedAt);
         m_error.reset();
     }
     if (failure) {

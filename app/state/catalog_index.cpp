@@ -3,7 +3,6 @@
 #include "state/catalog_rules.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -12,27 +11,15 @@ namespace {
 // Joins the searchable fields; a query holding it falls back to the fields one by one.
 constexpr QChar fieldSeparator(u'\u001f');
 
-QList<CatalogFacet> sortedFacets(const QList<QString>& order, const QHash<QString, qint64>& counts, int take)
+int intern(QHash<QString, int>& ids, std::vector<QString>& labels, const QString& label)
 {
-    struct Keyed {
-        CatalogFacet facet;
-        QString lower;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(order.size());
-    for (const QString& label : order)
-        keyed.push_back({CatalogFacet(label, counts.value(label)), label.toLower()});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.facet.count() != b.facet.count())
-            return a.facet.count() > b.facet.count();
-        return a.lower < b.lower;
-    });
-    const qsizetype keep = take > 0 ? std::min<qsizetype>(take, qsizetype(keyed.size())) : qsizetype(keyed.size());
-    QList<CatalogFacet> facets;
-    facets.reserve(keep);
-    for (qsizetype i = 0; i < keep; ++i)
-        facets.append(keyed[i].facet);
-    return facets;
+    const auto it = ids.constFind(label);
+    if (it != ids.cend())
+        return it.value();
+    const int id = int(labels.size());
+    ids.insert(label, id);
+    labels.push_back(label);
+    return id;
 }
 
 } // namespace
@@ -40,20 +27,53 @@ QList<CatalogFacet> sortedFacets(const QList<QString>& order, const QHash<QStrin
 CatalogIndex::CatalogIndex(QList<Station> stations)
     : m_stations(std::move(stations))
 {
+    QHash<QString, int> genreIds;
+    QHash<QString, int> countryIds;
     m_entries.reserve(m_stations.size());
-    for (const Station& station : m_stations) {
+    for (const Station& station : std::as_const(m_stations)) {
         Entry entry;
         const QString country = station.country().value_or(QString());
         entry.country = country.toLower();
-        entry.countryTrimmed = country.trimmed();
+        const QString countryTrimmed = country.trimmed();
+        if (!countryTrimmed.isEmpty())
+            entry.countryLabel = intern(countryIds, m_countryLabels, countryTrimmed);
+        const QString genre = station.genre().value_or(QString());
         entry.haystack = station.name().toLower() + fieldSeparator + station.shortName().value_or(QString()).toLower()
-            + fieldSeparator + station.genre().value_or(QString()).toLower() + fieldSeparator + entry.country;
-        entry.genres = CatalogRules::genreParts(station.genre().value_or(QString()));
-        entry.genresLower.reserve(entry.genres.size());
-        for (const QString& part : std::as_const(entry.genres))
-            entry.genresLower.append(part.toLower());
+            + fieldSeparator + genre.toLower() + fieldSeparator + entry.country;
+        const QStringList parts = CatalogRules::genreParts(genre);
+        entry.genresLower.reserve(parts.size());
+        for (const QString& part : parts) {
+            const QString lower = part.toLower();
+            // A station counts once per genre, however often and in whatever case it lists it.
+            if (!entry.genresLower.contains(lower))
+                entry.genreLabels.push_back(intern(genreIds, m_genreLabels, part));
+            entry.genresLower.append(lower);
+        }
         m_entries.push_back(std::move(entry));
     }
+
+    struct Key {
+        bool dated;
+        qint64 micros;
+        qint64 id;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_stations.size());
+    for (const Station& s : std::as_const(m_stations))
+        keys.push_back({s.createdAt().has_value(), s.createdAt() ? s.createdAt()->microsSinceEpoch() : 0, s.id()});
+    m_newestOrder.resize(m_stations.size());
+    for (size_t i = 0; i < m_newestOrder.size(); ++i)
+        m_newestOrder[i] = int(i);
+    // The same order as CatalogRules::newerFirst, on compact keys.
+    std::stable_sort(m_newestOrder.begin(), m_newestOrder.end(), [&keys](int ia, int ib) {
+        const Key& a = keys[size_t(ia)];
+        const Key& b = keys[size_t(ib)];
+        if (a.dated != b.dated)
+            return a.dated;
+        if (a.dated && a.micros != b.micros)
+            return a.micros > b.micros;
+        return a.id > b.id;
+    });
 }
 
 bool CatalogIndex::passes(const Entry& entry, const QString& q, const QString& g, const QString& c) const
@@ -104,60 +124,55 @@ QList<Station> CatalogIndex::select(const QList<int>& positions) const
     return selected;
 }
 
+QList<CatalogFacet> CatalogIndex::facets(const std::vector<QString>& labels, const std::vector<qint64>& counts,
+                                         int take)
+{
+    struct Keyed {
+        int label;
+        QString lower;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i)
+        keyed.push_back({int(i), labels[i].toLower()});
+    std::stable_sort(keyed.begin(), keyed.end(), [&counts](const Keyed& a, const Keyed& b) {
+        if (counts[size_t(a.label)] != counts[size_t(b.label)])
+            return counts[size_t(a.label)] > counts[size_t(b.label)];
+        return a.lower < b.lower;
+    });
+    const size_t keep = take > 0 ? std::min(size_t(take), keyed.size()) : keyed.size();
+    QList<CatalogFacet> result;
+    result.reserve(qsizetype(keep));
+    for (size_t i = 0; i < keep; ++i)
+        result.append(CatalogFacet(labels[size_t(keyed[i].label)], counts[size_t(keyed[i].label)]));
+    return result;
+}
+
 QList<CatalogFacet> CatalogIndex::genreFacets(int take) const
 {
-    QHash<QString, qint64> counts;
-    QList<QString> order;
-    QSet<QString> seen;
+    std::vector<qint64> counts(m_genreLabels.size(), 0);
     for (const Entry& entry : m_entries) {
-        if (entry.genres.size() > 1)
-            seen.clear();
-        for (qsizetype i = 0; i < entry.genres.size(); ++i) {
-            if (entry.genres.size() > 1) {
-                if (seen.contains(entry.genresLower.at(i)))
-                    continue;
-                seen.insert(entry.genresLower.at(i));
-            }
-            auto it = counts.find(entry.genres.at(i));
-            if (it == counts.end()) {
-                counts.insert(entry.genres.at(i), 1);
-                order.append(entry.genres.at(i));
-            } else {
-                ++it.value();
-            }
-        }
+        for (int label : entry.genreLabels)
+            ++counts[size_t(label)];
     }
-    return sortedFacets(order, counts, take);
+    return facets(m_genreLabels, counts, take);
 }
 
 QList<CatalogFacet> CatalogIndex::countryFacets() const
 {
-    QHash<QString, qint64> counts;
-    QList<QString> order;
+    std::vector<qint64> counts(m_countryLabels.size(), 0);
     for (const Entry& entry : m_entries) {
-        if (entry.countryTrimmed.isEmpty())
-            continue;
-        auto it = counts.find(entry.countryTrimmed);
-        if (it == counts.end()) {
-            counts.insert(entry.countryTrimmed, 1);
-            order.append(entry.countryTrimmed);
-        } else {
-            ++it.value();
-        }
+        if (entry.countryLabel >= 0)
+            ++counts[size_t(entry.countryLabel)];
     }
-    return sortedFacets(order, counts, 0);
+    return facets(m_countryLabels, counts, 0);
 }
 
 QList<Station> CatalogIndex::newest() const
 {
-    std::vector<int> order(m_stations.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return CatalogRules::newerFirst(m_stations.at(a), m_stations.at(b)); });
     QList<Station> sorted;
-    sorted.reserve(qsizetype(order.size()));
-    for (int i : order)
+    sorted.reserve(qsizetype(m_newestOrder.size()));
+    for (int i : m_newestOrder)
         sorted.append(m_stations.at(i));
     return sorted;
 }

@@ -10,11 +10,13 @@
 #include <optional>
 #include <vector>
 
-// The catalog with its texts lower-cased once, so that typing in the search field filters 50,000
-// stations within a frame. Every answer equals the plain rules of `CatalogRules`.
+// The catalog with its texts lower-cased, its facet labels counted per station and its newest order
+// worked out once, so that typing in the search field filters 50,000 stations within a frame. It is
+// an immutable value that may be built on a worker thread. Every answer equals the plain rules.
 class CatalogIndex {
 public:
     CatalogIndex() = default;
+    // Keeps the stations in the order given.
     explicit CatalogIndex(QList<Station> stations);
 
     const QList<Station>& stations() const { return m_stations; }
@@ -31,14 +33,18 @@ public:
 
 private:
     struct Entry {
-        QString haystack;        // lower-cased name, short name, genre and country, joined by a separator
-        QString country;         // lower-cased, not trimmed
-        QString countryTrimmed;  // as spelled, trimmed
-        QStringList genres;      // parts as spelled, trimmed
-        QStringList genresLower; // the same, lower-cased
+        QString haystack;         // lower-cased name, short name, genre and country, joined by a separator
+        QString country;          // lower-cased, not trimmed
+        QStringList genresLower;  // genre parts, trimmed and lower-cased
+        std::vector<int> genreLabels; // labels counted for this station: one per lower-cased part
+        int countryLabel = -1;
     };
     bool passes(const Entry& entry, const QString& q, const QString& g, const QString& c) const;
+    static QList<CatalogFacet> facets(const std::vector<QString>& labels, const std::vector<qint64>& counts, int take);
 
     QList<Station> m_stations;
     std::vector<Entry> m_entries;
+    std::vector<QString> m_genreLabels;   // as spelled, in order of first appearance
+    std::vector<QString> m_countryLabels; // trimmed, as spelled, in order of first appearance
+    std::vector<int> m_newestOrder;
 };
