@@ -4,7 +4,9 @@
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
+#include "services/media_session/media_session_bridge.h"
 #include "services/player/recording_paths.h"
+#include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/pref_keys.h"
 #include "util/station_of_the_day.h"
@@ -46,15 +48,19 @@ QString newPresenceSid()
 
 } // namespace
 
-AppState::AppState(ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, QObject* parent)
+AppState::AppState(
+    ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, StationPlayer* player, QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_prefs(prefs)
     , m_credentials(credentials)
+    , m_player(player)
     , m_timers(this)
     , m_catalogStore(prefs)
     , m_catalogApi(api)
 {
+    if (m_player)
+        connect(m_player, &StationPlayer::changed, this, &AppState::onPlayerChanged);
 }
 
 AppState::~AppState()
@@ -124,8 +130,7 @@ QCoro::Task<void> AppState::init(Progress progress)
     // The stored timer schedule is decoded here once schedule items exist.
 
     m_scheduleEnabled = m_prefs->getBool(PrefKeys::scheduleEnabled).value_or(true);
-    m_liveChatVisible
-        = isListenerSignedIn() ? m_prefs->getBool(PrefKeys::liveChatVisible).value_or(true) : true;
+    m_liveChatVisible = isListenerSignedIn() ? m_prefs->getBool(PrefKeys::liveChatVisible).value_or(true) : true;
 
     m_presenceSid = m_prefs->getString(PrefKeys::presenceSid).value_or(QString());
     if (m_presenceSid.isEmpty()) {
@@ -149,10 +154,13 @@ QCoro::Task<void> AppState::init(Progress progress)
 
     report(0.28, QStringLiteral("Avvio…"));
 
-    // The start-with-login query, the updater and the player's volume join here with their services.
+    // The start-with-login query and the updater join here with their services.
 
     const QString folder = m_prefs->getString(PrefKeys::recordingFolder).value_or(QString()).trimmed();
     m_recordingFolder = folder.isEmpty() ? RecordingPaths::defaultFolder() : folder;
+
+    if (m_player)
+        m_player->setVolume(m_volume);
 
     report(0.48, QStringLiteral("Catalogo…"));
     co_await loadLocalCatalog();
@@ -227,21 +235,18 @@ void AppState::setLocaleFromView(const QString& code)
     setLocale(code);
 }
 
-void AppState::setVolume(double volume)
-{
-    m_volume = std::clamp(volume, 0.0, 1.0);
-    if (m_volume > 0.001)
-        m_volumeBeforeMute = m_volume;
-    m_prefs->setDouble(PrefKeys::volume, m_volume);
-    notifyListeners();
-}
-
 void AppState::dispose()
 {
     if (m_disposed)
         return;
     m_disposed = true;
     m_timers.stopAll();
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    if (m_mediaSession)
+        m_mediaSession->dispose();
+    if (m_player)
+        m_player->dispose();
     disconnect(this, &AppState::changed, nullptr, nullptr);
 }
 
@@ -269,23 +274,83 @@ QJsonObject AppState::snapshot() const
     return out;
 }
 
-QVariant AppState::genreFilterValue() const { return orNull(m_genreFilter); }
-QVariant AppState::countryFilterValue() const { return orNull(m_countryFilter); }
-QVariant AppState::errorValue() const { return orNull(m_error); }
-QVariant AppState::catalogSyncedAtValue() const { return orNull(m_catalogSyncedAt); }
-QVariant AppState::catalogRevisionValue() const { return orNull(m_catalogRevision); }
-QVariant AppState::playbackErrorValue() const { return orNull(m_playbackError); }
-QVariantList AppState::watchStationIdList() const { return idList(m_watchStationIds); }
-QVariant AppState::currentProgramStationIdValue() const { return orNull(m_currentProgramStationId); }
-QVariantList AppState::favoriteIdList() const { return idList(m_favoriteIds); }
-QVariant AppState::listenerIdValue() const { return orNull(m_listenerId); }
-QVariant AppState::listenerNameValue() const { return orNull(m_listenerName); }
-QVariant AppState::listenerEmailValue() const { return orNull(m_listenerEmail); }
-QVariant AppState::listenerErrorValue() const { return orNull(m_listenerError); }
-QVariant AppState::listenerNoticeValue() const { return orNull(m_listenerNotice); }
-QVariant AppState::localChatStationIdValue() const { return orNull(m_localChatStationId); }
-QVariant AppState::lastScheduleFireKeyValue() const { return orNull(m_lastScheduleFireKey); }
-QVariant AppState::autoPlayStationIdValue() const { return orNull(m_autoPlayStationId); }
-QVariant AppState::autoPlayStationNameValue() const { return orNull(m_autoPlayStationName); }
-QVariant AppState::updateMessageValue() const { return orNull(m_updateMessage); }
-QVariant AppState::recordingMessageValue() const { return orNull(m_recordingMessage); }
+QVariant AppState::genreFilterValue() const
+{
+    return orNull(m_genreFilter);
+}
+QVariant AppState::countryFilterValue() const
+{
+    return orNull(m_countryFilter);
+}
+QVariant AppState::errorValue() const
+{
+    return orNull(m_error);
+}
+QVariant AppState::catalogSyncedAtValue() const
+{
+    return orNull(m_catalogSyncedAt);
+}
+QVariant AppState::catalogRevisionValue() const
+{
+    return orNull(m_catalogRevision);
+}
+QVariant AppState::playbackErrorValue() const
+{
+    return orNull(m_playbackError);
+}
+QVariantList AppState::watchStationIdList() const
+{
+    return idList(m_watchStationIds);
+}
+QVariant AppState::currentProgramStationIdValue() const
+{
+    return orNull(m_currentProgramStationId);
+}
+QVariantList AppState::favoriteIdList() const
+{
+    return idList(m_favoriteIds);
+}
+QVariant AppState::listenerIdValue() const
+{
+    return orNull(m_listenerId);
+}
+QVariant AppState::listenerNameValue() const
+{
+    return orNull(m_listenerName);
+}
+QVariant AppState::listenerEmailValue() const
+{
+    return orNull(m_listenerEmail);
+}
+QVariant AppState::listenerErrorValue() const
+{
+    return orNull(m_listenerError);
+}
+QVariant AppState::listenerNoticeValue() const
+{
+    return orNull(m_listenerNotice);
+}
+QVariant AppState::localChatStationIdValue() const
+{
+    return orNull(m_localChatStationId);
+}
+QVariant AppState::lastScheduleFireKeyValue() const
+{
+    return orNull(m_lastScheduleFireKey);
+}
+QVariant AppState::autoPlayStationIdValue() const
+{
+    return orNull(m_autoPlayStationId);
+}
+QVariant AppState::autoPlayStationNameValue() const
+{
+    return orNull(m_autoPlayStationName);
+}
+QVariant AppState::updateMessageValue() const
+{
+    return orNull(m_updateMessage);
+}
+QVariant AppState::recordingMessageValue() const
+{
+    return orNull(m_recordingMessage);
+}

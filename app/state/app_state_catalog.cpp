@@ -2,6 +2,7 @@
 // the browsing filters, facets, the newest stations and the station of the day.
 #include "state/app_state.h"
 
+#include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/catalog_rules.h"
 #include "state/pref_keys.h"
@@ -32,20 +33,20 @@ QCoro::Task<void> AppState::loadLocalCatalog()
     if (!self)
         co_return;
     if (cached && cached->isNotEmpty()) {
-        applyCatalog(std::move(cached->stations), false, true, std::move(cached->popular), cached->revision,
-                     cached->syncedAt);
+        applyCatalog(
+            std::move(cached->stations), false, true, std::move(cached->popular), cached->revision, cached->syncedAt);
         co_return;
     }
     Result<LocalCatalog> seed = co_await m_catalogStore.loadSeedFallback();
     if (!self)
         co_return;
     if (seed && seed->isNotEmpty())
-        applyCatalog(std::move(seed.value().stations), true, true, std::move(seed.value().popular), std::nullopt,
-                     std::nullopt);
+        applyCatalog(
+            std::move(seed.value().stations), true, true, std::move(seed.value().popular), std::nullopt, std::nullopt);
 }
 
 void AppState::applyCatalog(QList<Station> list, bool seed, bool offline, QList<Station> popular,
-                            std::optional<QString> revision, std::optional<Timestamp> syncedAt)
+    std::optional<QString> revision, std::optional<Timestamp> syncedAt)
 {
     m_index = CatalogIndex(CatalogRules::sortedByName(std::move(list)));
     m_lastFilter.valid = false;
@@ -238,7 +239,8 @@ std::optional<Station> AppState::findStation(qint64 id) const
         if (it != list->cend())
             return *it;
     }
-    // The player's current station joins this lookup with the player.
+    if (m_player && m_player->currentStation() && m_player->currentStation()->id() == id)
+        return m_player->currentStation();
     return std::nullopt;
 }
 

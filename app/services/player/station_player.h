@@ -47,6 +47,8 @@ public:
         std::chrono::milliseconds errorDebounce{1500};
         std::chrono::milliseconds resumeGrace{4000};
         std::chrono::milliseconds recordingCheck{2000};
+        // How long an existing recording file may stay empty before the recording counts as failed.
+        std::chrono::milliseconds recordingEmptyLimit{90000};
         std::chrono::milliseconds recordingStopDelay{250};
     };
 
@@ -92,8 +94,7 @@ public:
     // The fixed rules of Part 3.1, public for their tests.
     static const QStringList& requestHeaders();
     static bool isBenignMpvNoise(const QString& text);
-    static std::optional<QString> cleanMediaTitle(const QString& raw,
-                                                  const std::optional<QString>& stationName);
+    static std::optional<QString> cleanMediaTitle(const QString& raw, const std::optional<QString>& stationName);
     static QString resolveStreamUrl(const QString& url, const QString& marker, const QString& replacement);
     // With the build's stream override.
     static QString resolveStreamUrl(const QString& url);
@@ -101,8 +102,7 @@ public:
     static constexpr char retryText[] = "Stream non avviato, riprova";
     static constexpr char notStartedText[] = "Stream non avviato";
     static constexpr char notPlayingText[] = "Avvia la riproduzione prima di registrare";
-    static constexpr char emptyRecordingText[] =
-        "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
+    static constexpr char emptyRecordingText[] = "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
 
 signals:
     void changed();
