@@ -383,42 +383,42 @@ private slots:
 
     void emptyRecordingIsReportedOnlyAtTheLimit()
     {
-        // The stream stops sending after its first seconds: libmpv records only new data, so the
-        // file exists but stays empty.
+        // At an ordinary rate libmpv creates the file at once but fills its first 256 KiB block only
+        // after about ten seconds: an empty file is no failure until the limit.
         StationPlayer& p = *m_player;
-        m_server.stallAfterBytes = 6 * m_server.bytesPerSecond;
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
         QTemporaryDir dir;
-        QVERIFY(await(
-            p.playStation(
-                station(30, QStringLiteral("Ferma"), m_server.url(QStringLiteral("/stall-after/tone.mp3"))), false))
-                    .ok());
-        const QString file = dir.filePath(QStringLiteral("empty.mp3"));
+        const QString file = dir.filePath(QStringLiteral("slow.mp3"));
         QVERIFY(await(p.startRecording(file)).ok());
-        const int limit = int(shortTiming().recordingEmptyLimit.count());
-        QTest::qWait(limit - 500);
+        QTest::qWait(int(shortTiming().recordingEmptyLimit.count()) - 500);
         QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(p.recordingFileSize(), 0);
         QVERIFY(!p.lastError());
         QTRY_COMPARE_WITH_TIMEOUT(p.lastError(), std::optional<QString>(emptyText), 2500);
         QVERIFY(p.isRecording());
-        QCOMPARE(p.recordingFileSize(), 0);
         await(p.stopRecording());
-        QVERIFY(!p.isRecording());
     }
 
     void missingRecordingFileIsReportedAtTheFirstCheck()
     {
+        // The stream stops sending after its first seconds: libmpv records only new data and never
+        // creates the file.
         StationPlayer& p = *m_player;
-        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
+        m_server.stallAfterBytes = 6 * m_server.bytesPerSecond;
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("gone.mp3"));
+        QVERIFY(await(p.playStation(station(30, QStringLiteral("Ferma"),
+                                            m_server.url(QStringLiteral("/stall-after/tone.mp3"))),
+                                    false))
+                    .ok());
+        const QString file = dir.filePath(QStringLiteral("empty.mp3"));
         QVERIFY(await(p.startRecording(file)).ok());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 1000);
-        QVERIFY(QFile::remove(file));
-        const int check = int(shortTiming().recordingCheck.count());
-        QTest::qWait(check - 300);
+        QTest::qWait(int(shortTiming().recordingCheck.count()) - 300);
         QVERIFY(!p.lastError());
         QTRY_COMPARE_WITH_TIMEOUT(p.lastError(), std::optional<QString>(emptyText), 1500);
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(p.isRecording());
         await(p.stopRecording());
+        QVERIFY(!p.isRecording());
     }
 
     void disposeStopsEverything()
