@@ -1,3 +1,4 @@
+#include "player/scripted_player.h"
 #include "services/api/api_client.h"
 #include "services/player/mpv_player.h"
 #include "services/player/recording_paths.h"
@@ -128,6 +129,7 @@ private slots:
     void failedPlaysEndWithAText_data();
     void failedPlaysEndWithAText();
     void failedVideoFallsBackToAudio();
+    void playerErrorWithoutAStationIsShown();
     void listeningIsReportedEachPeriod();
     void recordingMessages();
 
@@ -383,6 +385,9 @@ void TestAppStatePlayback::failedPlaysEndWithAText()
         std::optional<QString>(QStringLiteral("Impossibile riprodurre Radio Guasta") + cannotPlay));
     QVERIFY(!f.state.isPlaying());
     QVERIFY(!f.state.timers().isRunning(QStringLiteral("listenTimer")));
+    // Nothing plays, so a resume of the application keeps the failure on screen.
+    f.state.clearTransientPlaybackError();
+    QVERIFY(f.state.playbackError());
 }
 
 void TestAppStatePlayback::failedVideoFallsBackToAudio()
@@ -399,6 +404,32 @@ void TestAppStatePlayback::failedVideoFallsBackToAudio()
         f.state.playbackError(), std::optional<QString>(QStringLiteral("Video non disponibile, riproduco l’audio.")));
     QVERIFY(f.state.isPlaying());
     QVERIFY(!f.state.videoMode());
+    f.state.clearTransientPlaybackError();
+    QCOMPARE(f.state.playbackError(), std::nullopt);
+}
+
+void TestAppStatePlayback::playerErrorWithoutAStationIsShown()
+{
+    ScriptedPlayer* scripted = nullptr;
+    StationPlayer player(
+        [&scripted](const MediaPlayer::Config& config) -> std::unique_ptr<MediaPlayer> {
+            auto p = std::make_unique<ScriptedPlayer>(config);
+            scripted = p.get();
+            return p;
+        },
+        Fixture::playerTiming());
+    TestProfile profile;
+    SqlitePreferenceStore prefs(profile.prefsPath());
+    MemoryCredentialStore credentials;
+    ApiClient api(m_origin, QStringLiteral("key"));
+    AppState state(&api, &prefs, &credentials, &player);
+    QVERIFY(scripted);
+    QCoro::waitFor(state.setVolumeAsync(0.5)); // the engine listens for errors once configured
+    scripted->injectErrorLine(QStringLiteral("Failed to recognize file format."));
+    QTRY_VERIFY_WITH_TIMEOUT(player.lastError().has_value(), 3000);
+    QCOMPARE(state.playbackError(),
+        std::optional<QString>(QStringLiteral("Errore riproduzione: Failed to recognize file format.")));
+    state.dispose();
 }
 
 void TestAppStatePlayback::listeningIsReportedEachPeriod()
