@@ -168,12 +168,8 @@ std::optional<Station> AppState::autoPlayStation() const
 QCoro::Task<void> AppState::playFavoriteStation()
 {
     std::optional<Station> station = autoPlayStation();
-    if (!station) {
-        for (qint64 id : std::as_const(m_favoriteIds)) {
-            station = findStation(id);
-            break;
-        }
-    }
+    for (auto it = m_favoriteIds.cbegin(); !station && it != m_favoriteIds.cend(); ++it)
+        station = findStation(*it);
     if (!station)
         co_return;
     Station chosen = *station;

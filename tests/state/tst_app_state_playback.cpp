@@ -272,13 +272,20 @@ void TestAppStatePlayback::playPauseResumeAndStop()
     QVERIFY(!f.state.nowPlaying());
     QVERIFY(!f.state.currentProgramStationId());
     QVERIFY(!f.state.timers().isRunning(QStringLiteral("listenTimer")));
+
+    // The card asks for a station's programme once; stand-by records have none.
+    QCoro::waitFor(f.state.ensureCurrentProgram(2));
+    QCOMPARE(f.state.currentProgramStationId(), std::optional<qint64>(2));
+    QCoro::waitFor(f.state.ensureCurrentProgram(0));
+    QCOMPARE(f.state.currentProgramStationId(), std::optional<qint64>(2));
 }
 
 void TestAppStatePlayback::togglePlayStopPlaysTheFirstFavourite()
 {
-    const QStringList favorites{QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("5")};
+    // 999 is not in the catalog and is passed over.
+    const QStringList favorites{QStringLiteral("999"), QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("5")};
     Fixture f(m_origin, {}, {{PrefKeys::favorites, favorites}});
-    QCOMPARE(f.state.favoriteIds(), (QList<qint64>{4, 2, 5}));
+    QCOMPARE(f.state.favoriteIds(), (QList<qint64>{999, 4, 2, 5}));
     QCoro::waitFor(f.state.togglePlayStop());
     QCOMPARE(f.state.currentStation()->id(), 4);
     QVERIFY(f.state.isPlaying());
