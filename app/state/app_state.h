@@ -272,7 +272,7 @@ private:
     QCoro::Task<void> finishInitInBackground();
 
     void applyCatalog(QList<Station> list, bool seed, bool offline, QList<Station> popular,
-        std::optional<QString> revision, std::optional<Timestamp> syncedAt);
+                      std::optional<QString> revision, std::optional<Timestamp> syncedAt);
     void applyQueryFilter();
     void refreshStationOfTheDayLocal();
     QCoro::Task<void> applyIdMerges(QHash<qint64, qint64> merges);

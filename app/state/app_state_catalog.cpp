@@ -33,20 +33,20 @@ QCoro::Task<void> AppState::loadLocalCatalog()
     if (!self)
         co_return;
     if (cached && cached->isNotEmpty()) {
-        applyCatalog(
-            std::move(cached->stations), false, true, std::move(cached->popular), cached->revision, cached->syncedAt);
+        applyCatalog(std::move(cached->stations), false, true, std::move(cached->popular), cached->revision,
+                     cached->syncedAt);
         co_return;
     }
     Result<LocalCatalog> seed = co_await m_catalogStore.loadSeedFallback();
     if (!self)
         co_return;
     if (seed && seed->isNotEmpty())
-        applyCatalog(
-            std::move(seed.value().stations), true, true, std::move(seed.value().popular), std::nullopt, std::nullopt);
+        applyCatalog(std::move(seed.value().stations), true, true, std::move(seed.value().popular), std::nullopt,
+                     std::nullopt);
 }
 
 void AppState::applyCatalog(QList<Station> list, bool seed, bool offline, QList<Station> popular,
-    std::optional<QString> revision, std::optional<Timestamp> syncedAt)
+                            std::optional<QString> revision, std::optional<Timestamp> syncedAt)
 {
     m_index = CatalogIndex(CatalogRules::sortedByName(std::move(list)));
     m_lastFilter.valid = false;

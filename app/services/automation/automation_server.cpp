@@ -170,11 +170,11 @@ QJsonObject AutomationServer::click(const QString& objectName)
         return failure(QStringLiteral("no visible item named ") + objectName);
     const QPointF scenePos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF globalPos = m_window->mapToGlobal(scenePos);
-    QMouseEvent press(
-        QEvent::MouseButtonPress, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QGuiApplication::sendEvent(m_window, &press);
-    QMouseEvent release(
-        QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QGuiApplication::sendEvent(m_window, &release);
     return success();
 }

@@ -94,7 +94,8 @@ public:
     // The fixed rules of Part 3.1, public for their tests.
     static const QStringList& requestHeaders();
     static bool isBenignMpvNoise(const QString& text);
-    static std::optional<QString> cleanMediaTitle(const QString& raw, const std::optional<QString>& stationName);
+    static std::optional<QString> cleanMediaTitle(const QString& raw,
+                                                  const std::optional<QString>& stationName);
     static QString resolveStreamUrl(const QString& url, const QString& marker, const QString& replacement);
     // With the build's stream override.
     static QString resolveStreamUrl(const QString& url);
@@ -102,7 +103,8 @@ public:
     static constexpr char retryText[] = "Stream non avviato, riprova";
     static constexpr char notStartedText[] = "Stream non avviato";
     static constexpr char notPlayingText[] = "Avvia la riproduzione prima di registrare";
-    static constexpr char emptyRecordingText[] = "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
+    static constexpr char emptyRecordingText[] =
+        "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
 
 signals:
     void changed();
