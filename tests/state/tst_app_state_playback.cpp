@@ -1,5 +1,6 @@
 #include "player/scripted_player.h"
 #include "services/api/api_client.h"
+#include "services/media_session/media_session_bridge.h"
 #include "services/player/mpv_player.h"
 #include "services/player/recording_paths.h"
 #include "services/player/station_player.h"
@@ -106,6 +107,19 @@ qint64 listenedSeconds(const DevServiceProcess& service, qint64 stationId)
     return state.value(QStringLiteral("listenSeconds")).toObject().value(QString::number(stationId)).toInteger();
 }
 
+// The platform's media session, which this platform lacks: it keeps what it was last given.
+class RecordingBridge final : public MediaSessionBridge {
+public:
+    void setMetadata(const QString& artworkUrl, const QString& subtitle, const QString& title) override
+    {
+        last = {artworkUrl, subtitle, title};
+    }
+    void dispose() override { disposed = true; }
+
+    QStringList last;
+    bool disposed = false;
+};
+
 } // namespace
 
 class TestAppStatePlayback : public QObject {
@@ -130,6 +144,7 @@ private slots:
     void failedPlaysEndWithAText();
     void failedVideoFallsBackToAudio();
     void playerErrorWithoutAStationIsShown();
+    void mediaSessionFollowsTheAnswer();
     void listeningIsReportedEachPeriod();
     void recordingMessages();
 
@@ -437,6 +452,27 @@ void TestAppStatePlayback::playerErrorWithoutAStationIsShown()
     QCOMPARE(state.playbackError(),
         std::optional<QString>(QStringLiteral("Errore riproduzione: Failed to recognize file format.")));
     state.dispose();
+}
+
+void TestAppStatePlayback::mediaSessionFollowsTheAnswer()
+{
+    RecordingBridge bridge;
+    {
+        Fixture f(m_origin);
+        f.state.setMediaSession(&bridge);
+        f.play(1);
+        // The answer changes with the stream's titles; compare with the one the state holds now.
+        const auto expected = [&f]() -> QStringList {
+            const std::optional<NowPlayingInfo> info = f.state.nowPlaying();
+            const std::optional<Station> station = f.state.currentStation();
+            if (!info || !info->title() || !station)
+                return {};
+            const QString artwork = f.state.nowPlayingArtworkUrl().value_or(station->logoUrl().value_or(QString()));
+            return {artwork, info->artist().value_or(station->name()), *info->title()};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!expected().isEmpty() && bridge.last == expected(), 5000);
+    }
+    QVERIFY(bridge.disposed);
 }
 
 void TestAppStatePlayback::listeningIsReportedEachPeriod()
