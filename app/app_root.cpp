@@ -5,10 +5,12 @@
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
+#include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/app_state.h"
 #include "util/startup_trace.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -86,8 +88,18 @@ QCoro::Task<void> AppRoot::ensureState()
     if (!self)
         co_return;
 
+    m_player = std::make_unique<StationPlayer>();
     m_api = std::make_unique<ApiClient>(ServiceOrigin::current(), QString::fromUtf8(BuildConfig::apiKey));
-    m_state = new AppState(m_api.get(), m_services.prefs.get(), m_services.credentials.get());
+    m_state = new AppState(m_api.get(), m_services.prefs.get(), m_services.credentials.get(), m_player.get());
     AppState::setShared(m_state);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppRoot::onApplicationStateChanged);
     emit changed();
+}
+
+void AppRoot::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive || !m_state)
+        return;
+    m_player->noteAppResumed();
+    m_state->clearTransientPlaybackError();
 }

@@ -15,6 +15,7 @@ class ApiClient;
 class CredentialStore;
 class PreferenceStore;
 class QQuickWindow;
+class StationPlayer;
 
 // The logic of the root view `VelloraApp`: shows the start-up splash with progress, builds the
 // long-lived services and the state, runs the state's start-up and reveals the home shell.
@@ -55,10 +56,12 @@ signals:
 private:
     QCoro::Task<void> ensureState();
     void reportSplash(double fraction, const QString& label);
+    void onApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<QQuickWindow> m_window;
     QStringList m_args;
     Services m_services;
+    std::unique_ptr<StationPlayer> m_player;
     std::unique_ptr<ApiClient> m_api;
     AppState* m_state = nullptr;
     bool m_bootstrapStarted = false;

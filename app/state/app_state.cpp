@@ -4,7 +4,9 @@
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
+#include "services/media_session/media_session_bridge.h"
 #include "services/player/recording_paths.h"
+#include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/pref_keys.h"
 #include "util/station_of_the_day.h"
@@ -46,15 +48,19 @@ QString newPresenceSid()
 
 } // namespace
 
-AppState::AppState(ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, QObject* parent)
+AppState::AppState(
+    ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, StationPlayer* player, QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_prefs(prefs)
     , m_credentials(credentials)
+    , m_player(player)
     , m_timers(this)
     , m_catalogStore(prefs)
     , m_catalogApi(api)
 {
+    if (m_player)
+        connect(m_player, &StationPlayer::changed, this, &AppState::onPlayerChanged);
 }
 
 AppState::~AppState()
@@ -149,10 +155,13 @@ QCoro::Task<void> AppState::init(Progress progress)
 
     report(0.28, QStringLiteral("Avvio…"));
 
-    // The start-with-login query, the updater and the player's volume join here with their services.
+    // The start-with-login query and the updater join here with their services.
 
     const QString folder = m_prefs->getString(PrefKeys::recordingFolder).value_or(QString()).trimmed();
     m_recordingFolder = folder.isEmpty() ? RecordingPaths::defaultFolder() : folder;
+
+    if (m_player)
+        m_player->setVolume(m_volume);
 
     report(0.48, QStringLiteral("Catalogo…"));
     co_await loadLocalCatalog();
@@ -227,21 +236,18 @@ void AppState::setLocaleFromView(const QString& code)
     setLocale(code);
 }
 
-void AppState::setVolume(double volume)
-{
-    m_volume = std::clamp(volume, 0.0, 1.0);
-    if (m_volume > 0.001)
-        m_volumeBeforeMute = m_volume;
-    m_prefs->setDouble(PrefKeys::volume, m_volume);
-    notifyListeners();
-}
-
 void AppState::dispose()
 {
     if (m_disposed)
         return;
     m_disposed = true;
     m_timers.stopAll();
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    if (m_mediaSession)
+        m_mediaSession->dispose();
+    if (m_player)
+        m_player->dispose();
     disconnect(this, &AppState::changed, nullptr, nullptr);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "models/now_playing.h"
 #include "models/station.h"
+#include "models/station_program.h"
 #include "services/api/catalog_api.h"
 #include "services/catalog/catalog_store.h"
 #include "state/catalog_index.h"
@@ -10,6 +12,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSet>
 #include <QVariant>
@@ -21,7 +24,9 @@
 
 class ApiClient;
 class CredentialStore;
+class MediaSessionBridge;
 class PreferenceStore;
+class StationPlayer;
 
 // The one observable application model: every screen reads its fields and calls its operations, and
 // `changed()` is emitted after each change. It lives on the UI thread and is the QML singleton
@@ -55,6 +60,17 @@ class AppState : public QObject {
     Q_PROPERTY(QVariant playbackError READ playbackErrorValue NOTIFY changed)
     Q_PROPERTY(QVariantList watchStationIds READ watchStationIdList NOTIFY changed)
     Q_PROPERTY(QVariant currentProgramStationId READ currentProgramStationIdValue NOTIFY changed)
+    Q_PROPERTY(QVariant currentStation READ currentStationValue NOTIFY changed)
+    Q_PROPERTY(QVariant currentStationId READ currentStationIdValue NOTIFY changed)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
+    Q_PROPERTY(QVariant mediaTitle READ mediaTitleValue NOTIFY changed)
+    Q_PROPERTY(bool videoMode READ videoMode NOTIFY changed)
+    Q_PROPERTY(QVariant nowPlayingTrackLine READ nowPlayingTrackLineValue NOTIFY changed)
+    Q_PROPERTY(QVariant nowPlayingArtworkUrl READ nowPlayingArtworkUrlValue NOTIFY changed)
+    Q_PROPERTY(QVariant nowPlayingHost READ nowPlayingHostValue NOTIFY changed)
+    Q_PROPERTY(QVariant nowPlayingProgramLine READ nowPlayingProgramLineValue NOTIFY changed)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY changed)
+    Q_PROPERTY(QVariant recordingPath READ recordingPathValue NOTIFY changed)
     // Listener
     Q_PROPERTY(QVariantList favoriteIds READ favoriteIdList NOTIFY changed)
     Q_PROPERTY(QVariant listenerId READ listenerIdValue NOTIFY changed)
@@ -89,7 +105,16 @@ public:
     // Called with each start-up step's fraction (clamped to 0..1) and label.
     using Progress = std::function<void(double, const QString&)>;
 
-    AppState(ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, QObject* parent = nullptr);
+    // The periods of the playback timers; tests shorten them.
+    struct PlaybackTiming {
+        int listenMs = 60000;
+        int nowPlayingMs = 25000;
+        int recordingUiMs = 1000;
+    };
+
+    // `player` may be null where playback is not used (tests, benchmarks); the state never owns it.
+    AppState(ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, StationPlayer* player,
+        QObject* parent = nullptr);
     ~AppState() override;
 
     // The state alive in this process, or null; the QML singleton answers it.
@@ -103,7 +128,56 @@ public:
 
     // Operations reachable from QML and from the automation hook.
     Q_INVOKABLE void setLocaleFromView(const QString& code);
-    Q_INVOKABLE void setVolume(double volume);
+
+    // Playback control. The view forms start the awaitable operations of the same meaning.
+    QCoro::Task<void> play(Station station, std::optional<bool> video = std::nullopt);
+    QCoro::Task<void> stopPlaybackAsync();
+    QCoro::Task<void> togglePlayStop();
+    QCoro::Task<void> togglePlayAsync();
+    QCoro::Task<void> playFavoriteStation();
+    QCoro::Task<void> playNextFavorite();
+    QCoro::Task<void> toggleWatch(Station station);
+    QCoro::Task<void> setVolumeAsync(double value);
+    QCoro::Task<void> toggleMuteAsync();
+    // A Station value or a station id.
+    Q_INVOKABLE void play(const QVariant& stationOrId);
+    Q_INVOKABLE void stopPlayback();
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void setVolume(double value);
+    Q_INVOKABLE void toggleWatch(qint64 stationId);
+    Q_INVOKABLE bool wantsWatch(const Station& station) const;
+    std::optional<Station> autoPlayStation() const;
+    void clearTransientPlaybackError();
+    void setPlaybackTiming(PlaybackTiming timing) { m_playbackTiming = timing; }
+    void setMediaSession(MediaSessionBridge* bridge) { m_mediaSession = bridge; }
+    StationPlayer* player() const;
+    std::optional<Station> currentStation() const;
+    bool isPlaying() const;
+    bool videoMode() const;
+
+    // Now playing: the service's answer, the programme on air and the lines the screens show.
+    QCoro::Task<void> ensureCurrentProgram(qint64 stationId);
+    static std::optional<StationProgram> pickCurrentProgram(
+        const QList<StationProgram>& programs, const QDateTime& now = QDateTime::currentDateTime());
+    static std::optional<QString> trackLine(
+        const std::optional<QString>& streamTitle, const std::optional<NowPlayingInfo>& answer);
+    static std::optional<QString> programLine(
+        const std::optional<NowPlayingInfo>& answer, const std::optional<StationProgram>& program);
+    static std::optional<QString> hostLine(
+        const std::optional<NowPlayingInfo>& answer, const std::optional<StationProgram>& program);
+    std::optional<QString> nowPlayingTrackLine() const;
+    std::optional<QString> nowPlayingArtworkUrl() const;
+    std::optional<QString> nowPlayingHost() const;
+    std::optional<QString> nowPlayingProgramLine() const;
+    std::optional<NowPlayingInfo> nowPlaying() const { return m_nowPlaying; }
+    std::optional<StationProgram> currentProgram() const { return m_currentProgram; }
+
+    // Recording: an error text to show when starting failed, none on success.
+    QCoro::Task<std::optional<QString>> startRecording();
+    QCoro::Task<void> stopRecording();
+    QCoro::Task<void> openRecordingFolder();
+    bool isRecording() const;
 
     // Catalog: the local copy, the sync with the service and browsing.
     QCoro::Task<void> loadLocalCatalog();
@@ -186,6 +260,14 @@ signals:
 
 private:
     void notifyListeners() { emit changed(); }
+    void onPlayerChanged();
+    void syncListenTimer();
+    void onListenTick();
+    void syncNowPlayingPoll();
+    QCoro::Task<void> refreshNowPlaying();
+    QCoro::Task<void> loadCurrentProgram(qint64 stationId);
+    void syncMediaSessionMetadata();
+    void startRecordingUiTimer();
     QCoro::Task<void> restoreListenerToken();
     QCoro::Task<void> finishInitInBackground();
 
@@ -223,10 +305,21 @@ private:
     QVariant autoPlayStationNameValue() const;
     QVariant updateMessageValue() const;
     QVariant recordingMessageValue() const;
+    QVariant currentStationValue() const;
+    QVariant currentStationIdValue() const;
+    QVariant mediaTitleValue() const;
+    QVariant nowPlayingTrackLineValue() const;
+    QVariant nowPlayingArtworkUrlValue() const;
+    QVariant nowPlayingHostValue() const;
+    QVariant nowPlayingProgramLineValue() const;
+    QVariant recordingPathValue() const;
 
     ApiClient* m_api;
     PreferenceStore* m_prefs;
     CredentialStore* m_credentials;
+    QPointer<StationPlayer> m_player;
+    MediaSessionBridge* m_mediaSession = nullptr;
+    PlaybackTiming m_playbackTiming;
     StateTimers m_timers;
     CatalogStore m_catalogStore;
     CatalogApi m_catalogApi;
@@ -264,6 +357,8 @@ private:
     std::optional<QString> m_playbackError;
     QSet<qint64> m_watchStationIds;
     std::optional<qint64> m_currentProgramStationId;
+    std::optional<StationProgram> m_currentProgram;
+    std::optional<NowPlayingInfo> m_nowPlaying;
 
     QList<qint64> m_favoriteIds;
     std::optional<qint64> m_listenerId;

@@ -2,6 +2,7 @@
 // the browsing filters, facets, the newest stations and the station of the day.
 #include "state/app_state.h"
 
+#include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/catalog_rules.h"
 #include "state/pref_keys.h"
@@ -260,7 +261,8 @@ std::optional<Station> AppState::findStation(qint64 id) const
         if (it != list->cend())
             return *it;
     }
-    // The player's current station joins this lookup with the player.
+    if (m_player && m_player->currentStation() && m_player->currentStation()->id() == id)
+        return m_player->currentStation();
     return std::nullopt;
 }
 

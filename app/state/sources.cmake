@@ -7,4 +7,7 @@ target_sources(vellora_app PRIVATE
     state/facet_list_model.h state/facet_list_model.cpp
     state/app_state.h state/app_state.cpp
     state/app_state_catalog.cpp
+    state/app_state_playback.cpp
+    state/app_state_now_playing.cpp
+    state/app_state_recording.cpp
 )

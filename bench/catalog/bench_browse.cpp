@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     QCoro::waitFor(prefs.open());
     NoCredentials credentials;
     ApiClient api(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("key"));
-    AppState state(&api, &prefs, &credentials);
+    AppState state(&api, &prefs, &credentials, nullptr);
 
     const QList<Station> catalog = generate(50000, 20261214u);
     QElapsedTimer applyClock;

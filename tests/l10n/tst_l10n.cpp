@@ -514,7 +514,7 @@ void TestL10n::textsFollowTheState()
     QCoro::waitFor(prefs.open());
     ApiClient api(u"http://127.0.0.1:9"_s, u"key"_s);
     MemoryCredentialStore credentials;
-    AppState state(&api, &prefs, &credentials);
+    AppState state(&api, &prefs, &credentials, nullptr);
 
     // The QML singleton of an engine follows the shared state: a change of language re-labels views.
     AppState::setShared(&state);

@@ -64,6 +64,7 @@ inline StationPlayer::Timing shortTiming()
     t.errorDebounce = 600ms;
     t.resumeGrace = 3000ms;
     t.recordingCheck = 2000ms;
+    t.recordingEmptyLimit = 5000ms;
     return t;
 }
 

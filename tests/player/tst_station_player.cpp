@@ -11,6 +11,10 @@
 
 using namespace PlayerTest;
 
+namespace {
+const QString emptyText = QStringLiteral("Registrazione non avviata (file vuoto). Riprova o cambia emittente.");
+} // namespace
+
 // The player engine against real libmpv and a loopback server, with shortened durations.
 class TestStationPlayer : public QObject {
     Q_OBJECT
@@ -379,9 +383,28 @@ private slots:
         QVERIFY(!p.isRecording());
     }
 
-    void emptyRecordingIsReported()
+    void emptyRecordingIsReportedOnlyAtTheLimit()
     {
-        // The stream stops sending after its first seconds: libmpv records only new data.
+        // At an ordinary rate libmpv creates the file at once but fills its first 256 KiB block only
+        // after about ten seconds: an empty file is no failure until the limit.
+        StationPlayer& p = *m_player;
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("slow.mp3"));
+        QVERIFY(await(p.startRecording(file)).ok());
+        QTest::qWait(int(shortTiming().recordingEmptyLimit.count()) - 500);
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(p.recordingFileSize(), 0);
+        QVERIFY(!p.lastError());
+        QTRY_COMPARE_WITH_TIMEOUT(p.lastError(), std::optional<QString>(emptyText), 2500);
+        QVERIFY(p.isRecording());
+        await(p.stopRecording());
+    }
+
+    void missingRecordingFileIsReportedAtTheFirstCheck()
+    {
+        // The stream stops sending after its first seconds: libmpv records only new data and never
+        // creates the file.
         StationPlayer& p = *m_player;
         m_server.stallAfterBytes = 6 * m_server.bytesPerSecond;
         QTemporaryDir dir;
@@ -393,12 +416,9 @@ private slots:
         QVERIFY(await(p.startRecording(file)).ok());
         QTest::qWait(int(shortTiming().recordingCheck.count()) - 300);
         QVERIFY(!p.lastError());
-        QTRY_COMPARE_WITH_TIMEOUT(p.lastError(),
-                                  std::optional<QString>(QStringLiteral(
-                                      "Registrazione non avviata (file vuoto). Riprova o cambia emittente.")),
-                                  1500);
+        QTRY_COMPARE_WITH_TIMEOUT(p.lastError(), std::optional<QString>(emptyText), 1500);
+        QVERIFY(!QFileInfo::exists(file));
         QVERIFY(p.isRecording());
-        QCOMPARE(p.recordingFileSize(), 0);
         await(p.stopRecording());
         QVERIFY(!p.isRecording());
     }

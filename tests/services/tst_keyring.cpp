@@ -47,7 +47,7 @@ void TestKeyring::legacyTokenMovesIntoKeyring()
     SqlitePreferenceStore prefs(profile.prefsPath());
     KeychainCredentialStore credentials;
     ApiClient api{QString(), QString()};
-    AppState state(&api, &prefs, &credentials);
+    AppState state(&api, &prefs, &credentials, nullptr);
     QCoro::waitFor(state.init(AppState::Progress()));
 
     QVERIFY(state.isListenerSignedIn());
@@ -61,7 +61,7 @@ void TestKeyring::legacyTokenMovesIntoKeyring()
     // The next start restores the session from the keyring alone.
     SqlitePreferenceStore prefsAgain(profile.prefsPath());
     ApiClient apiAgain{QString(), QString()};
-    AppState again(&apiAgain, &prefsAgain, &credentials);
+    AppState again(&apiAgain, &prefsAgain, &credentials, nullptr);
     QCoro::waitFor(again.init(AppState::Progress()));
     QCOMPARE(apiAgain.listenerToken(), QStringLiteral("legacy-token"));
     again.dispose();
@@ -87,7 +87,7 @@ void TestKeyring::withoutKeyringTokenStaysInMemoryOnly()
         SqlitePreferenceStore prefs(profile.prefsPath());
         KeychainCredentialStore credentials;
         ApiClient api{QString(), QString()};
-        AppState state(&api, &prefs, &credentials);
+        AppState state(&api, &prefs, &credentials, nullptr);
         QCoro::waitFor(state.init(AppState::Progress()));
         QVERIFY2(clock.elapsed() < 5000, "start-up waited for an absent keyring");
         QCOMPARE(api.listenerToken(), QStringLiteral("legacy-token"));

@@ -125,7 +125,7 @@ struct Fixture {
         prefs = std::make_unique<SqlitePreferenceStore>(profile.prefsPath());
         QCoro::waitFor(prefs->open());
         api = std::make_unique<ApiClient>(server.origin(), QStringLiteral("key"));
-        state = std::make_unique<AppState>(api.get(), prefs.get(), &credentials);
+        state = std::make_unique<AppState>(api.get(), prefs.get(), &credentials, nullptr);
     }
     ~Fixture() { state->dispose(); }
 
@@ -348,7 +348,7 @@ void TestAppStateCatalog::syncReplacesTheSeedAndCachesIt()
     SqlitePreferenceStore prefs(f.profile.prefsPath());
     QCoro::waitFor(prefs.open());
     ApiClient api(f.server.origin(), QStringLiteral("key"));
-    AppState again(&api, &prefs, &f.credentials);
+    AppState again(&api, &prefs, &f.credentials, nullptr);
     QCoro::waitFor(again.loadLocalCatalog());
     QCOMPARE(ids(again.stations()), (QList<qint64>{1, 2}));
     QVERIFY(again.offline());

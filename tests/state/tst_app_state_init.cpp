@@ -18,7 +18,7 @@ struct Start {
     explicit Start(const QString& prefsPath, MemoryCredentialStore* credentials)
         : prefs(prefsPath)
         , api(QStringLiteral("https://stale.example"), QStringLiteral("stale-key"))
-        , state(&api, &prefs, credentials)
+        , state(&api, &prefs, credentials, nullptr)
     {
         QCoro::waitFor(state.init(AppState::Progress()));
     }
@@ -52,7 +52,6 @@ private slots:
     void legacyTokenMovesToTheCredentialStore();
     void progressStepsInOrder();
     void setLocaleStoresAndNotifies();
-    void setVolumeClampsAndRemembersTheLastAudibleLevel();
     void timersStartOnlyWhenNotRunning();
 };
 
@@ -204,7 +203,7 @@ void TestAppStateInit::progressStepsInOrder()
     SqlitePreferenceStore prefs(profile.prefsPath());
     MemoryCredentialStore credentials;
     ApiClient api{QString(), QString()};
-    AppState state(&api, &prefs, &credentials);
+    AppState state(&api, &prefs, &credentials, nullptr);
     QList<QPair<double, QString>> steps;
     QSignalSpy changed(&state, &AppState::changed);
     AppState::Progress progress = [&steps](double fraction, const QString& label) { steps.append({fraction, label}); };
@@ -231,20 +230,6 @@ void TestAppStateInit::setLocaleStoresAndNotifies()
     }
     Start again(profile.prefsPath(), &credentials);
     QCOMPARE(again.state.locale(), QStringLiteral("es"));
-}
-
-void TestAppStateInit::setVolumeClampsAndRemembersTheLastAudibleLevel()
-{
-    TestProfile profile;
-    MemoryCredentialStore credentials;
-    Start start(profile.prefsPath(), &credentials);
-    start.state.setVolume(0.6);
-    start.state.setVolume(-0.2);
-    QCOMPARE(start.state.volume(), 0.0);
-    QCOMPARE(start.state.volumeBeforeMute(), 0.6);
-    start.state.setVolume(1.7);
-    QCOMPARE(start.state.volume(), 1.0);
-    QCOMPARE(start.prefs.getDouble(PrefKeys::volume), 1.0);
 }
 
 void TestAppStateInit::timersStartOnlyWhenNotRunning()

@@ -217,7 +217,33 @@ void AutomationServer::registerStateOperations()
         co_return QJsonValue();
     });
     addOperation(QStringLiteral("setVolume"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
-        state->setVolume(args.at(0).toDouble());
+        const double value = args.at(0).toDouble();
+        co_await state->setVolumeAsync(value);
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("play"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        const qint64 id = args.at(0).toInteger();
+        std::optional<Station> station = state->findStation(id);
+        if (!station)
+            co_return QStringLiteral("no station ") + QString::number(id);
+        Station chosen = *station;
+        co_await state->play(std::move(chosen));
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("stopPlayback"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
+        co_await state->stopPlaybackAsync();
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("togglePlay"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
+        co_await state->togglePlayAsync();
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("startRecording"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
+        const std::optional<QString> failure = co_await state->startRecording();
+        co_return failure ? QJsonValue(*failure) : QJsonValue();
+    });
+    addOperation(QStringLiteral("stopRecording"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
+        co_await state->stopRecording();
         co_return QJsonValue();
     });
 }

@@ -1,2 +1,3 @@
 target_sources(vellora_app PRIVATE
+    services/media_session/media_session_bridge.h
 )

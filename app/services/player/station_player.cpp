@@ -533,11 +533,22 @@ QCoro::Task<void> StationPlayer::verifyRecordingStarted(QString path)
 {
     QPointer<StationPlayer> self(this);
     co_await PreciseSleep{m_timing.recordingCheck};
-    if (!self || !m_isRecording || m_recordingPath != path)
-        co_return;
-    const QFileInfo file(path);
-    if (file.exists() && file.size() > 0)
-        co_return;
+    // libmpv writes in 256 KiB blocks, so a working recording of a slow stream stays empty for many
+    // seconds: only a missing file, or one still empty at the limit, means the recording failed.
+    std::chrono::milliseconds waited = m_timing.recordingCheck;
+    for (;;) {
+        if (!self || !m_isRecording || m_recordingPath != path)
+            co_return;
+        const QFileInfo file(path);
+        if (!file.exists())
+            break;
+        if (file.size() > 0)
+            co_return;
+        if (waited >= m_timing.recordingEmptyLimit)
+            break;
+        co_await PreciseSleep{m_timing.recordingCheck};
+        waited += m_timing.recordingCheck;
+    }
     m_lastError = QString::fromUtf8(emptyRecordingText);
     notify();
 }

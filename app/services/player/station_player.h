@@ -47,6 +47,8 @@ public:
         std::chrono::milliseconds errorDebounce{1500};
         std::chrono::milliseconds resumeGrace{4000};
         std::chrono::milliseconds recordingCheck{2000};
+        // How long an existing recording file may stay empty before the recording counts as failed.
+        std::chrono::milliseconds recordingEmptyLimit{90000};
         std::chrono::milliseconds recordingStopDelay{250};
     };
 
