@@ -1,0 +1,35 @@
+#include "widgets/station_view_rules.h"
+
+namespace StationViewRules {
+
+QString logoInitials(const Station& station)
+{
+    const QString& shortName = station.shortName().value_or(QString());
+    const QString& source = shortName.isEmpty() ? station.name() : shortName;
+    return source.left(3).toUpper();
+}
+
+QString caption(const Station& station)
+{
+    const QString shortName = station.shortName().value_or(QString());
+    return shortName.isEmpty() ? station.name() : shortName;
+}
+
+QString countryGenreLine(const Station& station)
+{
+    QStringList parts;
+    for (const std::optional<QString>& part : {station.country(), station.genre()}) {
+        if (part && !part->isEmpty())
+            parts.append(*part);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString logoUrl(const Station& station, const QString& overrideUrl)
+{
+    if (!overrideUrl.isNull())
+        return overrideUrl.trimmed();
+    return station.logoUrl().value_or(QString()).trimmed();
+}
+
+} // namespace StationViewRules
