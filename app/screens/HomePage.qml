@@ -87,13 +87,13 @@ ScrollPage {
         spacing: 10
 
         Repeater {
-            model: Math.min(page.popularColumns >= 4 ? 8 : 6, AppState.popularStations.count)
+            model: FirstRowsModel {
+                source: AppState.popularStations
+                limit: page.popularColumns >= 4 ? 8 : 6
+            }
 
             StationActionCard {
-                required property int index
-
                 width: (popularGrid.width - (popularGrid.columns - 1) * popularGrid.spacing) / popularGrid.columns
-                station: AppState.popularStations.get(index)
                 compact: popularGrid.columns === 1 || width < 380
             }
         }
@@ -115,13 +115,13 @@ ScrollPage {
         orientation: ListView.Horizontal
         spacing: 14
         clip: true
-        model: Math.min(8, AppState.newestStations.count)
+        model: FirstRowsModel {
+            source: AppState.newestStations
+            limit: 8
+        }
 
         delegate: StationAvatar {
-            required property int index
-
             large: true
-            station: AppState.newestStations.get(index)
             onClicked: StationActions.play(station)
         }
     }

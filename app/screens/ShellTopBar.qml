@@ -10,7 +10,11 @@ Item {
 
     required property ShellState shell
     property bool wide: true
+    // The logo is drawn within this width, or within the room the other controls leave when less.
+    readonly property real logoMaxWidth: wide ? Theme.topBar.wideLogoMaxWidth : Theme.topBar.narrowLogoMaxWidth
+    readonly property real searchWidth: wide ? Theme.topBar.wideSearchWidth : Theme.topBar.narrowSearchWidth
 
+    objectName: "topBar"
     implicitHeight: Theme.topBar.height
 
     RowLayout {
@@ -74,9 +78,7 @@ Item {
                 objectName: "topBarBrand"
                 anchors.centerIn: parent
                 logoHeight: bar.wide ? 36 : 30
-                maxWidth: Math.max(0, Math.min(brandSlot.width - 16,
-                                               bar.wide ? Theme.topBar.wideLogoMaxWidth
-                                                        : Theme.topBar.narrowLogoMaxWidth))
+                maxWidth: Math.max(0, Math.min(brandSlot.width - 16, bar.logoMaxWidth))
             }
         }
 
@@ -84,7 +86,7 @@ Item {
             id: search
 
             objectName: "topSearchField"
-            Layout.preferredWidth: bar.wide ? Theme.topBar.wideSearchWidth : Theme.topBar.narrowSearchWidth
+            Layout.preferredWidth: bar.searchWidth
             placeholderText: Texts.t("search") + "..."
             Component.onCompleted: text = bar.shell.searchText
             onTextEdited: bar.shell.searchText = text

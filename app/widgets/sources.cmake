@@ -3,6 +3,7 @@ target_sources(vellora_app PRIVATE
     widgets/station_view_rules.h widgets/station_view_rules.cpp
     widgets/station_views.h widgets/station_views.cpp
     widgets/station_actions.h widgets/station_actions.cpp
+    widgets/first_rows_model.h widgets/first_rows_model.cpp
     widgets/cached_network_access_factory.h widgets/cached_network_access_factory.cpp
     widgets/logo_warning_filter.h widgets/logo_warning_filter.cpp
 )
