@@ -1,26 +1,26 @@
 #include "widgets/cached_network_access_factory.h"
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QNetworkRequest>
 #include <QStandardPaths>
 
 namespace {
 
-// Logos change rarely and their servers often send no freshness information: a stored copy is used
-// without asking the network again; only what is missing is fetched.
-class PreferCacheNetworkAccessManager : public QNetworkAccessManager {
+// Logo servers often send no freshness information, and the network would then be asked again for
+// every logo shown. Such images count as fresh for a week from when they were fetched; an image
+// whose server says how long it stays fresh keeps that.
+class ImageDiskCache : public QNetworkDiskCache {
 public:
-    using QNetworkAccessManager::QNetworkAccessManager;
+    using QNetworkDiskCache::QNetworkDiskCache;
 
-protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& original, QIODevice* body) override
+    QIODevice* prepare(const QNetworkCacheMetaData& metaData) override
     {
-        if (op != GetOperation)
-            return QNetworkAccessManager::createRequest(op, original, body);
-        QNetworkRequest request(original);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-        return QNetworkAccessManager::createRequest(op, request, body);
+        if (metaData.expirationDate().isValid())
+            return QNetworkDiskCache::prepare(metaData);
+        QNetworkCacheMetaData kept(metaData);
+        kept.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(CachedNetworkAccessFactory::freshDays));
+        return QNetworkDiskCache::prepare(kept);
     }
 };
 
@@ -33,8 +33,8 @@ CachedNetworkAccessFactory::CachedNetworkAccessFactory(QString cacheFolder)
 
 QNetworkAccessManager* CachedNetworkAccessFactory::create(QObject* parent)
 {
-    auto* manager = new PreferCacheNetworkAccessManager(parent);
-    auto* cache = new QNetworkDiskCache(manager);
+    auto* manager = new QNetworkAccessManager(parent);
+    auto* cache = new ImageDiskCache(manager);
     cache->setCacheDirectory(m_folder);
     cache->setMaximumCacheSize(maximumCacheBytes);
     manager->setCache(cache);

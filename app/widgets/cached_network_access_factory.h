@@ -15,6 +15,8 @@ public:
     // The folder under the per-user cache location.
     static QString defaultFolder();
     static constexpr qint64 maximumCacheBytes = 64 * 1024 * 1024;
+    // How long an image that its server sends without freshness information is used without asking again.
+    static constexpr int freshDays = 7;
 
 private:
     QString m_folder;

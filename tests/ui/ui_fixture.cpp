@@ -96,13 +96,13 @@ std::unique_ptr<QQuickView> UiFixture::show(const QString& path, QSize size)
     return view;
 }
 
-std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, QSize size)
+std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVariantMap& properties, QSize size)
 {
     auto view = prepare(size);
     auto* component = new QQmlComponent(view->engine(), view.get());
     component->setData("import QtQuick\nimport QtQuick.Controls\nimport Vellora\n" + qml,
         QUrl(QStringLiteral("qrc:/Vellora/test/View.qml")));
-    auto* root = qobject_cast<QQuickItem*>(component->create());
+    auto* root = qobject_cast<QQuickItem*>(component->createWithInitialProperties(properties));
     if (!root) {
         qWarning() << component->errors();
         return view;

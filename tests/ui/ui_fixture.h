@@ -35,8 +35,10 @@ public:
 
     // A view of the module file `path` ("screens/HomeShell.qml"), shown at the given size.
     std::unique_ptr<QQuickView> show(const QString& path, QSize size = {1280, 720});
-    // A view whose root is the given QML text (it imports QtQuick and Vellora itself).
-    std::unique_ptr<QQuickView> showQml(const QByteArray& qml, QSize size = {800, 600});
+    // A view whose root is the given QML text (it imports QtQuick and Vellora itself), created with
+    // the given values of its properties.
+    std::unique_ptr<QQuickView> showQml(
+        const QByteArray& qml, const QVariantMap& properties = {}, QSize size = {800, 600});
 
     // The folder of the views' image cache; each fixture has its own, shared by its views.
     QString imageCacheFolder() const { return m_profile.path(QStringLiteral("image-cache")); }
