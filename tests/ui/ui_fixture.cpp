@@ -44,7 +44,11 @@ UiFixture::UiFixture(QJsonArray catalog)
         if (request.path() == QLatin1String("/api/stations/catalog")) {
             const QJsonObject body{
                 {QStringLiteral("revision"), QStringLiteral("r1")}, {QStringLiteral("items"), m_catalog}};
-            return ScriptedResponse::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+            ScriptedResponse answer = m_catalogStatus == 200
+                ? ScriptedResponse::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact))
+                : ScriptedResponse::json(m_catalogStatus, "{}");
+            answer.headDelay = m_catalogDelay;
+            return answer;
         }
         if (request.path() == QLatin1String("/api/stations/popular"))
             return ScriptedResponse::json(200, R"({"items":[]})");
@@ -71,6 +75,12 @@ UiFixture::~UiFixture()
 void UiFixture::sync()
 {
     QCoro::waitFor(m_state->refresh(true, true));
+}
+
+void UiFixture::setCatalogAnswer(int status, std::chrono::milliseconds delay)
+{
+    m_catalogStatus = status;
+    m_catalogDelay = delay;
 }
 
 std::unique_ptr<QQuickView> UiFixture::prepare(QSize size)
@@ -151,6 +161,13 @@ QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName)
     for (QQuickItem* child : root->childItems())
         found += findAll(child, objectName);
     return found;
+}
+
+void settle(QQuickWindow& window)
+{
+    QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    QVERIFY(drawn.wait(2000));
 }
 
 void click(QQuickItem* item)

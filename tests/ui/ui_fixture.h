@@ -28,6 +28,8 @@ public:
 
     // Applies the server's catalog (a forced sync with the loading bar).
     void sync();
+    // How the server answers the catalog from now on: the status (200 sends the catalog) and a delay.
+    void setCatalogAnswer(int status, std::chrono::milliseconds delay = {});
     AppState& state() { return *m_state; }
     TestHttpServer& server() { return m_server; }
     SqlitePreferenceStore& prefs() { return *m_prefs; }
@@ -50,6 +52,8 @@ private:
     TestHttpServer m_server;
     MemoryCredentialStore m_credentials;
     QJsonArray m_catalog;
+    int m_catalogStatus = 200;
+    std::chrono::milliseconds m_catalogDelay{0};
     std::unique_ptr<SqlitePreferenceStore> m_prefs;
     std::unique_ptr<ApiClient> m_api;
     std::unique_ptr<AppState> m_state;
@@ -65,6 +69,8 @@ QQuickItem* find(QQuickItem* root, const QString& objectName);
 QQuickItem* find(QQuickView& view, const QString& objectName);
 // Every visible item of that name below `root`.
 QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
+// Returns once the window has drawn a frame, so that every item has its place.
+void settle(QQuickWindow& window);
 // A left click in the middle of the item.
 void click(QQuickItem* item);
 // Clicks into a text field and types the ASCII `text`, key by key, as a listener would.
