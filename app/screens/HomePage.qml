@@ -8,7 +8,9 @@ ScrollPage {
     id: page
 
     required property ShellState shell
-    readonly property int popularColumns: Math.max(1, Math.min(4, Math.floor(columnWidth / 300)))
+    readonly property real windowWidth: Window.window ? Window.window.width : width
+    readonly property int popularColumns: windowWidth >= 1200 ? 4 : windowWidth >= 900 ? 2 : 1
+    readonly property bool compactCards: popularColumns === 1 || windowWidth / popularColumns < 380
     readonly property bool hasFavorites: StationActions.favoriteStations.length > 0
 
     objectName: "homePage"
@@ -94,7 +96,7 @@ ScrollPage {
 
             StationActionCard {
                 width: (popularGrid.width - (popularGrid.columns - 1) * popularGrid.spacing) / popularGrid.columns
-                compact: popularGrid.columns === 1 || width < 380
+                compact: page.compactCards
             }
         }
     }
