@@ -15,7 +15,7 @@ ScrollPage {
         id: charts
     }
 
-    Component.onCompleted: charts.startAfterFrame(Window.window)
+    Component.onCompleted: charts.startAfterFirstFrame(page)
 
     Text {
         width: page.columnWidth

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include <QCoroSignal>
+
 namespace {
 
 struct Period {
@@ -15,6 +17,13 @@ struct Period {
 };
 
 constexpr Period periodList[] = {{0, "chartsAll"}, {1, "chartsDay"}, {7, "chartsWeek"}, {30, "chartsMonth"}};
+
+// Announces once that an item is in a window or gone.
+class PlacementRelay : public QObject {
+    Q_OBJECT
+signals:
+    void settled();
+};
 
 CatalogApi* sharedCatalogApi()
 {
@@ -44,15 +53,24 @@ QVariantList ChartsViewModel::periods() const
     return list;
 }
 
-void ChartsViewModel::startAfterFrame(QQuickWindow* window)
+void ChartsViewModel::startAfterFirstFrame(QQuickItem* page)
 {
-    loadAfterFrame(window);
+    loadAfterFirstFrame(page);
 }
 
-QCoro::Task<void> ChartsViewModel::loadAfterFrame(QQuickWindow* window)
+QCoro::Task<void> ChartsViewModel::loadAfterFirstFrame(QQuickItem* page)
 {
     QPointer<ChartsViewModel> self(this);
-    co_await nextFrame(window);
+    QPointer<QQuickItem> guard(page);
+    if (guard && !guard->window()) {
+        PlacementRelay relay;
+        QObject::connect(guard, &QQuickItem::windowChanged, &relay, &PlacementRelay::settled);
+        QObject::connect(guard, &QObject::destroyed, &relay, &PlacementRelay::settled);
+        co_await qCoro(&relay, &PlacementRelay::settled);
+    }
+    if (!self || !guard)
+        co_return;
+    co_await nextFrame(guard->window());
     if (!self)
         co_return;
     co_await load();
@@ -89,3 +107,5 @@ QCoro::Task<void> ChartsViewModel::load()
     m_loading = false;
     emit changed();
 }
+
+#include "charts_view_model.moc"

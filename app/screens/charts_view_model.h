@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QQuickWindow>
+#include <QQuickItem>
 #include <QVariantList>
 
 #include <QCoroTask>
@@ -44,8 +44,8 @@ public:
     bool showsTrending() const { return showsPopular() && m_trending.count() > 0; }
     QVariantList periods() const;
 
-    // The first load, once `window` has drawn its next frame.
-    Q_INVOKABLE void startAfterFrame(QQuickWindow* window);
+    // The first load, once `page` is in a window and that window has drawn its next frame.
+    Q_INVOKABLE void startAfterFirstFrame(QQuickItem* page);
     // A period other than the current one starts a new load; the current one does nothing.
     Q_INVOKABLE void selectDays(int days);
 
@@ -55,7 +55,7 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> loadAfterFrame(QQuickWindow* window);
+    QCoro::Task<void> loadAfterFirstFrame(QQuickItem* page);
 
     CatalogApi* m_api;
     int m_days = 7;
