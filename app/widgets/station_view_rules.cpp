@@ -1,5 +1,7 @@
 #include "widgets/station_view_rules.h"
 
+#include <QUrl>
+
 namespace StationViewRules {
 
 QString logoInitials(const Station& station)
@@ -27,9 +29,12 @@ QString countryGenreLine(const Station& station)
 
 QString logoUrl(const Station& station, const QString& overrideUrl)
 {
-    if (!overrideUrl.isNull())
-        return overrideUrl.trimmed();
-    return station.logoUrl().value_or(QString()).trimmed();
+    const QString url = (overrideUrl.isNull() ? station.logoUrl().value_or(QString()) : overrideUrl).trimmed();
+    // The address comes from the service: it must not make the views read local files or resources.
+    const QString scheme = QUrl(url).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QString();
+    return url;
 }
 
 } // namespace StationViewRules

@@ -18,7 +18,7 @@ QString caption(const Station& station);
 QString countryGenreLine(const Station& station);
 
 // The address a logo is loaded from: the override when one is given, else the station's logo, trimmed;
-// empty when there is nothing to load.
+// empty when there is nothing to load, and for any address that is not http or https.
 QString logoUrl(const Station& station, const QString& overrideUrl = {});
 
 } // namespace StationViewRules

@@ -209,6 +209,11 @@ void TestViewRules::logoUrl_data()
     QTest::newRow("artwork in its place")
         << text("http://a/l.png") << QStringLiteral(" http://a/art.jpg") << "http://a/art.jpg";
     QTest::newRow("blank artwork hides the logo") << text("http://a/l.png") << QStringLiteral("  ") << "";
+    QTest::newRow("secure, any case") << text("HTTPS://a/l.webp") << QString() << "HTTPS://a/l.webp";
+    QTest::newRow("local file") << text("file:///etc/hosts") << QString() << "";
+    QTest::newRow("resource") << text("qrc:/Vellora/assets/brand/mark.png") << QString() << "";
+    QTest::newRow("path without origin") << text("/logos/1.svg") << QString() << "";
+    QTest::newRow("local artwork") << text("http://a/l.png") << QStringLiteral("file:///tmp/a.png") << "";
 }
 
 void TestViewRules::logoUrl()
