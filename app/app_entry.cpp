@@ -5,6 +5,8 @@
 #include "services/credentials/keychain_credential_store.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "theme/app_fonts.h"
+#include "widgets/cached_network_access_factory.h"
+#include "widgets/logo_warning_filter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -39,6 +41,9 @@ std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& ar
     services.credentials = std::make_unique<KeychainCredentialStore>();
     auto root = std::make_unique<AppRoot>(&view, args, std::move(services));
 
+    static CachedNetworkAccessFactory imageCache(CachedNetworkAccessFactory::defaultFolder());
+    view.engine()->setNetworkAccessManagerFactory(&imageCache);
+    LogoWarningFilter::install(view.engine());
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(root.get())}});

@@ -5,7 +5,47 @@ set(VELLORA_QML_FILES
     VelloraApp.qml
     theme/Theme.qml
     screens/HomeShell.qml
+    screens/ShellTopBar.qml
+    screens/BottomNavigation.qml
+    screens/BrandLogo.qml
+    screens/SectionHeader.qml
+    screens/EmptyState.qml
+    screens/PushedPage.qml
+    screens/AccountPage.qml
+    screens/HomePage.qml
+    screens/CatalogPage.qml
+    screens/CatalogHub.qml
+    screens/CatalogResults.qml
+    screens/FacetGrid.qml
+    screens/FacetCard.qml
+    screens/RefinementChips.qml
+    screens/OfflineBanner.qml
+    screens/ChartsPage.qml
+    screens/FavoritesPage.qml
+    screens/SettingsPage.qml
     widgets/AppSplash.qml
+    widgets/MaterialIcon.qml
+    widgets/IconButton.qml
+    widgets/SurfaceCard.qml
+    widgets/CardButton.qml
+    widgets/ChoiceChip.qml
+    widgets/SearchField.qml
+    widgets/ThemedDivider.qml
+    widgets/ThemedSlider.qml
+    widgets/ThinProgressBar.qml
+    widgets/FilledButton.qml
+    widgets/TextLinkButton.qml
+    widgets/AppBar.qml
+    widgets/ScrollPage.qml
+    widgets/GenreIcon.qml
+    widgets/StationLogo.qml
+    widgets/StationTile.qml
+    widgets/TitleBlock.qml
+    widgets/PlaylistButton.qml
+    widgets/FavoriteButton.qml
+    widgets/PlayButton.qml
+    widgets/StationActionCard.qml
+    widgets/StationAvatar.qml
     l10n/Texts.qml
 )
 set(VELLORA_QML_RESOURCES

@@ -1,19 +1,130 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Vellora
 
-// The home shell: the pages arrive with the shell and its widgets.
+// The main window's content once start-up has finished: the top bar, the page of the selected tab,
+// the now-playing bar and the bottom navigation; the account page is pushed over it.
 Rectangle {
+    id: view
+
     objectName: "homeShell"
     color: Theme.background
 
-    Image {
-        anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.topMargin: 24
-        width: 220
-        height: width * sourceSize.height / Math.max(1, sourceSize.width)
-        source: "../assets/brand/horizontal-dark.png"
-        fillMode: Image.PreserveAspectFit
-        mipmap: true
+    ShellState {
+        id: shellState
+
+        onAccountRequested: stack.push(accountPage)
+    }
+
+    StackView {
+        id: stack
+
+        anchors.fill: parent
+        initialItem: frame
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Back, "Escape"]
+        enabled: stack.depth > 1
+        onActivated: stack.pop()
+    }
+
+    Item {
+        id: frame
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            ShellTopBar {
+                Layout.fillWidth: true
+                shell: shellState
+                wide: ShellViews.isWide(view.width)
+            }
+
+            Loader {
+                id: page
+
+                objectName: "shellPage"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: [homePage, catalogPage, favoritesPage, chartsPage, settingsPage][shellState.tabIndex]
+                onLoaded: appear.restart()
+
+                NumberAnimation {
+                    id: appear
+
+                    target: page.item
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 160
+                    easing.type: Easing.OutCubic
+                }
+            }
+
+            // The now-playing bar takes its place here, between the page and the navigation.
+            Item {
+                objectName: "nowPlayingSlot"
+                Layout.fillWidth: true
+                implicitHeight: childrenRect.height
+            }
+
+            BottomNavigation {
+                Layout.fillWidth: true
+                shell: shellState
+            }
+        }
+    }
+
+    Component {
+        id: homePage
+
+        HomePage {
+            shell: shellState
+        }
+    }
+
+    Component {
+        id: catalogPage
+
+        CatalogPage {
+            shell: shellState
+        }
+    }
+
+    Component {
+        id: favoritesPage
+
+        FavoritesPage {
+            shell: shellState
+        }
+    }
+
+    Component {
+        id: chartsPage
+
+        ChartsPage {}
+    }
+
+    Component {
+        id: settingsPage
+
+        SettingsPage {}
+    }
+
+    Component {
+        id: accountPage
+
+        PushedPage {
+            objectName: "accountPushedPage"
+            title: Texts.t("account")
+            onBack: stack.pop()
+
+            AccountPage {
+                anchors.fill: parent
+            }
+        }
     }
 }

@@ -1,8 +1,10 @@
 pragma Singleton
 import QtQuick
 
-// The one source of the application's colours, fonts and shared metrics.
+// The one source of the application's colours, fonts, metrics and the styles of the shared controls.
 QtObject {
+    id: theme
+
     readonly property color background: "#050816"
     readonly property color surface: "#11182D"
     readonly property color navigation: "#0B1024"
@@ -14,10 +16,107 @@ QtObject {
     readonly property color outline: "#27304A"
     readonly property color error: "#CF6679"
 
+    // Text on the accents: white on the primary, black on the secondary.
+    readonly property color textOnPrimary: "#FFFFFF"
+    readonly property color textOnSecondary: "#000000"
+    // The fallback behind a logo that has no colour of its own: a faint tint of the primary accent.
+    readonly property color primaryTint: Qt.rgba(primary.r, primary.g, primary.b, 0.16)
+    // A surface under the pointer or pressed.
+    readonly property color surfaceHover: Qt.lighter(surface, 1.28)
+    readonly property color warning: "#F59E0B"
+    readonly property color live: "#16A34A"
+    // The brand gradient of badges, left to right.
+    readonly property color brandStart: primary
+    readonly property color brandEnd: "#7C3AED"
+
     // "Segoe UI" is the design's face; Inter stands in for it where it is not installed.
     readonly property string fontFamily: "Segoe UI"
     readonly property string iconFontFamily: "Material Icons"
 
+    readonly property QtObject font: QtObject {
+        readonly property int headline: 26
+        readonly property int title: 18
+        readonly property int body: 14
+        readonly property int label: 13
+        readonly property int caption: 12
+    }
+
     readonly property int radius: 12
+    readonly property int smallRadius: 8
     readonly property int spacing: 12
+    // Between rows of a list and cells of a grid.
+    readonly property int gap: 8
+    readonly property int pagePadding: 24
+    readonly property int narrowPagePadding: 14
+    // Pages keep their lines readable on very wide windows.
+    readonly property int maxContentWidth: 1180
+
+    readonly property QtObject appBar: QtObject {
+        readonly property int height: 56
+        readonly property color background: "transparent"
+        readonly property color title: theme.text
+        readonly property int titleSize: 18
+    }
+
+    readonly property QtObject topBar: QtObject {
+        readonly property int height: 68
+        readonly property int avatarSize: 40
+        readonly property int logoHeight: 34
+        readonly property int wideLogoMaxWidth: 320
+        readonly property int narrowLogoMaxWidth: 200
+        readonly property int wideSearchWidth: 340
+        readonly property int narrowSearchWidth: 190
+    }
+
+    readonly property QtObject navigationBar: QtObject {
+        readonly property int height: 74
+        readonly property color background: theme.navigation
+        readonly property color indicator: theme.primary
+        readonly property color selected: theme.text
+        readonly property color unselected: theme.mutedText
+        readonly property int indicatorWidth: 60
+        readonly property int indicatorHeight: 32
+        readonly property int iconSize: 22
+        readonly property int labelSize: 12
+        readonly property int animationMs: 180
+    }
+
+    readonly property QtObject input: QtObject {
+        readonly property int height: 42
+        readonly property color fill: theme.surface
+        readonly property color border: theme.outline
+        readonly property color focusBorder: theme.secondary
+        readonly property color hint: theme.mutedText
+        readonly property int radius: 21
+    }
+
+    readonly property QtObject chip: QtObject {
+        readonly property int height: 34
+        readonly property color background: theme.surface
+        readonly property color border: theme.outline
+        readonly property color selected: theme.primary
+        readonly property color selectedText: theme.textOnPrimary
+        readonly property int radius: 17
+    }
+
+    readonly property QtObject card: QtObject {
+        readonly property color background: theme.surface
+        readonly property color border: theme.outline
+        readonly property color hoverBorder: Qt.lighter(theme.outline, 1.6)
+        readonly property int radius: 14
+        readonly property int padding: 12
+    }
+
+    readonly property QtObject divider: QtObject {
+        readonly property color color: theme.outline
+        readonly property int thickness: 1
+    }
+
+    readonly property QtObject slider: QtObject {
+        readonly property color active: theme.secondary
+        readonly property color thumb: theme.secondary
+        readonly property color inactive: theme.outline
+        readonly property int trackHeight: 4
+        readonly property int thumbSize: 16
+    }
 }

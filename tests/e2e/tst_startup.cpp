@@ -25,11 +25,11 @@ void TestStartup::startsShowsTheShellAndQuitsCleanly()
     QVERIFY(state.value(QStringLiteral("favoriteIds")).isArray());
 
     const QJsonObject call{{QStringLiteral("cmd"), QStringLiteral("call")},
-                           {QStringLiteral("op"), QStringLiteral("setVolume")},
-                           {QStringLiteral("args"), QJsonArray{0.25}}};
+        {QStringLiteral("op"), QStringLiteral("setVolume")}, {QStringLiteral("args"), QJsonArray{0.25}}};
     QVERIFY(app.send(call).value(QStringLiteral("ok")).toBool());
     QCOMPARE(app.state().value(QStringLiteral("volume")).toDouble(), 0.25);
-    const QJsonObject unknown{{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), QStringLiteral("nope")}};
+    const QJsonObject unknown{
+        {QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), QStringLiteral("nope")}};
     QVERIFY(!app.send(unknown).value(QStringLiteral("ok")).toBool());
 
     const QString shot = app.tempPath(QStringLiteral("shell.png"));
@@ -38,11 +38,28 @@ void TestStartup::startsShowsTheShellAndQuitsCleanly()
                 .toBool());
     const QImage image(shot);
     QCOMPARE(image.size(), QSize(1280, 720));
-    QCOMPARE(image.pixelColor(5, 715), QColor(0x05, 0x08, 0x16)); // the window's background
+    QCOMPARE(image.pixelColor(5, 100), QColor(0x05, 0x08, 0x16)); // the window's background
+    QCOMPARE(image.pixelColor(5, 715), QColor(0x0B, 0x10, 0x24)); // the navigation bar
     int lit = 0;
-    for (int x = 500; x < 780; x += 2)
-        lit += image.pixelColor(x, 60).lightness() > 200 ? 1 : 0;
-    QVERIFY2(lit > 0, "the shell's logo is not drawn");
+    for (int x = 100; x < 800; x += 2)
+        lit += image.pixelColor(x, 34).lightness() > 200 ? 1 : 0;
+    QVERIFY2(lit > 0, "the top bar's logo is not drawn");
+
+    // Tabs are selected through the hook and show in the snapshot.
+    QCOMPARE(state.value(QStringLiteral("tabIndex")).toInt(-1), 0);
+    const auto selectTab = [&app](int index) {
+        return app.send({{QStringLiteral("cmd"), QStringLiteral("call")},
+            {QStringLiteral("op"), QStringLiteral("selectTab")}, {QStringLiteral("args"), QJsonArray{index}}});
+    };
+    QCOMPARE(selectTab(3).value(QStringLiteral("result")).toBool(), true);
+    QCOMPARE(app.state().value(QStringLiteral("tabIndex")).toInt(), 3);
+    QCOMPARE(selectTab(5).value(QStringLiteral("result")).toBool(), false);
+    QCOMPARE(app.state().value(QStringLiteral("tabIndex")).toInt(), 3);
+    QVERIFY(app.send({{QStringLiteral("cmd"), QStringLiteral("click")},
+                         {QStringLiteral("objectName"), QStringLiteral("tabCatalog")}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    QCOMPARE(app.state().value(QStringLiteral("tabIndex")).toInt(), 1);
 
     QCOMPARE(app.quit(), 0);
 }

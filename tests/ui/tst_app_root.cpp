@@ -59,8 +59,8 @@ void TestAppRoot::bootstrapShowsEveryStepBeforeTheShell()
     connect(&root, &AppRoot::changed, this, [&] {
         if (frames.isEmpty() || frames.last().label != root.splashLabel() || frames.last().ready != root.ready()
             || frames.last().splashShown != root.showSplash())
-            frames.append({root.splashLabel(), root.splashProgress(), root.ready(), findItem(*view, "homeShell") != nullptr,
-                           root.showSplash()});
+            frames.append({root.splashLabel(), root.splashProgress(), root.ready(),
+                findItem(*view, "homeShell") != nullptr, root.showSplash()});
     });
     root.bootstrap();
     QTRY_VERIFY_WITH_TIMEOUT(!root.showSplash(), 15000);
@@ -70,10 +70,10 @@ void TestAppRoot::bootstrapShowsEveryStepBeforeTheShell()
         if (labels.isEmpty() || labels.last() != f.label)
             labels.append(f.label);
     }
-    QCOMPARE(labels, (QStringList{QStringLiteral("Avvio…"), QStringLiteral("Motore audio…"),
-                                  QStringLiteral("Impostazioni…"), QStringLiteral("Avvio…"),
-                                  QStringLiteral("Catalogo…"), QStringLiteral("Pronto"),
-                                  QStringLiteral("Interfaccia…")}));
+    QCOMPARE(labels,
+        (QStringList{QStringLiteral("Avvio…"), QStringLiteral("Motore audio…"), QStringLiteral("Impostazioni…"),
+            QStringLiteral("Avvio…"), QStringLiteral("Catalogo…"), QStringLiteral("Pronto"),
+            QStringLiteral("Interfaccia…")}));
     QCOMPARE(frames.first().progress, 0.05);
     for (const Frame& f : frames) {
         if (!f.ready)

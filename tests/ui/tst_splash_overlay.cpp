@@ -24,13 +24,8 @@ void TestSplashOverlay::logoGeometry()
     QFETCH(QRectF, expected);
     const QRectF rect = SplashOverlay::logoRect(client, QSizeF(1024, 240));
     QVERIFY2(std::abs(rect.x() - expected.x()) < 0.01 && std::abs(rect.y() - expected.y()) < 0.01
-                 && std::abs(rect.width() - expected.width()) < 0.01
-                 && std::abs(rect.height() - expected.height()) < 0.01,
-             qPrintable(QStringLiteral("got %1,%2 %3x%4")
-                            .arg(rect.x())
-                            .arg(rect.y())
-                            .arg(rect.width())
-                            .arg(rect.height())));
+            && std::abs(rect.width() - expected.width()) < 0.01 && std::abs(rect.height() - expected.height()) < 0.01,
+        qPrintable(QStringLiteral("got %1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
     QVERIFY(SplashOverlay::logoRect(client, QSizeF()).isNull());
 }
 

@@ -1,6 +1,7 @@
 #include "services/automation/automation_server.h"
 
 #include "app_root.h"
+#include "screens/shell_state.h"
 #include "state/app_state.h"
 
 #include <QGuiApplication>
@@ -137,6 +138,13 @@ QCoro::Task<QJsonObject> AutomationServer::handle(QJsonObject command)
     }
     if (cmd == QLatin1String("click"))
         co_return click(command.value(QStringLiteral("objectName")).toString());
+    if (cmd == QLatin1String("resize")) {
+        if (!m_window)
+            co_return failure(QStringLiteral("no window"));
+        m_window->resize(command.value(QStringLiteral("width")).toInt(m_window->width()),
+            command.value(QStringLiteral("height")).toInt(m_window->height()));
+        co_return success();
+    }
     if (cmd == QLatin1String("screenshot"))
         co_return screenshot(command.value(QStringLiteral("path")).toString());
     if (cmd == QLatin1String("quit")) {
@@ -158,6 +166,8 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("ready"), m_root && m_root->ready());
     snapshot.insert(QStringLiteral("shellShown"), m_root && m_root->ready() && !m_root->showSplash());
     snapshot.insert(QStringLiteral("splashLabel"), m_root ? m_root->splashLabel() : QString());
+    const ShellState* shell = ShellState::current();
+    snapshot.insert(QStringLiteral("tabIndex"), shell ? QJsonValue(shell->tabIndex()) : QJsonValue());
     return snapshot;
 }
 
@@ -170,11 +180,11 @@ QJsonObject AutomationServer::click(const QString& objectName)
         return failure(QStringLiteral("no visible item named ") + objectName);
     const QPointF scenePos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF globalPos = m_window->mapToGlobal(scenePos);
-    QMouseEvent press(QEvent::MouseButtonPress, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QGuiApplication::sendEvent(m_window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QGuiApplication::sendEvent(m_window, &release);
     return success();
 }
@@ -215,6 +225,10 @@ void AutomationServer::registerStateOperations()
         const bool force = args.at(0).toBool(false);
         co_await state->refresh(force, true);
         co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("selectTab"), [](AppState*, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        ShellState* shell = ShellState::current();
+        co_return shell && shell->selectTab(args.at(0).toInt(-1));
     });
     addOperation(QStringLiteral("setVolume"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
         const double value = args.at(0).toDouble();

@@ -1,0 +1,62 @@
+import QtQuick
+import Vellora
+
+// The catalog when nothing is being browsed: a lead text, then the genres and the countries as grids.
+ScrollPage {
+    id: hub
+
+    required property CatalogPageModel catalog
+    property real windowWidth: width
+    readonly property int columns: catalog.facetColumns(windowWidth)
+
+    objectName: "catalogHub"
+    spacing: 14
+
+    Text {
+        width: hub.columnWidth
+        text: Texts.t("browseCatalogLead")
+        color: Theme.mutedText
+        font.pixelSize: Theme.font.body
+        wrapMode: Text.Wrap
+    }
+
+    Text {
+        visible: AppState.genreFacets.count > 0
+        topPadding: 6
+        text: Texts.t("genres")
+        color: Theme.text
+        font.pixelSize: Theme.font.title
+        font.weight: Font.Bold
+    }
+
+    FacetGrid {
+        objectName: "genreGrid"
+        objectNamePrefix: "genreFacet"
+        visible: AppState.genreFacets.count > 0
+        width: hub.columnWidth
+        columns: hub.columns
+        model: AppState.genreFacets
+        kind: GenreIconKind.Genre
+        onOpen: label => AppState.openGenre(label)
+    }
+
+    Text {
+        visible: AppState.countryFacets.count > 0
+        topPadding: 10
+        text: Texts.t("countries")
+        color: Theme.text
+        font.pixelSize: Theme.font.title
+        font.weight: Font.Bold
+    }
+
+    FacetGrid {
+        objectName: "countryGrid"
+        objectNamePrefix: "countryFacet"
+        visible: AppState.countryFacets.count > 0
+        width: hub.columnWidth
+        columns: hub.columns
+        model: AppState.countryFacets
+        kind: GenreIconKind.Country
+        onOpen: label => AppState.openCountry(label)
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Layouts
+import Vellora
+
+// The explore tab: a search field that filters as the listener types, the loading bar, the offline
+// banner, and the hub of genres and countries or, while browsing, the results.
+Item {
+    id: page
+
+    required property ShellState shell
+    readonly property real windowWidth: Window.window ? Window.window.width : width
+    readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
+
+    objectName: "catalogPage"
+
+    CatalogPageModel {
+        id: pageModel
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 16
+        spacing: 12
+
+        SearchField {
+            id: field
+
+            objectName: "catalogSearchField"
+            Layout.fillWidth: true
+            Layout.maximumWidth: Theme.maxContentWidth
+            Layout.leftMargin: page.padding
+            Layout.rightMargin: page.padding
+            Layout.alignment: Qt.AlignHCenter
+            clearable: true
+            placeholderText: Texts.t("searchHint")
+            Component.onCompleted: text = pageModel.fieldTextOnShow(text)
+            onTextEdited: AppState.search(text)
+            onAccepted: AppState.search(text)
+        }
+
+        ThinProgressBar {
+            objectName: "catalogLoading"
+            Layout.fillWidth: true
+            visible: AppState.loading
+        }
+
+        OfflineBanner {
+            objectName: "catalogOfflineBanner"
+            Layout.fillWidth: true
+            Layout.maximumWidth: Theme.maxContentWidth
+            Layout.leftMargin: page.padding
+            Layout.rightMargin: page.padding
+            Layout.alignment: Qt.AlignHCenter
+            visible: AppState.offline
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: pageModel.browsing ? results : hub
+        }
+    }
+
+    Component {
+        id: hub
+
+        CatalogHub {
+            catalog: pageModel
+            windowWidth: page.windowWidth
+        }
+    }
+
+    Component {
+        id: results
+
+        CatalogResults {
+            catalog: pageModel
+            padding: page.padding
+            onBack: {
+                field.clear()
+                AppState.clearCatalogBrowse()
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Layouts
+import Vellora
+
+// A section's title in bold, with a text action at its end ("See all >").
+RowLayout {
+    id: header
+
+    property string title
+    property string actionLabel
+    property string actionObjectName
+
+    signal action()
+
+    spacing: Theme.gap
+
+    Text {
+        Layout.fillWidth: true
+        text: header.title
+        color: Theme.text
+        font.pixelSize: Theme.font.title
+        font.weight: Font.Bold
+        elide: Text.ElideRight
+    }
+
+    TextLinkButton {
+        objectName: header.actionObjectName
+        visible: header.actionLabel.length > 0
+        text: header.actionLabel + " >"
+        onClicked: header.action()
+    }
+}

@@ -1,0 +1,81 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vellora
+
+// The settings tab: the interface language and the volume.
+ScrollPage {
+    id: page
+
+    objectName: "settingsPage"
+    spacing: 14
+
+    Text {
+        width: page.columnWidth
+        text: Texts.t("settings")
+        color: Theme.text
+        font.pixelSize: Theme.font.headline
+        font.weight: Font.ExtraBold
+    }
+
+    Text {
+        text: Texts.t("language")
+        color: Theme.mutedText
+        font.pixelSize: Theme.font.label
+        font.weight: Font.DemiBold
+    }
+
+    Flow {
+        width: page.columnWidth
+        spacing: Theme.gap
+
+        Repeater {
+            model: Texts.languages
+
+            ChoiceChip {
+                required property string modelData
+
+                objectName: "language_" + modelData
+                text: modelData.toUpperCase()
+                selected: AppState.locale === modelData
+                onClicked: AppState.setLocaleFromView(modelData)
+            }
+        }
+    }
+
+    ThemedDivider {
+        width: page.columnWidth
+    }
+
+    RowLayout {
+        width: page.columnWidth
+        spacing: 12
+
+        MaterialIcon {
+            name: AppState.volume <= 0 ? "volume_off" : "volume_up"
+            size: 22
+            iconColor: Theme.mutedText
+        }
+
+        ThemedSlider {
+            objectName: "settingsVolume"
+            Layout.fillWidth: true
+            from: 0
+            to: 1
+            value: AppState.volume
+            onMoved: AppState.setVolume(value)
+        }
+
+        Text {
+            Layout.preferredWidth: 44
+            text: Math.round(AppState.volume * 100) + "%"
+            color: Theme.mutedText
+            font.pixelSize: Theme.font.label
+            horizontalAlignment: Text.AlignRight
+        }
+    }
+
+    ThemedDivider {
+        width: page.columnWidth
+    }
+}

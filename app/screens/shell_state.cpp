@@ -1,0 +1,127 @@
+#include "screens/shell_state.h"
+
+#include "screens/shell_rules.h"
+#include "services/desktop/store_package.h"
+#include "state/app_state.h"
+
+namespace {
+
+ShellState* g_current = nullptr;
+
+struct TabInfo {
+    const char* labelKey;
+    const char* icon;
+    const char* selectedIcon;
+    const char* objectName;
+    // The font has this icon only filled: the unselected form is drawn as its outline.
+    bool outlined;
+};
+
+constexpr TabInfo tabInfo[ShellState::tabCount] = {
+    {"home", "home", "home", "tabHome", true},
+    {"catalog", "explore", "explore", "tabCatalog", true},
+    {"favorites", "favorite_border", "favorite", "tabFavorites", false},
+    {"topChart", "show_chart", "show_chart", "tabCharts", false},
+    {"settings", "settings", "settings", "tabSettings", true},
+};
+
+} // namespace
+
+ShellState::ShellState(QObject* parent)
+    : QObject(parent)
+    , m_state(AppState::shared())
+{
+    g_current = this;
+    if (m_state)
+        connect(m_state, &AppState::changed, this, &ShellState::onStateChanged);
+    onStateChanged();
+}
+
+ShellState::~ShellState()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+ShellState* ShellState::current()
+{
+    return g_current;
+}
+
+void ShellState::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+void ShellState::setHomeScroll(double position)
+{
+    if (qFuzzyCompare(position + 1, m_homeScroll + 1))
+        return;
+    m_homeScroll = position;
+    emit homeScrollChanged();
+}
+
+QVariantList ShellState::tabs() const
+{
+    QVariantList list;
+    for (const TabInfo& tab : tabInfo) {
+        list.append(QVariantMap{{QStringLiteral("labelKey"), QLatin1String(tab.labelKey)},
+            {QStringLiteral("icon"), QLatin1String(tab.icon)},
+            {QStringLiteral("selectedIcon"), QLatin1String(tab.selectedIcon)},
+            {QStringLiteral("objectName"), QLatin1String(tab.objectName)}, {QStringLiteral("outlined"), tab.outlined}});
+    }
+    return list;
+}
+
+QString ShellState::initials() const
+{
+    return m_initials;
+}
+
+bool ShellState::updateDotVisible() const
+{
+    return m_updateDotVisible;
+}
+
+bool ShellState::selectTab(int index)
+{
+    if (index < 0 || index >= tabCount)
+        return false;
+    if (index != m_tabIndex) {
+        m_tabIndex = index;
+        emit tabIndexChanged();
+    }
+    return true;
+}
+
+void ShellState::goCatalog(const QVariant& query)
+{
+    if (query.isValid()) {
+        const QString text = query.isNull() ? QString() : query.toString();
+        setSearchText(text);
+        if (m_state)
+            m_state->search(text);
+    }
+    selectTab(Catalog);
+}
+
+void ShellState::openAccount()
+{
+    emit accountRequested();
+}
+
+void ShellState::onStateChanged()
+{
+    const QString initials = ShellRules::initials(m_state ? m_state->listenerName().value_or(QString()) : QString());
+    // `pendingUpdate` belongs to the updater; until the state carries it no update is known.
+    const QVariant pending = m_state ? m_state->property("pendingUpdate") : QVariant();
+    const bool dot = ShellRules::showsUpdateDot(pending.isValid() && !pending.isNull(), StorePackage::isPackaged());
+    if (initials == m_initials && dot == m_updateDotVisible)
+        return;
+    m_initials = initials;
+    m_updateDotVisible = dot;
+    emit avatarChanged();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariant>
+
+class AppState;
+
+// The home shell's own state and navigation: the selected tab, the top bar's search text and the
+// favourites row's scroll position, which survive a change of tab, and the avatar's facts. One
+// exists per shell view; the automation hook reaches the latest through `current()`.
+class ShellState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabIndexChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(double homeScroll READ homeScroll WRITE setHomeScroll NOTIFY homeScrollChanged)
+    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    Q_PROPERTY(QString initials READ initials NOTIFY avatarChanged)
+    Q_PROPERTY(bool updateDotVisible READ updateDotVisible NOTIFY avatarChanged)
+
+public:
+    enum Tab { Home, Catalog, Favorites, Charts, Settings };
+    Q_ENUM(Tab)
+    static constexpr int tabCount = 5;
+
+    explicit ShellState(QObject* parent = nullptr);
+    ~ShellState() override;
+
+    // The shell created last and still alive, or null.
+    static ShellState* current();
+
+    int tabIndex() const { return m_tabIndex; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    double homeScroll() const { return m_homeScroll; }
+    void setHomeScroll(double position);
+    QVariantList tabs() const;
+    QString initials() const;
+    bool updateDotVisible() const;
+
+    // False, changing nothing, for an index outside the five tabs.
+    Q_INVOKABLE bool selectTab(int index);
+    // With a query (not undefined): puts it into the search field and searches the catalog; then
+    // shows the catalog tab either way.
+    Q_INVOKABLE void goCatalog(const QVariant& query = {});
+    Q_INVOKABLE void openAccount();
+
+signals:
+    void tabIndexChanged();
+    void searchTextChanged();
+    void homeScrollChanged();
+    void avatarChanged();
+    // The shell pushes the account page on top of itself.
+    void accountRequested();
+
+private:
+    void onStateChanged();
+
+    QPointer<AppState> m_state;
+    int m_tabIndex = Home;
+    QString m_searchText;
+    double m_homeScroll = 0;
+    QString m_initials;
+    bool m_updateDotVisible = false;
+};

@@ -1,0 +1,25 @@
+import QtQuick
+import Vellora
+
+// One glyph of the bundled Material Icons font, by its ligature name ("play_arrow").
+Text {
+    id: icon
+
+    property string name
+    property int size: 24
+    property color iconColor: Theme.text
+    // The font has some icons only filled: drawn as the glyph's outline instead.
+    property bool outlined: false
+
+    text: name
+    font.family: Theme.iconFontFamily
+    font.pixelSize: size
+    color: outlined ? "transparent" : iconColor
+    style: outlined ? Text.Outline : Text.Normal
+    styleColor: iconColor
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    width: size
+    height: size
+    Accessible.ignored: true
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Layouts
+import Vellora
+
+// One station as a list row: tapping it plays the station; the buttons open its sheet, toggle it as a
+// favourite and play it.
+CardButton {
+    id: tile
+
+    required property var station
+    readonly property bool favorite: StationActions.favoriteIds.indexOf(station.id) >= 0
+
+    implicitHeight: 72
+    padding: 10
+    Accessible.name: station.name
+
+    onClicked: StationActions.play(tile.station)
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        StationLogo {
+            station: tile.station
+            size: 50
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Text {
+                Layout.fillWidth: true
+                text: tile.station.name
+                color: Theme.text
+                font.pixelSize: Theme.font.body + 1
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            Text {
+                visible: tile.station.hasVideo
+                text: "Video"
+                color: Theme.secondary
+                font.pixelSize: Theme.font.caption
+                font.weight: Font.DemiBold
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: StationViews.countryGenreLine(tile.station)
+                color: Theme.mutedText
+                font.pixelSize: Theme.font.label
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        IconButton {
+            objectName: "tileInfo"
+            iconName: "info_outline"
+            iconColor: Theme.mutedText
+            onClicked: StationActions.showStationSheet(tile.station)
+        }
+
+        IconButton {
+            objectName: "tileFavorite"
+            iconName: tile.favorite ? "favorite" : "favorite_border"
+            iconColor: tile.favorite ? Theme.error : Theme.mutedText
+            tooltip: Texts.t("favorites")
+            onClicked: StationActions.toggleFavorite(tile.station)
+        }
+
+        IconButton {
+            objectName: "tilePlay"
+            iconName: "play_arrow"
+            iconColor: Theme.textOnPrimary
+            fill: Theme.primary
+            tooltip: tile.station.name
+            onClicked: StationActions.play(tile.station)
+        }
+    }
+}

@@ -1,0 +1,16 @@
+target_sources(vellora_app PRIVATE
+    widgets/genre_icon_rules.h widgets/genre_icon_rules.cpp
+    widgets/station_view_rules.h widgets/station_view_rules.cpp
+    widgets/station_views.h widgets/station_views.cpp
+    widgets/station_actions.h widgets/station_actions.cpp
+    widgets/first_rows_model.h widgets/first_rows_model.cpp
+    widgets/cached_network_access_factory.h widgets/cached_network_access_factory.cpp
+    widgets/logo_warning_filter.h widgets/logo_warning_filter.cpp
+)
+
+# Logos and artwork are clipped to rounded corners by a fragment shader, compiled at build time.
+find_package(Qt6 6.4 REQUIRED COMPONENTS ShaderTools)
+qt_add_shaders(vellora_app "vellora_widget_shaders"
+    PREFIX "/Vellora"
+    FILES widgets/rounded_mask.frag
+)

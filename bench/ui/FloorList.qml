@@ -1,0 +1,26 @@
+import QtQuick
+import Vellora
+
+// The floor of the scrolling benchmark: the same model and row height, one line of text per row.
+ListView {
+    objectName: "floorList"
+    model: AppState.filteredStations
+    spacing: 8
+    reuseItems: true
+
+    delegate: Rectangle {
+        required property string name
+
+        width: ListView.view.width
+        height: 72
+        radius: 14
+        color: "#11182D"
+
+        Text {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.name
+            color: "#F8FAFF"
+        }
+    }
+}

@@ -1,0 +1,391 @@
+#include "screens/catalog_page_rules.h"
+#include "screens/shell_rules.h"
+#include "widgets/genre_icon_rules.h"
+#include "widgets/station_view_rules.h"
+
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <optional>
+
+using Opt = std::optional<QString>;
+Q_DECLARE_METATYPE(Opt)
+Q_DECLARE_METATYPE(GenreIconKind::Kind)
+
+namespace {
+
+Station station(const QString& name, Opt shortName = {}, Opt genre = {}, Opt country = {}, Opt logo = {})
+{
+    Station::Fields f;
+    f.id = 1;
+    f.name = name;
+    f.shortName = std::move(shortName);
+    f.genre = std::move(genre);
+    f.country = std::move(country);
+    f.logoUrl = std::move(logo);
+    return Station(std::move(f));
+}
+
+Opt none()
+{
+    return std::nullopt;
+}
+
+Opt text(const char* value)
+{
+    return QString::fromUtf8(value);
+}
+
+} // namespace
+
+class TestViewRules : public QObject {
+    Q_OBJECT
+private slots:
+    void avatarInitials_data();
+    void avatarInitials();
+    void wideFrom720_data();
+    void wideFrom720();
+    void brandLogo_data();
+    void brandLogo();
+    void updateDot_data();
+    void updateDot();
+    void logoInitials_data();
+    void logoInitials();
+    void countryGenreLine_data();
+    void countryGenreLine();
+    void logoUrl_data();
+    void logoUrl();
+    void iconFor_data();
+    void iconFor();
+    void iconsExistInTheBundledFont();
+    void facetColumns_data();
+    void facetColumns();
+    void resultsHeader_data();
+    void resultsHeader();
+    void chipRows_data();
+    void chipRows();
+    void chipTap_data();
+    void chipTap();
+};
+
+void TestViewRules::avatarInitials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("first and last word") << "Maria Rossi"
+                                         << "MR";
+    QTest::newRow("one word") << "maria"
+                              << "MA";
+    QTest::newRow("one letter") << "x"
+                                << "X";
+    QTest::newRow("no name") << ""
+                             << "VL";
+    QTest::newRow("blank name") << "   "
+                                << "VL";
+    QTest::newRow("middle name and spaces") << "  anna  maria bianchi "
+                                            << "AB";
+    QTest::newRow("accented") << "élodie"
+                              << "ÉL";
+}
+
+void TestViewRules::avatarInitials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(ShellRules::initials(name), initials);
+}
+
+void TestViewRules::wideFrom720_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("719") << 719.0 << false;
+    QTest::newRow("719.5") << 719.5 << false;
+    QTest::newRow("720") << 720.0 << true;
+    QTest::newRow("1920") << 1920.0 << true;
+}
+
+void TestViewRules::wideFrom720()
+{
+    QFETCH(double, width);
+    QFETCH(bool, wide);
+    QCOMPARE(ShellRules::isWide(width), wide);
+}
+
+void TestViewRules::brandLogo_data()
+{
+    QTest::addColumn<double>("maxWidth");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("asset");
+    QTest::newRow("narrow") << 139.9 << true << "assets/brand/mark.png";
+    QTest::newRow("just wide enough") << 140.0 << true << "assets/brand/horizontal-dark.png";
+    QTest::newRow("light theme") << 320.0 << false << "assets/brand/horizontal-light.png";
+    QTest::newRow("mark on light") << 40.0 << false << "assets/brand/mark.png";
+}
+
+void TestViewRules::brandLogo()
+{
+    QFETCH(double, maxWidth);
+    QFETCH(bool, dark);
+    QFETCH(QString, asset);
+    QCOMPARE(ShellRules::brandLogoAsset(maxWidth, dark), asset);
+}
+
+void TestViewRules::updateDot_data()
+{
+    QTest::addColumn<bool>("updateKnown");
+    QTest::addColumn<bool>("packaged");
+    QTest::addColumn<bool>("dot");
+    QTest::newRow("update, own installation") << true << false << true;
+    QTest::newRow("update, store package") << true << true << false;
+    QTest::newRow("no update") << false << false << false;
+    QTest::newRow("no update, store package") << false << true << false;
+}
+
+void TestViewRules::updateDot()
+{
+    QFETCH(bool, updateKnown);
+    QFETCH(bool, packaged);
+    QFETCH(bool, dot);
+    QCOMPARE(ShellRules::showsUpdateDot(updateKnown, packaged), dot);
+}
+
+void TestViewRules::logoInitials_data()
+{
+    QTest::addColumn<Station>("station");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("long short name") << station("Alpha", text("Alpha Network")) << "ALP";
+    QTest::newRow("three letters") << station("Radio", text("xfm")) << "XFM";
+    QTest::newRow("two letters") << station("Radio", text("k2")) << "K2";
+    QTest::newRow("no short name") << station("Coastline") << "COA";
+    QTest::newRow("empty short name") << station("Coastline", text("")) << "COA";
+    QTest::newRow("accents") << station("ñandú fm") << "ÑAN";
+}
+
+void TestViewRules::logoInitials()
+{
+    QFETCH(Station, station);
+    QFETCH(QString, initials);
+    QCOMPARE(StationViewRules::logoInitials(station), initials);
+}
+
+void TestViewRules::countryGenreLine_data()
+{
+    QTest::addColumn<Station>("station");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("both") << station("Radio One", text("R1"), text("Jazz"), text("Italia")) << "Italia · Jazz"
+                          << "R1";
+    QTest::newRow("country only") << station("Radio One", none(), none(), text("Italia")) << "Italia"
+                                  << "Radio One";
+    QTest::newRow("genre only") << station("Radio One", none(), text("Jazz")) << "Jazz"
+                                << "Radio One";
+    QTest::newRow("neither") << station("Radio One") << ""
+                             << "Radio One";
+    QTest::newRow("empty texts") << station("Radio One", text(""), text(""), text("")) << ""
+                                 << "Radio One";
+}
+
+void TestViewRules::countryGenreLine()
+{
+    QFETCH(Station, station);
+    QFETCH(QString, line);
+    QFETCH(QString, caption);
+    QCOMPARE(StationViewRules::countryGenreLine(station), line);
+    QCOMPARE(StationViewRules::caption(station), caption);
+}
+
+void TestViewRules::logoUrl_data()
+{
+    QTest::addColumn<Opt>("logo");
+    QTest::addColumn<QString>("overrideUrl");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("own logo, trimmed") << text("  http://a/l.png ") << QString() << "http://a/l.png";
+    QTest::newRow("spaces only") << text("   ") << QString() << "";
+    QTest::newRow("no logo") << none() << QString() << "";
+    QTest::newRow("artwork in its place")
+        << text("http://a/l.png") << QStringLiteral(" http://a/art.jpg") << "http://a/art.jpg";
+    QTest::newRow("blank artwork hides the logo") << text("http://a/l.png") << QStringLiteral("  ") << "";
+    QTest::newRow("secure, any case") << text("HTTPS://a/l.webp") << QString() << "HTTPS://a/l.webp";
+    QTest::newRow("local file") << text("file:///etc/hosts") << QString() << "";
+    QTest::newRow("resource") << text("qrc:/Vellora/assets/brand/mark.png") << QString() << "";
+    QTest::newRow("path without origin") << text("/logos/1.svg") << QString() << "";
+    QTest::newRow("local artwork") << text("http://a/l.png") << QStringLiteral("file:///tmp/a.png") << "";
+}
+
+void TestViewRules::logoUrl()
+{
+    QFETCH(Opt, logo);
+    QFETCH(QString, overrideUrl);
+    QFETCH(QString, url);
+    QCOMPARE(StationViewRules::logoUrl(station("Radio", none(), none(), none(), logo), overrideUrl), url);
+}
+
+void TestViewRules::iconFor_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<GenreIconKind::Kind>("kind");
+    QTest::addColumn<QString>("icon");
+    const auto genre = GenreIconKind::Genre;
+    QTest::newRow("country is always the globe") << "Rock" << GenreIconKind::Country << "public";
+    QTest::newRow("spaces around") << "  Jazz  " << genre << "nightlife";
+    QTest::newRow("empty") << "" << genre << "music_note";
+    QTest::newRow("no keyword") << "ambient" << genre << "music_note";
+    QTest::newRow("rap alone") << "rap" << genre << "music_note";
+    QTest::newRow("rap after a word") << "italian rap" << genre << "headphones";
+    QTest::newRow("rap before a word") << "rap italiano" << genre << "headphones";
+    QTest::newRow("classic before rock") << "classic rock" << genre << "piano";
+    QTest::newRow("dance before pop") << "dance pop" << genre << "auto_awesome";
+    QTest::newRow("rock before pop") << "pop rock" << genre << "electric_bolt";
+    QTest::newRow("k-pop") << "k-pop" << genre << "mic";
+    QTest::newRow("substring") << "rocksteady" << genre << "electric_bolt";
+    QTest::newRow("news") << "Notizie" << genre << "newspaper";
+    QTest::newRow("r&b") << "R&B" << genre << "headphones";
+    QTest::newRow("folk") << "Americana" << genre << "landscape";
+    QTest::newRow("latin") << "Reggaeton" << genre << "local_fire_department";
+    QTest::newRow("reggae") << "Dancehall" << genre << "auto_awesome";
+    QTest::newRow("ska") << "Ska" << genre << "wb_sunny";
+    QTest::newRow("sport") << "Sports talk" << genre << "newspaper";
+    QTest::newRow("football") << "Sport" << genre << "sports_soccer";
+    QTest::newRow("gospel") << "Gospel" << genre << "church";
+    QTest::newRow("kids") << "Bambini" << genre << "child_care";
+    QTest::newRow("decade") << "80s" << genre << "album";
+    QTest::newRow("top 40") << "Top 40" << genre << "star";
+}
+
+void TestViewRules::iconFor()
+{
+    QFETCH(QString, label);
+    QFETCH(GenreIconKind::Kind, kind);
+    QFETCH(QString, icon);
+    QCOMPARE(GenreIconRules::iconFor(label, kind), icon);
+}
+
+// A ligature that the font does not know is drawn letter by letter: every icon a view names must
+// shape to exactly one glyph of the bundled font.
+void TestViewRules::iconsExistInTheBundledFont()
+{
+    const int id
+        = QFontDatabase::addApplicationFont(QStringLiteral(":/Vellora/assets/fonts/MaterialIcons-Regular.ttf"));
+    QVERIFY(id >= 0);
+    QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+    font.setPixelSize(24);
+    const QStringList icons{// iconFor
+        "newspaper", "piano", "auto_awesome", "electric_bolt", "headphones", "nightlife", "landscape",
+        "local_fire_department", "wb_sunny", "sports_soccer", "church", "child_care", "album", "star", "mic",
+        "music_note", "public",
+        // shell, pages and widgets
+        "home", "explore", "favorite", "favorite_border", "show_chart", "settings", "search", "tune", "sort", "close",
+        "arrow_back", "check", "cloud_off", "info_outline", "play_arrow", "play_circle_filled", "pause_circle_filled",
+        "playlist_play", "trending_up", "leaderboard", "person", "login", "volume_up", "volume_off"};
+    for (const QString& icon : icons) {
+        QTextLayout layout(icon, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            glyphs += run.glyphIndexes().size();
+        QVERIFY2(glyphs == 1, qPrintable(icon));
+    }
+}
+
+void TestViewRules::facetColumns_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("small") << 400.0 << 2;
+    QTest::newRow("639") << 639.0 << 2;
+    QTest::newRow("640") << 640.0 << 3;
+    QTest::newRow("899") << 899.0 << 3;
+    QTest::newRow("900") << 900.0 << 4;
+    QTest::newRow("1199") << 1199.0 << 4;
+    QTest::newRow("1200") << 1200.0 << 5;
+    QTest::newRow("2560") << 2560.0 << 5;
+}
+
+void TestViewRules::facetColumns()
+{
+    QFETCH(double, width);
+    QFETCH(int, columns);
+    QCOMPARE(CatalogPageRules::facetColumns(width), columns);
+}
+
+void TestViewRules::resultsHeader_data()
+{
+    QTest::addColumn<Opt>("genre");
+    QTest::addColumn<Opt>("country");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<GenreIconKind::Kind>("kind");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("genre and country") << text("Jazz") << text("Italia") << "Jazz · Italia" << GenreIconKind::Genre
+                                       << "Jazz";
+    QTest::newRow("country") << none() << text("Italia") << "Italia" << GenreIconKind::Country << "Italia";
+    QTest::newRow("genre") << text("Rock") << none() << "Rock" << GenreIconKind::Genre << "Rock";
+    QTest::newRow("text query only") << none() << none() << "Esplora" << GenreIconKind::Genre << "";
+}
+
+void TestViewRules::resultsHeader()
+{
+    QFETCH(Opt, genre);
+    QFETCH(Opt, country);
+    QFETCH(QString, title);
+    QFETCH(GenreIconKind::Kind, kind);
+    QFETCH(QString, badge);
+    QCOMPARE(CatalogPageRules::resultsTitle(genre, country, QStringLiteral("Esplora")), title);
+    QCOMPARE(CatalogPageRules::badgeKind(genre, country), kind);
+    QCOMPARE(CatalogPageRules::badgeLabel(genre, country), badge);
+}
+
+void TestViewRules::chipRows_data()
+{
+    QTest::addColumn<Opt>("genre");
+    QTest::addColumn<Opt>("country");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("facets");
+    QTest::addColumn<bool>("countryRow");
+    QTest::addColumn<bool>("genreRow");
+    QTest::newRow("genre") << text("Jazz") << none() << "" << 3 << true << false;
+    QTest::newRow("country") << none() << text("Italia") << "" << 3 << false << true;
+    QTest::newRow("both") << text("Jazz") << text("Italia") << "" << 3 << true << true;
+    QTest::newRow("blank query") << text("Jazz") << text("Italia") << "   " << 3 << true << true;
+    QTest::newRow("a query hides both") << text("Jazz") << text("Italia") << "roma" << 3 << false << false;
+    QTest::newRow("no facets") << text("Jazz") << text("Italia") << "" << 0 << false << false;
+    QTest::newRow("only a query") << none() << none() << "roma" << 3 << false << false;
+}
+
+void TestViewRules::chipRows()
+{
+    QFETCH(Opt, genre);
+    QFETCH(Opt, country);
+    QFETCH(QString, query);
+    QFETCH(int, facets);
+    QFETCH(bool, countryRow);
+    QFETCH(bool, genreRow);
+    QCOMPARE(CatalogPageRules::showsCountryChips(genre, query, facets), countryRow);
+    QCOMPARE(CatalogPageRules::showsGenreChips(country, query, facets), genreRow);
+}
+
+void TestViewRules::chipTap_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<Opt>("current");
+    QTest::addColumn<Opt>("after");
+    QTest::newRow("the selected chip clears") << "Italia" << text("Italia") << none();
+    QTest::newRow("another chip sets") << "France" << text("Italia") << text("France");
+    QTest::newRow("a chip without a filter sets") << "France" << none() << text("France");
+}
+
+void TestViewRules::chipTap()
+{
+    QFETCH(QString, chip);
+    QFETCH(Opt, current);
+    QFETCH(Opt, after);
+    QCOMPARE(CatalogPageRules::filterAfterChipTap(chip, current), after);
+}
+
+QTEST_MAIN(TestViewRules)
+#include "tst_view_rules.moc"

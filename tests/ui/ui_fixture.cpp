@@ -1,0 +1,190 @@
+#include "ui_fixture.h"
+
+#include "app_entry.h"
+#include "widgets/cached_network_access_factory.h"
+#include "widgets/logo_warning_filter.h"
+#include "widgets/station_actions.h"
+
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QtTest>
+
+#include <QCoroTask>
+
+QJsonObject UiFixture::stationJson(qint64 id, const QString& name, const QString& genre, const QString& country)
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
+        {QStringLiteral("playUrl"), QStringLiteral("/s/%1").arg(id)}, {QStringLiteral("genre"), genre},
+        {QStringLiteral("country"), country}};
+}
+
+QJsonArray UiFixture::defaultCatalog()
+{
+    return {
+        stationJson(1, QStringLiteral("Radio Jazz Roma"), QStringLiteral("Jazz"), QStringLiteral("Italia")),
+        stationJson(2, QStringLiteral("Blue Note Milano"), QStringLiteral("Blues, Jazz"), QStringLiteral("Italia")),
+        stationJson(3, QStringLiteral("Rock Nation"), QStringLiteral("Rock"), QStringLiteral("United States")),
+        stationJson(4, QStringLiteral("Rai Notizie"), QStringLiteral("News; Talk"), QStringLiteral("Italia")),
+        stationJson(5, QStringLiteral("Paris Pop"), QStringLiteral("Pop"), QStringLiteral("France")),
+        stationJson(6, QStringLiteral("Coastline"), QStringLiteral("Pop/Rock"), QStringLiteral("Australia")),
+        stationJson(
+            7, QStringLiteral("Classic Hits"), QStringLiteral("Classic Rock"), QStringLiteral("United Kingdom")),
+        stationJson(8, QStringLiteral("Salsa Caliente"), QStringLiteral("Latin"), QStringLiteral("México")),
+        stationJson(9, QStringLiteral("Berlin Techno"), QStringLiteral("Techno"), QStringLiteral("Deutschland")),
+        stationJson(10, QStringLiteral("Madrid Jazz"), QStringLiteral("Jazz"), QStringLiteral("España")),
+        stationJson(11, QStringLiteral("Jazz Radio Paris"), QStringLiteral("Jazz"), QStringLiteral("France")),
+        stationJson(12, QStringLiteral("Texas Country"), QStringLiteral("Country"), QStringLiteral("United States")),
+    };
+}
+
+UiFixture::UiFixture(QJsonArray catalog)
+    : m_catalog(std::move(catalog))
+{
+    m_server.setHandler([this](const RecordedRequest& request) {
+        if (request.path() == QLatin1String("/api/stations/catalog")) {
+            const QJsonObject body{
+                {QStringLiteral("revision"), QStringLiteral("r1")}, {QStringLiteral("items"), m_catalog}};
+            ScriptedResponse answer = m_catalogStatus == 200
+                ? ScriptedResponse::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact))
+                : ScriptedResponse::json(m_catalogStatus, "{}");
+            answer.headDelay = m_catalogDelay;
+            return answer;
+        }
+        if (request.path() == QLatin1String("/api/stations/popular"))
+            return ScriptedResponse::json(200, R"({"items":[]})");
+        return ScriptedResponse::json(404, "{}");
+    });
+    m_server.start();
+    m_imageCache = std::make_unique<CachedNetworkAccessFactory>(imageCacheFolder());
+    m_prefs = std::make_unique<SqlitePreferenceStore>(m_profile.prefsPath());
+    QCoro::waitFor(m_prefs->open());
+    m_api = std::make_unique<ApiClient>(m_server.origin(), QStringLiteral("key"));
+    m_state = std::make_unique<AppState>(m_api.get(), m_prefs.get(), &m_credentials, nullptr);
+    AppState::setShared(m_state.get());
+    StationActions::shared()->follow(m_state.get());
+}
+
+UiFixture::~UiFixture()
+{
+    StationActions::shared()->follow(nullptr);
+    StationActions::shared()->setPlayingStation(std::nullopt);
+    AppState::setShared(nullptr);
+    m_state->dispose();
+}
+
+void UiFixture::sync()
+{
+    QCoro::waitFor(m_state->refresh(true, true));
+}
+
+void UiFixture::setCatalogAnswer(int status, std::chrono::milliseconds delay)
+{
+    m_catalogStatus = status;
+    m_catalogDelay = delay;
+}
+
+std::unique_ptr<QQuickView> UiFixture::prepare(QSize size)
+{
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->setNetworkAccessManagerFactory(m_imageCache.get());
+    LogoWarningFilter::install(view->engine());
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(size);
+    return view;
+}
+
+std::unique_ptr<QQuickView> UiFixture::show(const QString& path, QSize size)
+{
+    auto view = prepare(size);
+    view->setSource(QUrl(QStringLiteral("qrc:/Vellora/") + path));
+    if (view->status() != QQuickView::Ready)
+        qWarning() << view->errors();
+    view->show();
+    view->requestActivate();
+    QTest::qWaitForWindowActive(view.get());
+    return view;
+}
+
+std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVariantMap& properties, QSize size)
+{
+    auto view = prepare(size);
+    auto* component = new QQmlComponent(view->engine(), view.get());
+    component->setData("import QtQuick\nimport QtQuick.Controls\nimport Vellora\n" + qml,
+        QUrl(QStringLiteral("qrc:/Vellora/test/View.qml")));
+    auto* root = qobject_cast<QQuickItem*>(component->createWithInitialProperties(properties));
+    if (!root) {
+        qWarning() << component->errors();
+        return view;
+    }
+    root->setParent(view.get());
+    root->setParentItem(view->contentItem());
+    root->setSize(size);
+    view->show();
+    view->requestActivate();
+    QTest::qWaitForWindowActive(view.get());
+    return view;
+}
+
+namespace Ui {
+
+void prepareToolkit()
+{
+    AppEntry::prepareToolkit();
+}
+
+QQuickItem* find(QQuickItem* root, const QString& objectName)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = find(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* find(QQuickView& view, const QString& objectName)
+{
+    return find(view.contentItem(), objectName);
+}
+
+QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName)
+{
+    QList<QQuickItem*> found;
+    if (!root || !root->isVisible())
+        return found;
+    if (root->objectName() == objectName)
+        found.append(root);
+    for (QQuickItem* child : root->childItems())
+        found += findAll(child, objectName);
+    return found;
+}
+
+void settle(QQuickWindow& window)
+{
+    QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    QVERIFY(drawn.wait(2000));
+}
+
+void click(QQuickItem* item)
+{
+    QVERIFY(item);
+    QQuickWindow* window = item->window();
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void type(QQuickView& view, QQuickItem* field, const QString& text)
+{
+    QVERIFY(field);
+    click(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (const QChar c : text)
+        QTest::keyClick(&view, c.toLatin1());
+}
+
+} // namespace Ui
