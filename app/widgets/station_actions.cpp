@@ -36,8 +36,15 @@ void StationActions::follow(AppState* state)
     disconnect(m_stateConnection);
     m_state = state;
     if (state)
-        m_stateConnection = connect(state, &AppState::changed, this, &StationActions::syncFavorites);
+        m_stateConnection = connect(state, &AppState::changed, this, &StationActions::syncWithState);
+    syncWithState();
+}
+
+void StationActions::syncWithState()
+{
     syncFavorites();
+    const std::optional<Station> current = m_state ? m_state->currentStation() : std::nullopt;
+    setPlayingStation(current && m_state->isPlaying() ? std::optional<qint64>(current->id()) : std::nullopt);
 }
 
 void StationActions::syncFavorites()

@@ -16,7 +16,7 @@ class AppState;
 // station is a favourite and whether it is playing now. A request goes to the application state's
 // operation of the same name (`play(station)`, `togglePlay()`, `toggleFavorite(station)`) when the
 // state offers it, and is announced by a signal either way, for the owners of the station sheet and
-// of playback. Whoever owns playback reports the playing station with `setPlayingStation`.
+// of playback. It follows the state's favourites and the station that is playing.
 class StationActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -58,6 +58,7 @@ signals:
     void playingChanged();
 
 private:
+    void syncWithState();
     void syncFavorites();
     void forward(const char* operation, const Station* station);
     QVariantList favoriteIdList() const;
