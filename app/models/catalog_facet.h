@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// A genre or a country with the number of stations that carry it (Parts 1.3, 7.5). Immutable.
+// A genre or a country with the number of stations that carry it. Immutable.
 class CatalogFacet {
     Q_GADGET
     QML_VALUE_TYPE(catalogFacet)

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// One favourite in the home-screen widget snapshot (Part 1.4). Immutable.
+// One favourite in the home-screen widget snapshot. Immutable.
 class HomeWidgetFavorite {
     Q_GADGET
     QML_VALUE_TYPE(homeWidgetFavorite)

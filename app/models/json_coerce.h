@@ -9,7 +9,7 @@
 
 #include <optional>
 
-// The two value-coercion rules that every JSON reader of the program uses (Part 2.1).
+// The two value-coercion rules that every JSON reader of the program uses.
 namespace JsonCoerce {
 
 // An integer stays; any other number is truncated toward zero (and clamped to the 64-bit range); a

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// What is on air at a station, as the now-playing endpoint reports it (Part 2.1). Immutable.
+// What is on air at a station, as the now-playing endpoint reports it. Immutable.
 class NowPlayingInfo {
     Q_GADGET
     QML_VALUE_TYPE(nowPlayingInfo)

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The origin of the backend service: the build setting, or VELLORA_SERVICE_ORIGIN when set (for
-// development and tests). Station paths are resolved against it (Parts 2.1, 2.2).
+// development and tests). Station paths are resolved against it.
 namespace ServiceOrigin {
 QString current();
 }

@@ -17,7 +17,7 @@
 #include <optional>
 
 // The station record that the catalog, the favourites, the player, the timers and the screens pass
-// around (Part 2.1). Immutable; copies share one record. Stations compare by id.
+// around. Immutable; copies share one record. Stations compare by id.
 class Station {
     Q_GADGET
     QML_VALUE_TYPE(station)
@@ -65,14 +65,14 @@ public:
     Station();
     explicit Station(Fields fields);
 
-    // Reads a station from a JSON object (Part 2.1). maskOriginals is false only for the seed catalog.
+    // Reads a station from a JSON object. maskOriginals is false only for the seed catalog.
     // A text key holding another kind of value (other than null) fails.
     static Result<Station> fromJson(const JsonMap& map, bool maskOriginals = true);
     static Result<Station> fromJson(const QJsonObject& map, bool maskOriginals = true);
     // Reads a list of station objects; one element that is not an object or cannot be read fails the list.
     static Result<QList<Station>> listFromJson(const QJsonArray& array, bool maskOriginals = true);
 
-    // The keys of Part 2.1 in their order; the cache and the seed use this form.
+    // The keys in their order; the cache and the seed use this form.
     JsonMap toJson() const;
     // Appends the JSON text of toJson() to out, without building the map (the catalog cache writes
     // thousands of stations at once).
@@ -109,7 +109,7 @@ public:
     Station withResolvedUrl() const;
     bool isYouTubeVideo() const;
 
-    // Stations compare by id (Part 2.1 gives them no value equality).
+    // Stations compare by id; records have no value equality.
     friend bool operator==(const Station& a, const Station& b) { return a.id() == b.id(); }
 
 private:

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-// One entry of a station's published weekly schedule (Part 2.1). Immutable.
+// One entry of a station's published weekly schedule. Immutable.
 class StationProgram {
     Q_GADGET
     QML_VALUE_TYPE(stationProgram)

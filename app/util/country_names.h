@@ -9,7 +9,7 @@
 
 // Turns the many ways in which the service and the seed name a country (ISO codes, English, Italian,
 // local names) into one display name per country, and holds the countries that each interface
-// language prefers (Part 2.6).
+// language prefers.
 namespace CountryNames {
 
 // Trimmed; a code of the code table (any letter case) gives its name; otherwise an alias (any letter

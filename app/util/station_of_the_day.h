@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// Picks the station of the day from the catalog the application holds (Part 2.6): the same for every
+// Picks the station of the day from the catalog the application holds: the same for every
 // installation with the same catalog and language during one UTC day, different the next day,
 // preferring stations of the language's countries and stations that have been played.
 namespace StationOfTheDayPicker {

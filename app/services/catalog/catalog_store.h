@@ -15,7 +15,7 @@
 
 class PreferenceStore;
 
-// The result of loading the catalog (Part 2.5).
+// The result of loading the catalog.
 struct LocalCatalog {
     QList<Station> stations; // stored order (cache) or sorted by name (seed)
     QList<Station> popular;
@@ -26,7 +26,7 @@ struct LocalCatalog {
 };
 
 // Keeps the last synchronised catalog in the preference store and reads it back, falls back to the
-// seed catalog shipped with the application, and derives a popular list (Part 2.5). It holds no state
+// seed catalog shipped with the application, and derives a popular list. It holds no state
 // of its own. JSON texts are parsed on a worker thread; the stations are built on the calling (UI)
 // thread in slices short enough to keep the interface drawing. The preference store must outlive
 // every call.

@@ -13,7 +13,7 @@
 
 class VideoController;
 
-// What the player engine needs of an embedded media player (Part 3.1, "player facade"). One instance
+// What the player engine needs of an embedded media player. One instance
 // plays one stream at a time; it lives on the UI thread and never blocks it.
 class MediaPlayer : public QObject {
     Q_OBJECT
@@ -57,6 +57,6 @@ signals:
     void playingChanged(bool playing);
     // Only real changes of `buffering()`.
     void bufferingChanged(bool buffering);
-    // libmpv log lines of level "error" from the modules that matter (Part 3.1).
+    // libmpv log lines of level "error" from the modules that matter.
     void errorLine(const QString& text);
 };

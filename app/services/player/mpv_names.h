@@ -3,7 +3,7 @@
 // Every libmpv option, property, command and log name the player uses, in one place.
 namespace MpvNames {
 
-// Options fixed at creation (Part 3.1's configuration table and the implementer's choices).
+// Options fixed at creation: the player's configuration table and our own choices.
 inline constexpr char optTitle[] = "title";
 inline constexpr char optVo[] = "vo";
 inline constexpr char optAo[] = "ao";
@@ -30,7 +30,7 @@ inline constexpr char voLibmpv[] = "libmpv";
 inline constexpr char yes[] = "yes";
 inline constexpr char no[] = "no";
 
-// Native properties that the engine writes after creation (Part 3.1, `configureNative`).
+// Native properties that the engine writes after creation.
 inline constexpr char propLoadUnsafePlaylists[] = "load-unsafe-playlists";
 inline constexpr char propNetworkTimeout[] = "network-timeout";
 inline constexpr char propDemuxerLavfProbescore[] = "demuxer-lavf-probescore";
@@ -50,7 +50,7 @@ inline constexpr char cmdStop[] = "stop";
 inline constexpr char loadfileReplace[] = "replace";
 inline constexpr char resultPlaylistEntryId[] = "playlist_entry_id";
 
-// Log messages: the level requested and the module prefixes whose error lines count (Part 3.1).
+// Log messages: the level requested and the module prefixes whose error lines count.
 inline constexpr char logLevelError[] = "error";
 inline constexpr char logPrefixFfmpeg[] = "ffmpeg";
 inline constexpr char logFfmpegTcp[] = "tcp:";

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-// Where recordings go and how their files are named (Part 3.2). Stateless functions.
+// Where recordings go and how their files are named. Stateless functions.
 namespace RecordingPaths {
 
 // VELLORA_HOME/RecordingFile, else <home>/Documents/Vellora/RecordingFile, else the relative

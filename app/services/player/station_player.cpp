@@ -33,7 +33,7 @@ Status disposedFailure()
     return Status::failure(QStringLiteral("player engine disposed"));
 }
 
-// The native properties of Part 3.1, written in this order after each player is created.
+// The native properties, written in this order after each player is created.
 const struct {
     const char* name;
     const char* value;
@@ -359,7 +359,7 @@ QCoro::Task<bool> StationPlayer::waitForPlayback()
                 co_return true;
             seenPlaying = true;
         }
-        // The poll of Part 3.1, woken early by a change of the player's flags.
+        // The poll, woken early by a change of the player's flags.
         const auto remaining =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         co_await m_stateWaiters.wait(std::clamp(remaining, std::chrono::milliseconds(1), m_timing.startPoll));

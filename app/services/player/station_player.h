@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-// The playback engine (Parts 3.1 and 3.2): owns one media player at a time, opens a station's
+// The playback engine: owns one media player at a time, opens a station's
 // stream, decides when it counts as started, turns libmpv's error lines into one text, follows the
 // stream title, and records the stream. `changed()` follows every change of its state.
 class StationPlayer : public QObject {
@@ -68,7 +68,7 @@ public:
     void noteAppResumed();
     void dispose();
 
-    // Part 3.2: recording the playing stream to `path` through libmpv's stream-record.
+    // Recording the playing stream to `path` through libmpv's stream-record.
     QCoro::Task<Status> startRecording(QString path);
     QCoro::Task<void> stopRecording();
 
@@ -91,7 +91,7 @@ public:
     // The current media player, for tests and the benchmark.
     MediaPlayer* mediaPlayer() const { return m_player.get(); }
 
-    // The fixed rules of Part 3.1, public for their tests.
+    // The fixed rules, public for their tests.
     static const QStringList& requestHeaders();
     static bool isBenignMpvNoise(const QString& text);
     static std::optional<QString> cleanMediaTitle(const QString& raw,

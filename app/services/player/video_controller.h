@@ -7,8 +7,8 @@
 
 #include <memory>
 
-// Binds the libmpv core of a player created with video output to the video surface that shows it
-// (Part 3.1). libmpv allows one render context per core, so one surface renders it at a time.
+// Binds the libmpv core of a player created with video output to the video surface that shows it.
+// libmpv allows one render context per core, so one surface renders it at a time.
 class VideoController : public QObject {
     Q_OBJECT
     QML_ELEMENT
