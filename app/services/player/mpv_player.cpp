@@ -507,22 +507,15 @@ void MpvPlayer::onRenderReadyChanged()
 
 QCoro::Task<Status> MpvPlayer::play()
 {
-    QPointer<MpvPlayer> self(this);
-    CoreAwaiter core(this);
-    co_await core;
-    if (!self)
-        co_return Status::failure(QStringLiteral("player disposed"));
-    if (m_disposed || !m_core)
-        co_return unavailable();
-    int paused = 0;
-    auto request = setPropertyAsync(MpvNames::propPause, MPV_FORMAT_FLAG, &paused);
-    const Reply reply = co_await request;
-    if (!self)
-        co_return Status::failure(QStringLiteral("player disposed"));
-    co_return reply.error < 0 ? failure(MpvNames::propPause, reply.error) : statusOk();
+    return setPaused(false);
 }
 
 QCoro::Task<Status> MpvPlayer::pause()
+{
+    return setPaused(true);
+}
+
+QCoro::Task<Status> MpvPlayer::setPaused(bool paused)
 {
     QPointer<MpvPlayer> self(this);
     CoreAwaiter core(this);
@@ -531,8 +524,8 @@ QCoro::Task<Status> MpvPlayer::pause()
         co_return Status::failure(QStringLiteral("player disposed"));
     if (m_disposed || !m_core)
         co_return unavailable();
-    int paused = 1;
-    auto request = setPropertyAsync(MpvNames::propPause, MPV_FORMAT_FLAG, &paused);
+    int flag = paused ? 1 : 0;
+    auto request = setPropertyAsync(MpvNames::propPause, MPV_FORMAT_FLAG, &flag);
     const Reply reply = co_await request;
     if (!self)
         co_return Status::failure(QStringLiteral("player disposed"));

@@ -53,6 +53,7 @@ public:
     };
 
 private:
+    QCoro::Task<Status> setPaused(bool paused);
     class ReplyAwaiter;
     friend class ReplyAwaiter;
     class CoreAwaiter;
