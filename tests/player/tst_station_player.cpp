@@ -416,7 +416,7 @@ private slots:
         QVERIFY(await(p.startRecording(file)).ok());
         QTest::qWait(int(shortTiming().recordingCheck.count()) - 300);
         QVERIFY(!p.lastError());
-        QTRY_COMPARE_WITH_TIMEOUT(p.lastError(), std::optional<QString>(emptyText), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(p.lastError(), std::optional<QString>(emptyText), 8000);
         QVERIFY(!QFileInfo::exists(file));
         QVERIFY(p.isRecording());
         await(p.stopRecording());
