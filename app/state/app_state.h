@@ -27,6 +27,7 @@ class CredentialStore;
 class MediaSessionBridge;
 class PreferenceStore;
 class StationPlayer;
+class VideoController;
 
 // The one observable application model: every screen reads its fields and calls its operations, and
 // `changed()` is emitted after each change. It lives on the UI thread and is the QML singleton
@@ -35,6 +36,7 @@ class AppState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_MOC_INCLUDE("services/player/video_controller.h")
 
     // Catalog and browsing
     Q_PROPERTY(StationListModel* stations READ stationsModel CONSTANT)
@@ -65,6 +67,8 @@ class AppState : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY changed)
     Q_PROPERTY(QVariant mediaTitle READ mediaTitleValue NOTIFY changed)
     Q_PROPERTY(bool videoMode READ videoMode NOTIFY changed)
+    // Binds the player's video to a video surface; null while the player has no video output.
+    Q_PROPERTY(VideoController* videoController READ videoController NOTIFY changed)
     Q_PROPERTY(QVariant nowPlayingTrackLine READ nowPlayingTrackLineValue NOTIFY changed)
     Q_PROPERTY(QVariant nowPlayingArtworkUrl READ nowPlayingArtworkUrlValue NOTIFY changed)
     Q_PROPERTY(QVariant nowPlayingHost READ nowPlayingHostValue NOTIFY changed)
@@ -155,6 +159,7 @@ public:
     std::optional<Station> currentStation() const;
     bool isPlaying() const;
     bool videoMode() const;
+    VideoController* videoController() const;
 
     // Now playing: the service's answer, the programme on air and the lines the screens show.
     QCoro::Task<void> ensureCurrentProgram(qint64 stationId);

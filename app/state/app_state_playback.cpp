@@ -49,6 +49,11 @@ bool AppState::videoMode() const
     return m_player && m_player->videoMode();
 }
 
+VideoController* AppState::videoController() const
+{
+    return m_player ? m_player->videoController() : nullptr;
+}
+
 QCoro::Task<void> AppState::play(Station station, std::optional<bool> video)
 {
     QPointer<AppState> self(this);
