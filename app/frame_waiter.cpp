@@ -1,6 +1,7 @@
 #include "frame_waiter.h"
 
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <QCoroSignal>
@@ -11,6 +12,13 @@ class FrameRelay : public QObject {
     Q_OBJECT
 signals:
     void drawn();
+};
+
+// Announces once that an item is in a window or gone.
+class PlacementRelay : public QObject {
+    Q_OBJECT
+signals:
+    void settled();
 };
 
 } // namespace
@@ -25,6 +33,21 @@ QCoro::Task<void> nextFrame(QQuickWindow* window)
     QObject::connect(guard, &QObject::destroyed, &relay, &FrameRelay::drawn);
     guard->update();
     co_await qCoro(&relay, &FrameRelay::drawn);
+}
+
+QCoro::Task<bool> firstFrameOf(QQuickItem* item)
+{
+    QPointer<QQuickItem> guard(item);
+    if (guard && !guard->window()) {
+        PlacementRelay relay;
+        QObject::connect(guard, &QQuickItem::windowChanged, &relay, &PlacementRelay::settled);
+        QObject::connect(guard, &QObject::destroyed, &relay, &PlacementRelay::settled);
+        co_await qCoro(&relay, &PlacementRelay::settled);
+    }
+    if (!guard)
+        co_return false;
+    co_await nextFrame(guard->window());
+    co_return bool(guard);
 }
 
 #include "frame_waiter.moc"

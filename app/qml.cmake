@@ -23,6 +23,13 @@ set(VELLORA_QML_FILES
     screens/ChartsPage.qml
     screens/FavoritesPage.qml
     screens/SettingsPage.qml
+    screens/NowPlayingCard.qml
+    screens/StationSheet.qml
+    screens/NowPlayingBar.qml
+    screens/NowPlayingBarInfo.qml
+    screens/NowPlayingBarButtons.qml
+    screens/UpdateBanner.qml
+    screens/StationOfTheDayCard.qml
     widgets/AppSplash.qml
     widgets/MaterialIcon.qml
     widgets/IconButton.qml
@@ -46,6 +53,12 @@ set(VELLORA_QML_FILES
     widgets/PlayButton.qml
     widgets/StationActionCard.qml
     widgets/StationAvatar.qml
+    widgets/BlurredPicture.qml
+    widgets/DiagonalGradient.qml
+    widgets/TransientMessage.qml
+    widgets/StationVideoPane.qml
+    widgets/LiveVisualizer.qml
+    widgets/VolumeControl.qml
     l10n/Texts.qml
 )
 set(VELLORA_QML_RESOURCES

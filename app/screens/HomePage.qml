@@ -2,29 +2,50 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The home tab: the favourites row, the station of the day, the most played stations as action cards
-// and the newest stations, with the way to the other tabs.
+// The home tab: the update banner, the card of the station that plays (or the most played one), the
+// favourites row, the station of the day, the most played stations as action cards, the newest
+// stations, and what to do when the catalog is the local copy or could not be loaded.
 ScrollPage {
     id: page
 
     required property ShellState shell
     readonly property real windowWidth: Window.window ? Window.window.width : width
-    readonly property int popularColumns: windowWidth >= 1200 ? 4 : windowWidth >= 900 ? 2 : 1
-    readonly property bool compactCards: popularColumns === 1 || windowWidth / popularColumns < 380
+    readonly property int popularColumns: HomeViews.popularColumns(windowWidth)
     readonly property bool hasFavorites: StationActions.favoriteStations.length > 0
+    readonly property var featuredStation: HomeViews.featuredStation(AppState.currentStation, AppState.popularStations)
+
+    // Moves the favourites row one step to the right, as far as it goes.
+    function scrollFavorites() {
+        const end = Math.max(favoritesRow.originX, favoritesRow.originX + favoritesRow.contentWidth - favoritesRow.width);
+        favoritesScroll.to = Math.min(favoritesRow.contentX + 220, end);
+        favoritesScroll.restart();
+    }
 
     objectName: "homePage"
     spacing: 18
 
+    UpdateBanner {
+        width: page.columnWidth
+    }
+
+    NowPlayingCard {
+        width: page.columnWidth
+        station: page.featuredStation
+        onPressed: HomeViews.pressFeatured(page.featuredStation)
+    }
+
     SectionHeader {
         width: page.columnWidth
         title: Texts.t("favorites")
-        actionLabel: page.hasFavorites ? "" : Texts.t("seeAll")
-        actionObjectName: "homeSeeAllFavorites"
-        onAction: page.shell.selectTab(ShellState.Favorites)
+        actionLabel: page.hasFavorites ? Texts.t("scroll") : Texts.t("seeAll")
+        actionObjectName: "homeFavoritesAction"
+        onAction: page.hasFavorites ? page.scrollFavorites() : page.shell.selectTab(ShellState.Favorites)
     }
 
     ListView {
+        id: favoritesRow
+
+        objectName: "favoritesRow"
         width: page.columnWidth
         height: 100
         visible: page.hasFavorites
@@ -32,8 +53,18 @@ ScrollPage {
         spacing: 14
         clip: true
         model: StationActions.favoriteStations
-        contentX: page.shell.homeScroll
+        boundsBehavior: Flickable.StopAtBounds
+        Component.onCompleted: contentX = page.shell.homeScroll
         onContentXChanged: page.shell.homeScroll = contentX
+
+        NumberAnimation {
+            id: favoritesScroll
+
+            target: favoritesRow
+            property: "contentX"
+            duration: 280
+            easing.type: Easing.OutCubic
+        }
 
         delegate: StationAvatar {
             required property var modelData
@@ -50,25 +81,12 @@ ScrollPage {
         font.pixelSize: Theme.font.body
     }
 
-    Column {
+    Loader {
         width: page.columnWidth
-        visible: AppState.stationOfTheDay !== null && AppState.stationOfTheDay !== undefined
-        spacing: 8
-
-        Text {
-            text: Texts.t("stationOfTheDay").toUpperCase()
-            color: Theme.mutedText
-            font.pixelSize: Theme.font.caption
-            font.weight: Font.DemiBold
-            font.letterSpacing: 1.2
-        }
-
-        Loader {
-            width: parent.width
-            active: parent.visible
-            sourceComponent: StationActionCard {
-                station: AppState.stationOfTheDay
-            }
+        active: AppState.stationOfTheDay != null
+        visible: active
+        sourceComponent: StationOfTheDayCard {
+            station: AppState.stationOfTheDay
         }
     }
 
@@ -85,18 +103,19 @@ ScrollPage {
         id: popularGrid
 
         width: page.columnWidth
+        objectName: "popularGrid"
         columns: page.popularColumns
         spacing: 10
 
         Repeater {
             model: FirstRowsModel {
                 source: AppState.popularStations
-                limit: page.popularColumns >= 4 ? 8 : 6
+                limit: HomeViews.popularLimit(page.windowWidth)
             }
 
             StationActionCard {
                 width: (popularGrid.width - (popularGrid.columns - 1) * popularGrid.spacing) / popularGrid.columns
-                compact: page.compactCards
+                compact: HomeViews.compactCards(page.windowWidth)
             }
         }
     }
@@ -135,9 +154,10 @@ ScrollPage {
 
     RowLayout {
         width: page.columnWidth
-        visible: AppState.error !== null && AppState.error !== undefined
+        visible: AppState.error != null
 
         Text {
+            objectName: "homeError"
             Layout.fillWidth: true
             text: AppState.error ?? ""
             color: Theme.error
@@ -146,6 +166,7 @@ ScrollPage {
         }
 
         TextLinkButton {
+            objectName: "homeRetry"
             text: Texts.t("retry")
             onClicked: AppState.reload()
         }

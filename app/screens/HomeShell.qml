@@ -64,11 +64,9 @@ Rectangle {
                 }
             }
 
-            // The now-playing bar takes its place here, between the page and the navigation.
-            Item {
-                objectName: "nowPlayingSlot"
+            NowPlayingBar {
                 Layout.fillWidth: true
-                implicitHeight: childrenRect.height
+                onMessage: text => transientMessage.show(text)
             }
 
             BottomNavigation {
@@ -76,6 +74,27 @@ Rectangle {
                 shell: shellState
             }
         }
+    }
+
+    TransientMessage {
+        id: transientMessage
+
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.navigationBar.height + 16
+    }
+
+    Connections {
+        target: StationActions
+
+        function onStationSheetRequested(station) {
+            stationSheet.createObject(view, {station: station}).open();
+        }
+    }
+
+    Component {
+        id: stationSheet
+
+        StationSheet {}
     }
 
     Component {

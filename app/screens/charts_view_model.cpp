@@ -5,9 +5,6 @@
 #include "state/app_state.h"
 
 #include <QPointer>
-#include <QQuickWindow>
-
-#include <QCoroSignal>
 
 namespace {
 
@@ -17,13 +14,6 @@ struct Period {
 };
 
 constexpr Period periodList[] = {{0, "chartsAll"}, {1, "chartsDay"}, {7, "chartsWeek"}, {30, "chartsMonth"}};
-
-// Announces once that an item is in a window or gone.
-class PlacementRelay : public QObject {
-    Q_OBJECT
-signals:
-    void settled();
-};
 
 CatalogApi* sharedCatalogApi()
 {
@@ -61,17 +51,8 @@ void ChartsViewModel::startAfterFirstFrame(QQuickItem* page)
 QCoro::Task<void> ChartsViewModel::loadAfterFirstFrame(QQuickItem* page)
 {
     QPointer<ChartsViewModel> self(this);
-    QPointer<QQuickItem> guard(page);
-    if (guard && !guard->window()) {
-        PlacementRelay relay;
-        QObject::connect(guard, &QQuickItem::windowChanged, &relay, &PlacementRelay::settled);
-        QObject::connect(guard, &QObject::destroyed, &relay, &PlacementRelay::settled);
-        co_await qCoro(&relay, &PlacementRelay::settled);
-    }
-    if (!self || !guard)
-        co_return;
-    co_await nextFrame(guard->window());
-    if (!self)
+    const bool shown = co_await firstFrameOf(page);
+    if (!self || !shown)
         co_return;
     co_await load();
 }
@@ -108,4 +89,3 @@ QCoro::Task<void> ChartsViewModel::load()
     emit changed();
 }
 
-#include "charts_view_model.moc"

@@ -116,9 +116,8 @@ void ShellState::openAccount()
 void ShellState::onStateChanged()
 {
     const QString initials = ShellRules::initials(m_state ? m_state->listenerName().value_or(QString()) : QString());
-    // `pendingUpdate` belongs to the updater; until the state carries it no update is known.
-    const QVariant pending = m_state ? m_state->property("pendingUpdate") : QVariant();
-    const bool dot = ShellRules::showsUpdateDot(pending.isValid() && !pending.isNull(), StorePackage::isPackaged());
+    const bool dot
+        = ShellRules::showsUpdateDot(m_state && m_state->pendingUpdate().has_value(), StorePackage::isPackaged());
     if (initials == m_initials && dot == m_updateDotVisible)
         return;
     m_initials = initials;

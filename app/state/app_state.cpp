@@ -294,4 +294,5 @@ QVariant AppState::lastScheduleFireKeyValue() const { return orNull(m_lastSchedu
 QVariant AppState::autoPlayStationIdValue() const { return orNull(m_autoPlayStationId); }
 QVariant AppState::autoPlayStationNameValue() const { return orNull(m_autoPlayStationName); }
 QVariant AppState::updateMessageValue() const { return orNull(m_updateMessage); }
+QVariant AppState::pendingUpdateValue() const { return orNull(m_pendingUpdate); }
 QVariant AppState::recordingMessageValue() const { return orNull(m_recordingMessage); }

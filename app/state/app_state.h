@@ -3,6 +3,7 @@
 #include "models/now_playing.h"
 #include "models/station.h"
 #include "models/station_program.h"
+#include "models/update_info.h"
 #include "services/api/catalog_api.h"
 #include "services/catalog/catalog_store.h"
 #include "state/catalog_index.h"
@@ -26,6 +27,7 @@ class ApiClient;
 class CredentialStore;
 class MediaSessionBridge;
 class PreferenceStore;
+class SelfUpdater;
 class StationPlayer;
 class VideoController;
 
@@ -77,6 +79,7 @@ class AppState : public QObject {
     Q_PROPERTY(QVariant recordingPath READ recordingPathValue NOTIFY changed)
     // Listener
     Q_PROPERTY(QVariantList favoriteIds READ favoriteIdList NOTIFY changed)
+    Q_PROPERTY(bool listenerSignedIn READ isListenerSignedIn NOTIFY changed)
     Q_PROPERTY(QVariant listenerId READ listenerIdValue NOTIFY changed)
     Q_PROPERTY(QVariant listenerName READ listenerNameValue NOTIFY changed)
     Q_PROPERTY(QVariant listenerEmail READ listenerEmailValue NOTIFY changed)
@@ -98,6 +101,10 @@ class AppState : public QObject {
     Q_PROPERTY(bool autoUpdateEnabled READ autoUpdateEnabled NOTIFY changed)
     Q_PROPERTY(bool updateReady READ updateReady NOTIFY changed)
     Q_PROPERTY(QVariant updateMessage READ updateMessageValue NOTIFY changed)
+    Q_PROPERTY(QVariant pendingUpdate READ pendingUpdateValue NOTIFY changed)
+    // The self-updater's `UpdatePhase` and its download progress (0..1).
+    Q_PROPERTY(int updatePhase READ updatePhaseValue NOTIFY changed)
+    Q_PROPERTY(double updateProgress READ updateProgress NOTIFY changed)
     Q_PROPERTY(bool verifyingUpdates READ verifyingUpdates NOTIFY changed)
     Q_PROPERTY(QVariant recordingMessage READ recordingMessageValue NOTIFY changed)
     Q_PROPERTY(QString recordingFolder READ recordingFolder NOTIFY changed)
@@ -177,6 +184,25 @@ public:
     std::optional<QString> nowPlayingProgramLine() const;
     std::optional<NowPlayingInfo> nowPlaying() const { return m_nowPlaying; }
     std::optional<StationProgram> currentProgram() const { return m_currentProgram; }
+
+    // Favourites and the live chat's visibility.
+    QCoro::Task<void> toggleFavorite(Station station);
+    // A Station value or a station id.
+    Q_INVOKABLE void toggleFavorite(const QVariant& stationOrId);
+    Q_INVOKABLE bool isFavorite(qint64 stationId) const { return m_favoriteIds.contains(stationId); }
+    QCoro::Task<void> setLiveChatVisibleAsync(bool visible);
+    Q_INVOKABLE void setLiveChatVisible(bool visible);
+
+    // What the self-updater found and where it is; it reports through these as it works. The two
+    // operations hand the offered release and the restart to it; without one they do nothing.
+    void setUpdater(SelfUpdater* updater) { m_updater = updater; }
+    Q_INVOKABLE void applyPendingUpdate();
+    Q_INVOKABLE void relaunchAfterUpdate();
+    void setPendingUpdate(std::optional<UpdateInfo> info);
+    void setUpdaterStatus(UpdatePhase phase, double progress);
+    std::optional<UpdateInfo> pendingUpdate() const { return m_pendingUpdate; }
+    UpdatePhase updatePhase() const { return m_updatePhase; }
+    double updateProgress() const { return m_updateProgress; }
 
     // Recording: an error text to show when starting failed, none on success.
     QCoro::Task<std::optional<QString>> startRecording();
@@ -274,6 +300,8 @@ private:
     void syncMediaSessionMetadata();
     void startRecordingUiTimer();
     QCoro::Task<void> restoreListenerToken();
+    void toggleFavoriteLocal(qint64 stationId);
+    QCoro::Task<void> persistFavorites();
     QCoro::Task<void> finishInitInBackground();
 
     void applyCatalog(CatalogIndex index, bool seed, bool offline, QList<Station> popular,
@@ -309,6 +337,8 @@ private:
     QVariant autoPlayStationIdValue() const;
     QVariant autoPlayStationNameValue() const;
     QVariant updateMessageValue() const;
+    QVariant pendingUpdateValue() const;
+    int updatePhaseValue() const { return m_updatePhase; }
     QVariant recordingMessageValue() const;
     QVariant currentStationValue() const;
     QVariant currentStationIdValue() const;
@@ -324,6 +354,7 @@ private:
     CredentialStore* m_credentials;
     QPointer<StationPlayer> m_player;
     MediaSessionBridge* m_mediaSession = nullptr;
+    SelfUpdater* m_updater = nullptr;
     PlaybackTiming m_playbackTiming;
     StateTimers m_timers;
     CatalogStore m_catalogStore;
@@ -387,6 +418,9 @@ private:
     bool m_autoUpdateEnabled = true;
     bool m_updateReady = false;
     std::optional<QString> m_updateMessage;
+    std::optional<UpdateInfo> m_pendingUpdate;
+    UpdatePhase m_updatePhase = UpdatePhase::Idle;
+    double m_updateProgress = 0;
     bool m_verifyingUpdates = false;
     std::optional<QString> m_recordingMessage;
     QString m_recordingFolder;

@@ -178,10 +178,7 @@ QCoro::Task<void> AppState::applyIdMerges(QHash<qint64, qint64> merges)
     if (!favoritesChanged && !autoPlayChanged)
         co_return;
     m_favoriteIds = favorites;
-    QStringList stored;
-    for (qint64 id : std::as_const(m_favoriteIds))
-        stored.append(QString::number(id));
-    m_prefs->setStringList(PrefKeys::favorites, stored);
+    persistFavorites();
     if (m_autoPlayStationId)
         co_await m_prefs->setInt(PrefKeys::autoPlayStationId, *m_autoPlayStationId);
     else

@@ -10,4 +10,6 @@ target_sources(vellora_app PRIVATE
     state/app_state_playback.cpp
     state/app_state_now_playing.cpp
     state/app_state_recording.cpp
+    state/app_state_session.cpp
+    state/app_state_updates.cpp
 )

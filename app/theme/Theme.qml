@@ -107,6 +107,32 @@ QtObject {
         readonly property int padding: 12
     }
 
+    readonly property QtObject nowPlayingCard: QtObject {
+        readonly property color gradientStart: "#131C3F"
+        readonly property color gradientMiddle: "#0C1330"
+        readonly property color gradientEnd: "#060A1C"
+        // The veil from the top-left corner: deep navy #0B1024, then near-black #050816 twice; lighter
+        // over a picture.
+        readonly property var pictureVeil: [Qt.rgba(0.043, 0.063, 0.141, 0.55), Qt.rgba(0.020, 0.031, 0.086, 0.78),
+            Qt.rgba(0.020, 0.031, 0.086, 0.92)]
+        readonly property var plainVeil: [Qt.rgba(0.043, 0.063, 0.141, 0.92), Qt.rgba(0.020, 0.031, 0.086, 0.96),
+            Qt.rgba(0.020, 0.031, 0.086, 0.92)]
+        readonly property color onAir: "#22C55E"
+        readonly property color readyPill: Qt.rgba(0, 0, 0, 0.4)
+        readonly property color caption: Qt.rgba(1, 1, 1, 0.55)
+        readonly property int radius: 20
+        readonly property real pictureScale: 1.45
+        readonly property real blurSigma: 32
+    }
+
+    readonly property QtObject bar: QtObject {
+        readonly property color background: theme.surface
+        readonly property color border: theme.outline
+        readonly property color recording: "#EF4444"
+        readonly property color favorite: "#EC3D8F"
+        readonly property int radius: 16
+    }
+
     readonly property QtObject divider: QtObject {
         readonly property color color: theme.outline
         readonly property int thickness: 1

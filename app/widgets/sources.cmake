@@ -8,9 +8,10 @@ target_sources(vellora_app PRIVATE
     widgets/logo_warning_filter.h widgets/logo_warning_filter.cpp
 )
 
-# Logos and artwork are clipped to rounded corners by a fragment shader, compiled at build time.
+# Logos and artwork are clipped to rounded corners, and backdrops blurred, by fragment shaders
+# compiled at build time.
 find_package(Qt6 6.4 REQUIRED COMPONENTS ShaderTools)
 qt_add_shaders(vellora_app "vellora_widget_shaders"
     PREFIX "/Vellora"
-    FILES widgets/rounded_mask.frag
+    FILES widgets/rounded_mask.frag widgets/gaussian_blur.frag widgets/diagonal_gradient.frag
 )

@@ -2,7 +2,6 @@
 
 #include "state/app_state.h"
 
-#include <QMetaMethod>
 
 namespace {
 StationActions* g_shared = nullptr;
@@ -76,39 +75,27 @@ void StationActions::setPlayingStation(std::optional<qint64> stationId)
 void StationActions::play(const Station& station)
 {
     emit playRequested(station);
-    forward("play(Station)", &station);
+    if (m_state)
+        m_state->play(station);
 }
 
 void StationActions::togglePlay()
 {
     emit togglePlayRequested();
-    forward("togglePlay()", nullptr);
+    if (m_state)
+        m_state->togglePlay();
 }
 
 void StationActions::toggleFavorite(const Station& station)
 {
     emit favoriteToggleRequested(station);
-    forward("toggleFavorite(Station)", &station);
+    if (m_state)
+        m_state->toggleFavorite(station);
 }
 
 void StationActions::showStationSheet(const Station& station)
 {
     emit stationSheetRequested(station);
-}
-
-void StationActions::forward(const char* operation, const Station* station)
-{
-    if (!m_state)
-        return;
-    const QMetaObject* meta = m_state->metaObject();
-    const int index = meta->indexOfMethod(operation);
-    if (index < 0)
-        return;
-    const QMetaMethod method = meta->method(index);
-    if (station)
-        method.invoke(m_state, Qt::DirectConnection, Q_ARG(Station, *station));
-    else
-        method.invoke(m_state, Qt::DirectConnection);
 }
 
 QVariantList StationActions::favoriteIdList() const

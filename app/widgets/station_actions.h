@@ -14,9 +14,8 @@ class AppState;
 
 // The one place through which station views act and learn the two facts they show: whether a
 // station is a favourite and whether it is playing now. A request goes to the application state's
-// operation of the same name (`play(station)`, `togglePlay()`, `toggleFavorite(station)`) when the
-// state offers it, and is announced by a signal either way, for the owners of the station sheet and
-// of playback. It follows the state's favourites and the station that is playing.
+// operation of the same name and is announced by a signal, for the owners of the station sheet. It
+// follows the state's favourites and the station that is playing.
 class StationActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -60,7 +59,6 @@ signals:
 private:
     void syncWithState();
     void syncFavorites();
-    void forward(const char* operation, const Station* station);
     QVariantList favoriteIdList() const;
     QVariantList favoriteStations() const { return m_favoriteStations; }
     QVariant playingStationIdValue() const;

@@ -183,12 +183,9 @@ void TestShell::updateDotFollowsPackaging()
     UiFixture f;
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     QVERIFY(!Ui::find(*view, QStringLiteral("updateDot")));
-    // The updater's field, as the state will carry it.
-    f.state().setProperty("pendingUpdate", QStringLiteral("1.4.0+40"));
-    emit f.state().changed();
+    f.state().setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
     QCOMPARE(Ui::find(*view, QStringLiteral("updateDot")) != nullptr, !packaged);
-    f.state().setProperty("pendingUpdate", QVariant());
-    emit f.state().changed();
+    f.state().setPendingUpdate(std::nullopt);
     QVERIFY(!Ui::find(*view, QStringLiteral("updateDot")));
 }
 

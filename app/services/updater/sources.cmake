@@ -1,2 +1,3 @@
 target_sources(vellora_app PRIVATE
+    services/updater/self_updater.h
 )

@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Layouts
+import Vellora
+
+// The transport under every tab: the playback error, the station's live chat and video, the listener
+// count and the card with the station, what is on air and the controls. Empty, and without height,
+// while nothing plays and no error is shown.
+Item {
+    id: bar
+
+    readonly property bool narrow: barModel.isNarrow(Window.window ? Window.window.width : width)
+    readonly property bool showsVideo: barModel.hasStation && barModel.station.hasVideo && barModel.watching
+
+    // A refusal to record, for a transient message.
+    signal message(string text)
+    signal composeRequested(var station)
+
+    objectName: "nowPlayingBar"
+    implicitHeight: column.visible ? column.implicitHeight + 16 : 0
+
+    NowPlayingBarModel {
+        id: barModel
+
+        onMessage: text => bar.message(text)
+    }
+
+    ColumnLayout {
+        id: column
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        visible: barModel.hasStation || AppState.playbackError != null
+        spacing: 6
+
+        Text {
+            objectName: "playbackError"
+            Layout.fillWidth: true
+            visible: AppState.playbackError != null
+            text: AppState.playbackError ?? ""
+            color: Theme.error
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+
+        // The playing station's live chat slides in here.
+        Item {
+            objectName: "liveChatSlot"
+            Layout.fillWidth: true
+            visible: barModel.hasStation
+        }
+
+        Loader {
+            objectName: "videoPaneLoader"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 720
+            Layout.alignment: Qt.AlignHCenter
+            active: bar.showsVideo
+            visible: active
+            sourceComponent: StationVideoPane {
+                objectName: "stationVideoPane"
+                station: barModel.station
+                onRadio: AppState.toggleWatch(barModel.station.id)
+            }
+        }
+
+        Text {
+            objectName: "listenersLine"
+            Layout.fillWidth: true
+            visible: barModel.hasStation && text.length > 0
+            text: barModel.listenersLine
+            color: Theme.mutedText
+            font.pixelSize: Theme.font.caption
+        }
+
+        Rectangle {
+            objectName: "barCard"
+            Layout.fillWidth: true
+            visible: barModel.hasStation
+            implicitHeight: arrangement.implicitHeight + 20
+            radius: Theme.bar.radius
+            color: Theme.bar.background
+            border.color: Theme.bar.border
+
+            Loader {
+                id: arrangement
+
+                anchors.fill: parent
+                anchors.margins: 10
+                sourceComponent: bar.narrow ? narrowArrangement : wideArrangement
+            }
+        }
+    }
+
+    Component {
+        id: wideArrangement
+
+        ColumnLayout {
+            spacing: 4
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                BarLogo { model: barModel }
+
+                LiveVisualizer {
+                    objectName: "barVisualizer"
+                    Layout.preferredHeight: 22
+                    active: AppState.isPlaying && AppState.volume > 0.001
+                    bars: 8
+                }
+
+                NowPlayingBarInfo {
+                    Layout.fillWidth: true
+                    model: barModel
+                }
+
+                NowPlayingBarButtons {
+                    model: barModel
+                    onComposeRequested: station => bar.composeRequested(station)
+                }
+
+                BarPlayButton {}
+            }
+
+            VolumeControl {
+                Layout.fillWidth: true
+                volume: AppState.volume
+                onVolumeEdited: value => AppState.setVolume(value)
+                onToggleMute: AppState.toggleMute()
+            }
+        }
+    }
+
+    Component {
+        id: narrowArrangement
+
+        ColumnLayout {
+            spacing: 4
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                BarLogo { model: barModel }
+
+                NowPlayingBarInfo {
+                    Layout.fillWidth: true
+                    model: barModel
+                }
+
+                BarPlayButton {}
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 6
+
+                LiveVisualizer {
+                    objectName: "barVisualizer"
+                    Layout.preferredHeight: 18
+                    active: AppState.isPlaying && AppState.volume > 0.001
+                    bars: 6
+                }
+
+                NowPlayingBarButtons {
+                    model: barModel
+                    onComposeRequested: station => bar.composeRequested(station)
+                }
+
+                VolumeControl {
+                    Layout.fillWidth: true
+                    volume: AppState.volume
+                    onVolumeEdited: value => AppState.setVolume(value)
+                    onToggleMute: AppState.toggleMute()
+                }
+            }
+        }
+    }
+
+    component BarLogo: StationLogo {
+        required property NowPlayingBarModel model
+        readonly property string artwork: AppState.nowPlayingArtworkUrl ?? ""
+
+        objectName: "barLogo"
+        station: model.hasStation ? model.station : ({})
+        size: 48
+        radius: artwork.length > 0 ? 999 : 10
+        overrideUrl: artwork.length > 0 ? artwork : undefined
+    }
+
+    component BarPlayButton: IconButton {
+        objectName: "barPlayButton"
+        iconName: AppState.isPlaying ? "pause_circle_filled" : "play_circle_filled"
+        iconColor: Theme.primary
+        iconSize: 36
+        implicitWidth: 48
+        implicitHeight: 48
+        tooltip: AppState.isPlaying ? Texts.t("nowPlaying") : Texts.t("listenAudio")
+        onClicked: AppState.togglePlay()
+    }
+}

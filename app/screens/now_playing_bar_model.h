@@ -1,0 +1,62 @@
+#pragma once
+
+#include "models/station.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariant>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class AppState;
+
+// What the now-playing bar shows of the player's station, and its recording button's work: a refusal
+// to start comes back as a text for a transient message.
+class NowPlayingBarModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The player's station as a Station value, or null.
+    Q_PROPERTY(QVariant station READ stationValue NOTIFY changed)
+    Q_PROPERTY(bool hasStation READ hasStation NOTIFY changed)
+    // "In onda" while playing, else "In pausa".
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
+    // The programme or track line; empty when none differs from the station's name.
+    Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
+    // The listener count line, empty while the count is not worth showing.
+    Q_PROPERTY(QString listenersLine READ listenersLine NOTIFY changed)
+    Q_PROPERTY(bool watching READ watching NOTIFY changed)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
+
+public:
+    // Follows the shared application state unless given one.
+    explicit NowPlayingBarModel(QObject* parent = nullptr);
+    explicit NowPlayingBarModel(AppState* state, QObject* parent = nullptr);
+
+    // Below this window width the bar stacks its controls in two rows.
+    Q_INVOKABLE bool isNarrow(double windowWidth) const { return windowWidth < 720; }
+
+    QVariant stationValue() const;
+    bool hasStation() const { return station().has_value(); }
+    QString statusLine() const;
+    QString detailLine() const;
+    QString listenersLine() const;
+    bool watching() const;
+    bool favorite() const;
+
+    // Stops a recording, or starts one and reports a refusal through `message`.
+    Q_INVOKABLE void toggleRecording();
+    QCoro::Task<void> toggleRecordingAsync();
+
+signals:
+    void changed();
+    void message(const QString& text);
+
+private:
+    std::optional<Station> station() const;
+
+    QPointer<AppState> m_state;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "models/station.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariant>
+
+#include <optional>
+
+class AppState;
+
+// What the now-playing card shows of its station and of what is on air, from the application state.
+// It asks the state once per station it shows to load that station's current programme.
+class NowPlayingCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    // A Station value, or null for the card's empty form.
+    Q_PROPERTY(QVariant station READ stationValue WRITE setStation NOTIFY changed)
+    Q_PROPERTY(bool hasStation READ hasStation NOTIFY changed)
+    // The player plays this station; audible too when the volume is above 0.001.
+    Q_PROPERTY(bool playingThis READ playingThis NOTIFY changed)
+    Q_PROPERTY(bool audible READ audible NOTIFY changed)
+    Q_PROPERTY(QString onAirLine READ onAirLine NOTIFY changed)
+    Q_PROPERTY(QString secondLine READ secondLine NOTIFY changed)
+    // The artwork, else the station's logo; empty when there is neither.
+    Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY changed)
+    // The track's artwork, which the logo shows instead, round; empty when there is none.
+    Q_PROPERTY(QString artworkUrl READ artworkUrl NOTIFY changed)
+
+public:
+    // Follows the shared application state unless given one.
+    explicit NowPlayingCardModel(QObject* parent = nullptr);
+    explicit NowPlayingCardModel(AppState* state, QObject* parent = nullptr);
+
+    QVariant stationValue() const;
+    void setStation(const QVariant& station);
+    bool hasStation() const { return m_station.has_value(); }
+    bool playingThis() const;
+    bool audible() const;
+    QString onAirLine() const;
+    QString secondLine() const;
+    QString pictureUrl() const;
+    QString artworkUrl() const;
+
+signals:
+    void changed();
+
+private:
+    std::optional<QString> title() const;
+
+    QPointer<AppState> m_state;
+    std::optional<Station> m_station;
+    std::optional<qint64> m_requestedProgramFor;
+};

@@ -1,0 +1,2 @@
+import QtQuick
+Item { property real volume; signal volumeEdited(real value); signal toggleMute(); implicitHeight: 30 }
