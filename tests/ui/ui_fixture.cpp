@@ -37,9 +37,21 @@ QJsonArray UiFixture::defaultCatalog()
     };
 }
 
-UiFixture::UiFixture(QJsonArray catalog)
+UiFixture::UiFixture(QJsonArray catalog, Playback playback)
     : m_catalog(std::move(catalog))
 {
+    if (playback == Playback::Real) {
+        m_streams = std::make_unique<StreamServer>();
+        const QString tone = QStringLiteral(VELLORA_TEST_MEDIA_DIR "/tone.mp3");
+        QVERIFY(m_streams->addFile(QStringLiteral("tone.mp3"), tone, "audio/mpeg") && m_streams->listen());
+        for (qsizetype i = 0; i < m_catalog.size(); ++i) {
+            QJsonObject station = m_catalog.at(i).toObject();
+            station.insert(QStringLiteral("playUrl"), m_streams->url(QStringLiteral("/live/tone.mp3")));
+            m_catalog[i] = station;
+        }
+        m_player = std::make_unique<StationPlayer>();
+    }
+    m_answers.insert(QStringLiteral("/api/stations/popular"), {200, R"({"items":[]})"});
     m_server.setHandler([this](const RecordedRequest& request) {
         if (request.path() == QLatin1String("/api/stations/catalog")) {
             const QJsonObject body{
@@ -50,8 +62,9 @@ UiFixture::UiFixture(QJsonArray catalog)
             answer.headDelay = m_catalogDelay;
             return answer;
         }
-        if (request.path() == QLatin1String("/api/stations/popular"))
-            return ScriptedResponse::json(200, R"({"items":[]})");
+        const auto scripted = m_answers.constFind(request.path());
+        if (scripted != m_answers.cend())
+            return ScriptedResponse::json(scripted->first, scripted->second);
         return ScriptedResponse::json(404, "{}");
     });
     m_server.start();
@@ -59,7 +72,7 @@ UiFixture::UiFixture(QJsonArray catalog)
     m_prefs = std::make_unique<SqlitePreferenceStore>(m_profile.prefsPath());
     QCoro::waitFor(m_prefs->open());
     m_api = std::make_unique<ApiClient>(m_server.origin(), QStringLiteral("key"));
-    m_state = std::make_unique<AppState>(m_api.get(), m_prefs.get(), &m_credentials, nullptr);
+    m_state = std::make_unique<AppState>(m_api.get(), m_prefs.get(), &m_credentials, m_player.get());
     AppState::setShared(m_state.get());
     StationActions::shared()->follow(m_state.get());
 }
@@ -69,7 +82,22 @@ UiFixture::~UiFixture()
     StationActions::shared()->follow(nullptr);
     StationActions::shared()->setPlayingStation(std::nullopt);
     AppState::setShared(nullptr);
+    if (m_player)
+        QCoro::waitFor(m_player->stop());
     m_state->dispose();
+}
+
+void UiFixture::answer(const QString& path, const QByteArray& json, int status)
+{
+    m_answers.insert(path, {status, json});
+}
+
+void UiFixture::play(qint64 stationId)
+{
+    const std::optional<Station> station = m_state->findStation(stationId);
+    QVERIFY(station);
+    QCoro::waitFor(m_state->play(*station));
+    QTRY_VERIFY_WITH_TIMEOUT(m_state->isPlaying(), 10000);
 }
 
 void UiFixture::sync()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "services/api/api_client.h"
+#include "services/player/station_player.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
 #include "support/test_http_server.h"
+#include "support/stream_server.h"
 #include "support/test_profile.h"
 
 #include <QJsonArray>
@@ -23,8 +25,16 @@ public:
     static QJsonArray defaultCatalog();
     static QJsonObject stationJson(qint64 id, const QString& name, const QString& genre, const QString& country);
 
-    explicit UiFixture(QJsonArray catalog = defaultCatalog());
+    enum class Playback { None, Real };
+
+    // With real playback every station streams an endless tone from a loopback server through libmpv.
+    explicit UiFixture(QJsonArray catalog = defaultCatalog(), Playback playback = Playback::None);
     ~UiFixture();
+
+    // The server's answer for `path` from now on (the catalog's path excepted).
+    void answer(const QString& path, const QByteArray& json, int status = 200);
+    // Plays the catalog station and waits until it plays.
+    void play(qint64 stationId);
 
     // Applies the server's catalog (a forced sync with the loading bar).
     void sync();
@@ -54,6 +64,9 @@ private:
     QJsonArray m_catalog;
     int m_catalogStatus = 200;
     std::chrono::milliseconds m_catalogDelay{0};
+    QHash<QString, std::pair<int, QByteArray>> m_answers;
+    std::unique_ptr<StreamServer> m_streams;
+    std::unique_ptr<StationPlayer> m_player;
     std::unique_ptr<SqlitePreferenceStore> m_prefs;
     std::unique_ptr<ApiClient> m_api;
     std::unique_ptr<AppState> m_state;
