@@ -75,6 +75,7 @@ ScrollPage {
     }
 
     Text {
+        objectName: "homeEmptyFavorites"
         visible: !page.hasFavorites
         text: Texts.t("emptyFavorites")
         color: Theme.mutedText

@@ -200,6 +200,7 @@ public:
     Q_INVOKABLE void relaunchAfterUpdate();
     void setPendingUpdate(std::optional<UpdateInfo> info);
     void setUpdaterStatus(UpdatePhase phase, double progress);
+    void setUpdateReady(bool ready);
     std::optional<UpdateInfo> pendingUpdate() const { return m_pendingUpdate; }
     UpdatePhase updatePhase() const { return m_updatePhase; }
     double updateProgress() const { return m_updateProgress; }

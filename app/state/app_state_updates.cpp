@@ -16,6 +16,12 @@ void AppState::setUpdaterStatus(UpdatePhase phase, double progress)
     notifyListeners();
 }
 
+void AppState::setUpdateReady(bool ready)
+{
+    m_updateReady = ready;
+    notifyListeners();
+}
+
 void AppState::applyPendingUpdate()
 {
     if (m_updater && m_pendingUpdate)

@@ -44,11 +44,6 @@ UiFixture::UiFixture(QJsonArray catalog, Playback playback)
         m_streams = std::make_unique<StreamServer>();
         const QString tone = QStringLiteral(VELLORA_TEST_MEDIA_DIR "/tone.mp3");
         QVERIFY(m_streams->addFile(QStringLiteral("tone.mp3"), tone, "audio/mpeg") && m_streams->listen());
-        for (qsizetype i = 0; i < m_catalog.size(); ++i) {
-            QJsonObject station = m_catalog.at(i).toObject();
-            station.insert(QStringLiteral("playUrl"), m_streams->url(QStringLiteral("/live/tone.mp3")));
-            m_catalog[i] = station;
-        }
         m_player = std::make_unique<StationPlayer>();
     }
     m_answers.insert(QStringLiteral("/api/stations/popular"), {200, R"({"items":[]})"});
@@ -62,12 +57,20 @@ UiFixture::UiFixture(QJsonArray catalog, Playback playback)
             answer.headDelay = m_catalogDelay;
             return answer;
         }
+        // Catalog stations play through the service's "/s/<id>" address.
+        if (m_streams && request.path().startsWith(QLatin1String("/s/"))) {
+            ScriptedResponse redirect = ScriptedResponse::text(302, {});
+            redirect.headers.append({"Location", m_streams->url(QStringLiteral("/live/tone.mp3")).toUtf8()});
+            return redirect;
+        }
         const auto scripted = m_answers.constFind(request.path());
         if (scripted != m_answers.cend())
             return ScriptedResponse::json(scripted->first, scripted->second);
         return ScriptedResponse::json(404, "{}");
     });
     m_server.start();
+    if (m_streams)
+        qputenv("VELLORA_SERVICE_ORIGIN", m_server.origin().toUtf8());
     m_imageCache = std::make_unique<CachedNetworkAccessFactory>(imageCacheFolder());
     m_prefs = std::make_unique<SqlitePreferenceStore>(m_profile.prefsPath());
     QCoro::waitFor(m_prefs->open());
@@ -82,8 +85,10 @@ UiFixture::~UiFixture()
     StationActions::shared()->follow(nullptr);
     StationActions::shared()->setPlayingStation(std::nullopt);
     AppState::setShared(nullptr);
-    if (m_player)
+    if (m_player) {
         QCoro::waitFor(m_player->stop());
+        qunsetenv("VELLORA_SERVICE_ORIGIN");
+    }
     m_state->dispose();
 }
 

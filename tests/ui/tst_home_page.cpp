@@ -1,0 +1,219 @@
+#include "screens/shell_state.h"
+#include "services/updater/self_updater.h"
+#include "ui_fixture.h"
+
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <QCoroTask>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString textOf(QQuickView& view, const char* name)
+{
+    QQuickItem* item = Ui::find(view, QLatin1String(name));
+    return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+QByteArray items(const QJsonArray& stations)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("items"), stations}}).toJson(QJsonDocument::Compact);
+}
+
+int scheduleRequests(UiFixture& f, qint64 stationId)
+{
+    const QString path = QStringLiteral("/api/stations/%1/schedule").arg(stationId);
+    int count = 0;
+    for (const RecordedRequest& request : f.server().requests())
+        count += request.path() == path;
+    return count;
+}
+
+// Records what the banner's buttons ask of the updater.
+class RecordingUpdater final : public SelfUpdater {
+public:
+    QCoro::Task<void> applyPendingUpdate(UpdateInfo info) override
+    {
+        applied.append(info.version());
+        co_return;
+    }
+    QCoro::Task<void> relaunchAfterUpdate() override
+    {
+        ++relaunches;
+        co_return;
+    }
+    QStringList applied;
+    int relaunches = 0;
+};
+
+} // namespace
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Ui::prepareToolkit(); }
+    void cardWithoutAnyStationIsEmpty();
+    void cardPlaysThenPausesTheFeaturedStation();
+    void favoritesRowScrollsStepByStepToItsEnd();
+    void popularGridFollowsTheWindow_data();
+    void popularGridFollowsTheWindow();
+    void updateBannerFollowsTheUpdater();
+    void errorLineRetries();
+};
+
+void TestHomePage::cardWithoutAnyStationIsEmpty()
+{
+    UiFixture f(QJsonArray{});
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    QCOMPARE(textOf(*view, "cardStationName"), QStringLiteral("VELLORA"));
+    QCOMPARE(textOf(*view, "cardStatus"), QStringLiteral("PRONTO"));
+    QCOMPARE(textOf(*view, "cardOnAirLine"), QStringLiteral("In onda: In diretta"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("cardLogo")));
+    QVERIFY(!Ui::find(*view, QStringLiteral("stationOfTheDayCard")));
+    Ui::click(Ui::find(*view, QStringLiteral("cardPlayButton")));
+    QVERIFY(!f.state().currentStation());
+}
+
+void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.answer(QStringLiteral("/api/stations/popular"), items({f.catalog().at(2), f.catalog().at(0)}));
+    f.answer(QStringLiteral("/api/stations/3/now-playing"),
+        R"({"program":"Rock Block","host":"Ada","track":"rock block"})");
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+
+    // Nothing plays: the most played station is featured, and its programme is asked for once.
+    QCOMPARE(textOf(*view, "cardStationName"), QStringLiteral("Rock Nation"));
+    QCOMPARE(textOf(*view, "cardStatus"), QStringLiteral("PRONTO"));
+    QTRY_COMPARE(scheduleRequests(f, 3), 1);
+    emit f.state().changed();
+    emit f.state().changed();
+    QTest::qWait(100);
+    QCOMPARE(scheduleRequests(f, 3), 1);
+
+    Ui::click(Ui::find(*view, QStringLiteral("cardPlayButton")));
+    QTRY_VERIFY2_WITH_TIMEOUT(f.state().isPlaying(), qPrintable(f.state().playbackError().value_or("?")), 10000);
+    QCOMPARE(f.state().currentStation()->id(), 3);
+    QTRY_COMPARE(textOf(*view, "cardStatus"), QStringLiteral("ON AIR"));
+    QCOMPARE(Ui::find(*view, QStringLiteral("cardPlayIcon"))->property("name").toString(), QStringLiteral("pause"));
+    // The service's track is the programme's title: the host takes the second line.
+    QTRY_COMPARE(textOf(*view, "cardOnAirLine"), QStringLiteral("In onda: Rock Block · Ada"));
+    QCOMPARE(textOf(*view, "cardSecondLine"), QStringLiteral("con Ada"));
+
+    Ui::click(Ui::find(*view, QStringLiteral("cardPlayButton")));
+    QTRY_VERIFY(!f.state().isPlaying());
+    QCOMPARE(f.state().currentStation()->id(), 3);
+    QTRY_COMPARE(textOf(*view, "cardStatus"), QStringLiteral("PRONTO"));
+    QCOMPARE(
+        Ui::find(*view, QStringLiteral("cardPlayIcon"))->property("name").toString(), QStringLiteral("play_arrow"));
+}
+
+void TestHomePage::favoritesRowScrollsStepByStepToItsEnd()
+{
+    UiFixture f;
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {640, 720});
+    QCOMPARE(textOf(*view, "homeFavoritesAction"), QStringLiteral("Vedi tutti >"));
+    QCOMPARE(textOf(*view, "homeEmptyFavorites"), QStringLiteral("Nessun preferito"));
+
+    for (qint64 id = 1; id <= 12; ++id)
+        QCoro::waitFor(f.state().toggleFavorite(*f.state().findStation(id)));
+    QTRY_COMPARE(textOf(*view, "homeFavoritesAction"), QStringLiteral("Scorri >"));
+    QQuickItem* row = Ui::find(*view, QStringLiteral("favoritesRow"));
+    QVERIFY(row);
+    Ui::settle(*view);
+    const double end = row->property("contentWidth").toDouble() - row->width();
+    QVERIFY2(end > 220, "twelve avatars overflow the row");
+
+    QList<double> stops;
+    for (int press = 0; press < 5; ++press) {
+        Ui::click(Ui::find(*view, QStringLiteral("homeFavoritesAction")));
+        QTest::qWait(400);
+        stops.append(row->property("contentX").toDouble());
+    }
+    QCOMPARE(stops.at(0), 220.0);
+    QCOMPARE(stops.at(1), std::min(440.0, end));
+    QCOMPARE(stops.last(), end);
+    // The shell keeps the position across a change of tab.
+    QCOMPARE(ShellState::current()->homeScroll(), end);
+}
+
+void TestHomePage::popularGridFollowsTheWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("1199") << 1199 << 2 << 6 << false;
+    QTest::newRow("1200") << 1200 << 4 << 8 << true;
+}
+
+void TestHomePage::popularGridFollowsTheWindow()
+{
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    QFETCH(int, cards);
+    QFETCH(bool, compact);
+    UiFixture f;
+    f.answer(QStringLiteral("/api/stations/popular"), items(f.catalog()));
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {width, 720});
+    QQuickItem* grid = Ui::find(*view, QStringLiteral("popularGrid"));
+    QVERIFY(grid);
+    QCOMPARE(grid->property("columns").toInt(), columns);
+    QList<QQuickItem*> shown;
+    for (QQuickItem* child : grid->childItems()) {
+        if (child->property("station").isValid())
+            shown.append(child);
+    }
+    QCOMPARE(shown.size(), cards);
+    QCOMPARE(shown.first()->property("compact").toBool(), compact);
+}
+
+void TestHomePage::updateBannerFollowsTheUpdater()
+{
+    UiFixture f;
+    RecordingUpdater updater;
+    f.state().setUpdater(&updater);
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("updateBanner")));
+
+    // A known newer version wins over an older status text.
+    f.state().setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
+    QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Nuova versione disponibile: 1.4.0+40"));
+    Ui::click(Ui::find(*view, QStringLiteral("updateBannerButton")));
+    QCOMPARE(updater.applied, QStringList{QStringLiteral("1.4.0")});
+
+    f.state().setUpdaterStatus(UpdatePhase::Downloading, 0.456);
+    QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Download aggiornamento… 46%"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("updateBannerButton")));
+
+    f.state().setUpdaterStatus(UpdatePhase::Ready, 1);
+    f.state().setUpdateReady(true);
+    QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Aggiornamento pronto: riavvia Vellora"));
+    Ui::click(Ui::find(*view, QStringLiteral("updateBannerButton")));
+    QCOMPARE(updater.relaunches, 1);
+    f.state().setUpdater(nullptr);
+}
+
+void TestHomePage::errorLineRetries()
+{
+    UiFixture f;
+    f.setCatalogAnswer(500);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    QVERIFY(f.state().error());
+    QCOMPARE(textOf(*view, "homeError"), *f.state().error());
+    f.setCatalogAnswer(200);
+    f.server().clearRequests();
+    Ui::click(Ui::find(*view, QStringLiteral("homeRetry")));
+    QTRY_VERIFY(!f.server().requests().isEmpty());
+    QTRY_VERIFY(!Ui::find(*view, QStringLiteral("homeError")));
+}
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"
