@@ -56,9 +56,6 @@ set(VELLORA_QML_FILES
     widgets/BlurredPicture.qml
     widgets/DiagonalGradient.qml
     widgets/TransientMessage.qml
-    widgets/StationVideoPane.qml
-    widgets/LiveVisualizer.qml
-    widgets/VolumeControl.qml
     l10n/Texts.qml
 )
 set(VELLORA_QML_RESOURCES

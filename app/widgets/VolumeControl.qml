@@ -1,2 +1,0 @@
-import QtQuick
-Item { property real volume; signal volumeEdited(real value); signal toggleMute(); implicitHeight: 30 }
