@@ -46,6 +46,7 @@ set(VELLORA_QML_FILES
     widgets/PlayButton.qml
     widgets/StationActionCard.qml
     widgets/StationAvatar.qml
+    widgets/VolumeControl.qml
     l10n/Texts.qml
 )
 set(VELLORA_QML_RESOURCES
