@@ -53,23 +53,25 @@ void TestNowPlayingWidgets::visualizerFollowsActive()
 
     visualizer->setActive(true);
     std::set<QList<double>> seen;
+    bool inRange = true;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             const QList<double> targets = visualizer->targets();
-            for (double t : targets) {
-                if (t < 0.12 || t > 1.0)
-                    qFatal("target %f outside 0.12..1.0", t);
-            }
+            inRange = inRange
+                && std::all_of(targets.cbegin(), targets.cend(), [](double t) { return t >= 0.12 && t <= 1.0; });
             if (!allAt(targets, 0.25))
                 seen.insert(targets);
             return seen.size() >= 5;
         }(),
         5000);
+    QVERIFY(inRange);
     // The drawn bars follow the targets.
     QTRY_VERIFY(visualizer->barRect(0).height() != 25.0);
 
     visualizer->setActive(false);
     QVERIFY(allAt(visualizer->targets(), 0.18));
+    // The bars glide down rather than jump: every level while moving was at least 0.25.
+    QVERIFY(visualizer->barRect(3).height() > 18.0);
     QTRY_VERIFY(std::abs(visualizer->barRect(3).height() - 18.0) < 0.01);
     // Still: nothing moves the targets once the indicator stopped.
     QTest::qWait(200);
