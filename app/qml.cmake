@@ -53,9 +53,13 @@ set(VELLORA_QML_FILES
     widgets/PlayButton.qml
     widgets/StationActionCard.qml
     widgets/StationAvatar.qml
+<<<<<<< HEAD
     widgets/BlurredPicture.qml
     widgets/DiagonalGradient.qml
     widgets/TransientMessage.qml
+=======
+    widgets/VolumeControl.qml
+>>>>>>> viz
     l10n/Texts.qml
 )
 set(VELLORA_QML_RESOURCES

@@ -138,6 +138,13 @@ QtObject {
         readonly property int thickness: 1
     }
 
+    // The level indicator's bars: a vertical gradient from the bottom through the middle to the top.
+    readonly property QtObject visualizer: QtObject {
+        readonly property color bottom: "#EC3D8F"
+        readonly property color middle: "#8B5CF6"
+        readonly property color top: theme.secondary
+    }
+
     readonly property QtObject slider: QtObject {
         readonly property color active: theme.secondary
         readonly property color thumb: theme.secondary

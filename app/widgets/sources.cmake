@@ -6,6 +6,9 @@ target_sources(vellora_app PRIVATE
     widgets/first_rows_model.h widgets/first_rows_model.cpp
     widgets/cached_network_access_factory.h widgets/cached_network_access_factory.cpp
     widgets/logo_warning_filter.h widgets/logo_warning_filter.cpp
+    widgets/live_visualizer.h widgets/live_visualizer.cpp
+    widgets/volume_rules.h widgets/volume_rules.cpp
+    widgets/volume_views.h widgets/volume_views.cpp
 )
 
 # Logos and artwork are clipped to rounded corners, and backdrops blurred, by fragment shaders

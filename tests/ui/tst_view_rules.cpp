@@ -2,6 +2,7 @@
 #include "screens/shell_rules.h"
 #include "widgets/genre_icon_rules.h"
 #include "widgets/station_view_rules.h"
+#include "widgets/volume_rules.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -69,6 +70,8 @@ private slots:
     void chipRows();
     void chipTap_data();
     void chipTap();
+    void volumeControl_data();
+    void volumeControl();
 };
 
 void TestViewRules::avatarInitials_data()
@@ -280,7 +283,7 @@ void TestViewRules::iconsExistInTheBundledFont()
         // shell, pages and widgets
         "home", "explore", "favorite", "favorite_border", "show_chart", "settings", "search", "tune", "sort", "close",
         "arrow_back", "check", "cloud_off", "info_outline", "play_arrow", "play_circle_filled", "pause_circle_filled",
-        "playlist_play", "trending_up", "leaderboard", "person", "login", "volume_up", "volume_off"};
+        "playlist_play", "trending_up", "leaderboard", "person", "login", "volume_up", "volume_down", "volume_off"};
     for (const QString& icon : icons) {
         QTextLayout layout(icon, font);
         layout.beginLayout();
@@ -385,6 +388,45 @@ void TestViewRules::chipTap()
     QFETCH(Opt, current);
     QFETCH(Opt, after);
     QCOMPARE(CatalogPageRules::filterAfterChipTap(chip, current), after);
+}
+
+void TestViewRules::volumeControl_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("tooltip");
+    const QString off = QStringLiteral("Riattiva audio");
+    const QString on = QStringLiteral("Disattiva audio");
+    QTest::newRow("nearly silent is muted") << 0.0004 << "Mute"
+                                            << "volume_off" << off;
+    QTest::newRow("the mute limit itself") << 0.001 << "Mute"
+                                           << "volume_off" << off;
+    QTest::newRow("just above the limit") << 0.0011 << "0"
+                                          << "volume_down" << on;
+    QTest::newRow("half a hundredth rounds up") << 0.005 << "1"
+                                                << "volume_down" << on;
+    QTest::newRow("halves go away from zero") << 0.125 << "13"
+                                              << "volume_down" << on;
+    QTest::newRow("below the loud icon") << 0.39 << "39"
+                                         << "volume_down" << on;
+    QTest::newRow("loud from 0.4") << 0.4 << "40"
+                                   << "volume_up" << on;
+    QTest::newRow("below zero is silence") << -1.0 << "Mute"
+                                           << "volume_off" << off;
+    QTest::newRow("above one is full") << 2.0 << "100"
+                                       << "volume_up" << on;
+}
+
+void TestViewRules::volumeControl()
+{
+    QFETCH(double, volume);
+    QFETCH(QString, label);
+    QFETCH(QString, icon);
+    QFETCH(QString, tooltip);
+    QCOMPARE(VolumeRules::label(volume), label);
+    QCOMPARE(VolumeRules::icon(volume), icon);
+    QCOMPARE(VolumeRules::muteTooltip(volume), tooltip);
 }
 
 QTEST_MAIN(TestViewRules)

@@ -1,0 +1,275 @@
+#include "widgets/live_visualizer.h"
+
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSGGeometryNode>
+#include <QSGVertexColorMaterial>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr double initialLevel = 0.25;
+constexpr double stillLevel = 0.18;
+constexpr int periodMs = 140;
+constexpr int glideMs = 120;
+// Segments of each rounded end; the ends are under two pixels across, so a few suffice.
+constexpr int capSegments = 4;
+// Rows of outline points per bar, bottom to top: the lower end, the middle (the gradient's centre
+// stop), the upper end.
+constexpr int rowsPerBar = 2 * (capSegments + 1) + 1;
+// Each row has an inner and an outer point on either side; the outer ones are transparent, which
+// smooths the edges without multisampling.
+constexpr int verticesPerBar = rowsPerBar * 4;
+constexpr int indicesPerBar = 6 * (3 * rowsPerBar - 1);
+constexpr float fringe = 0.5f;
+
+struct Row {
+    float y;
+    float halfWidth;
+    // The outward normal of the right point; the left point's mirrors it.
+    float nx;
+    float ny;
+};
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+} // namespace
+
+LiveVisualizer::LiveVisualizer(QQuickItem* parent)
+    : QQuickItem(parent)
+    , m_restLevel(initialLevel)
+    , m_random(QRandomGenerator::securelySeeded())
+{
+    setFlag(ItemHasContents, true);
+    m_period.setStartValue(0.0);
+    m_period.setEndValue(1.0);
+    m_period.setDuration(periodMs);
+    m_period.setLoopCount(-1);
+    connect(&m_period, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& position) { onFrame(position.toDouble()); });
+    m_glide.setStartValue(0.0);
+    m_glide.setEndValue(1.0);
+    m_glide.setDuration(glideMs);
+    connect(&m_glide, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& progress) { onGlide(progress.toDouble()); });
+    setBars(8);
+}
+
+void LiveVisualizer::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (m_active) {
+        if (m_period.state() != QAbstractAnimation::Running)
+            m_period.start();
+    } else if (m_period.state() == QAbstractAnimation::Running) {
+        m_period.stop();
+        m_restLevel = stillLevel;
+        moveTo(QList<double>(m_targets.size(), stillLevel));
+    }
+    emit activeChanged();
+}
+
+void LiveVisualizer::setBars(int bars)
+{
+    bars = std::max(0, bars);
+    if (bars == m_targets.size())
+        return;
+    m_targets.resize(bars, m_restLevel);
+    m_from.resize(bars, m_restLevel);
+    m_shown.resize(bars, m_restLevel);
+    updateImplicitWidth();
+    update();
+    emit barsChanged();
+    emit targetsChanged();
+}
+
+void LiveVisualizer::setSlim(bool slim)
+{
+    if (slim == m_slim)
+        return;
+    m_slim = slim;
+    updateImplicitWidth();
+    update();
+    emit slimChanged();
+}
+
+double LiveVisualizer::barWidth() const
+{
+    return m_slim ? 2.4 : 3.5;
+}
+
+double LiveVisualizer::gap() const
+{
+    return m_slim ? 1.5 : 3.0;
+}
+
+QRectF LiveVisualizer::barRect(int index) const
+{
+    if (index < 0 || index >= m_shown.size())
+        return {};
+    const double barHeight = height() * m_shown.at(index);
+    return {index * (barWidth() + gap()), height() - barHeight, barWidth(), barHeight};
+}
+
+void LiveVisualizer::updateImplicitWidth()
+{
+    const int count = bars();
+    setImplicitWidth(count > 0 ? count * barWidth() + (count - 1) * gap() : 0);
+}
+
+void LiveVisualizer::onFrame(double position)
+{
+    if (!m_active)
+        return;
+    QList<double> next(m_targets.size());
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        const double wave = (std::sin(2 * std::numbers::pi * position + double(i)) + 1) * 0.2;
+        next[i] = std::clamp(wave + 0.25 + m_random.generateDouble() * 0.45, 0.12, 1.0);
+    }
+    moveTo(std::move(next));
+}
+
+void LiveVisualizer::moveTo(QList<double> targets)
+{
+    m_from = m_shown;
+    m_targets = std::move(targets);
+    // A new target starts a fresh glide from where the bars are now.
+    if (m_glide.state() == QAbstractAnimation::Running)
+        m_glide.setCurrentTime(0);
+    else
+        m_glide.start();
+    emit targetsChanged();
+}
+
+void LiveVisualizer::onGlide(double progress)
+{
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        m_shown[i] = m_from.at(i) + (m_targets.at(i) - m_from.at(i)) * progress;
+    update();
+}
+
+void LiveVisualizer::componentComplete()
+{
+    QQuickItem::componentComplete();
+    // The bars' colours are the theme's, the one place that names colours. The theme is a QML
+    // singleton, so a one-line component reads it.
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine)
+        return;
+    QQmlComponent reader(engine);
+    reader.setData("import QtQml\nimport Vellora\nQtObject { property QtObject palette: Theme.visualizer }",
+        QUrl(QStringLiteral("qrc:/Vellora/widgets/LiveVisualizerPalette.qml")));
+    const std::unique_ptr<QObject> read(reader.create());
+    QObject* palette = read ? read->property("palette").value<QObject*>() : nullptr;
+    if (!palette) {
+        qWarning() << "LiveVisualizer: no colours in the theme" << reader.errors();
+        return;
+    }
+    m_bottom = palette->property("bottom").value<QColor>();
+    m_middle = palette->property("middle").value<QColor>();
+    m_top = palette->property("top").value<QColor>();
+    update();
+}
+
+void LiveVisualizer::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* LiveVisualizer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    const int count = bars();
+    if (count == 0 || height() <= 0) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto* node = static_cast<QSGGeometryNode*>(oldNode);
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry
+            = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0, QSGGeometry::UnsignedShortType);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setMaterial(new QSGVertexColorMaterial);
+        node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+    }
+    QSGGeometry* geometry = node->geometry();
+    if (geometry->vertexCount() != count * verticesPerBar)
+        geometry->allocate(count * verticesPerBar, count * indicesPerBar);
+
+    QSGGeometry::ColoredPoint2D* vertex = geometry->vertexDataAsColoredPoint2D();
+    quint16* index = geometry->indexDataAsUShort();
+    const float w = float(barWidth());
+    for (int bar = 0; bar < count; ++bar) {
+        const QRectF rect = barRect(bar);
+        const float h = float(rect.height());
+        const float bottom = float(rect.bottom());
+        const float centre = float(rect.center().x());
+        const float radius = std::min(w, h) / 2;
+        const float straight = w / 2 - radius;
+
+        Row rows[rowsPerBar];
+        int r = 0;
+        for (int j = 0; j <= capSegments; ++j) {
+            const float angle = float(std::numbers::pi / 2 * j / capSegments);
+            rows[r++] = {bottom - radius + radius * std::cos(angle), straight + radius * std::sin(angle),
+                std::sin(angle), std::cos(angle)};
+        }
+        rows[r++] = {bottom - h / 2, w / 2, 1, 0};
+        for (int j = capSegments; j >= 0; --j) {
+            const float angle = float(std::numbers::pi / 2 * j / capSegments);
+            rows[r++] = {bottom - h + radius - radius * std::cos(angle), straight + radius * std::sin(angle),
+                std::sin(angle), -std::cos(angle)};
+        }
+
+        const auto colourAt = [&](float y) {
+            const double t = h > 0 ? std::clamp(double(bottom - y) / h, 0.0, 1.0) : 0.0;
+            return t < 0.5 ? mix(m_bottom, m_middle, t * 2) : mix(m_middle, m_top, (t - 0.5) * 2);
+        };
+        const auto put = [&](float x, float y, const QColor& colour) {
+            vertex->set(x, y, uchar(colour.red()), uchar(colour.green()), uchar(colour.blue()), uchar(colour.alpha()));
+            ++vertex;
+        };
+        const QColor clear(0, 0, 0, 0);
+        for (const Row& row : rows) {
+            // Inner left, inner right, outer left, outer right.
+            const float innerY = row.y - row.ny * fringe;
+            const QColor colour = colourAt(innerY);
+            put(centre - row.halfWidth + row.nx * fringe, innerY, colour);
+            put(centre + row.halfWidth - row.nx * fringe, innerY, colour);
+            put(centre - row.halfWidth - row.nx * fringe, row.y + row.ny * fringe, clear);
+            put(centre + row.halfWidth + row.nx * fringe, row.y + row.ny * fringe, clear);
+        }
+
+        const quint16 base = quint16(bar * verticesPerBar);
+        const auto quad = [&](int a, int b, int c, int d) {
+            for (int v : {a, b, c, a, c, d})
+                *index++ = quint16(base + v);
+        };
+        for (int k = 0; k + 1 < rowsPerBar; ++k) {
+            const int lo = k * 4;
+            const int hi = lo + 4;
+            quad(lo, lo + 1, hi + 1, hi);
+            quad(lo + 2, lo, hi, hi + 2);
+            quad(lo + 1, lo + 3, hi + 3, hi + 1);
+        }
+        const int last = (rowsPerBar - 1) * 4;
+        quad(2, 3, 1, 0);
+        quad(last, last + 1, last + 3, last + 2);
+    }
+    node->markDirty(QSGNode::DirtyGeometry);
+    return node;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the volume control shows for a volume level.
+namespace VolumeRules {
+
+// The level within 0..1.
+double clamped(double volume);
+// At 0.001 or less the sound counts as off.
+bool isMuted(double volume);
+// "volume_off" when muted, "volume_up" from 0.4, else "volume_down".
+QString icon(double volume);
+// The mute button's tooltip: what pressing it does.
+QString muteTooltip(double volume);
+// "Mute" when muted, else the level in hundredths, halves rounded away from zero, without a percent sign.
+QString label(double volume);
+
+} // namespace VolumeRules

@@ -1,0 +1,23 @@
+#include "widgets/volume_views.h"
+
+#include "widgets/volume_rules.h"
+
+double VolumeViews::clamped(double volume) const
+{
+    return VolumeRules::clamped(volume);
+}
+
+QString VolumeViews::icon(double volume) const
+{
+    return VolumeRules::icon(volume);
+}
+
+QString VolumeViews::muteTooltip(double volume) const
+{
+    return VolumeRules::muteTooltip(volume);
+}
+
+QString VolumeViews::label(double volume) const
+{
+    return VolumeRules::label(volume);
+}
