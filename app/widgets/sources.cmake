@@ -6,6 +6,8 @@ target_sources(vellora_app PRIVATE
     widgets/first_rows_model.h widgets/first_rows_model.cpp
     widgets/cached_network_access_factory.h widgets/cached_network_access_factory.cpp
     widgets/logo_warning_filter.h widgets/logo_warning_filter.cpp
+    widgets/video_pane_rules.h widgets/video_pane_rules.cpp
+    widgets/video_pane_views.h widgets/video_pane_views.cpp
 )
 
 # Logos and artwork are clipped to rounded corners by a fragment shader, compiled at build time.
