@@ -48,6 +48,7 @@ Item {
 const QByteArray videoPaneQml = R"(
 Item {
     id: root
+    objectName: "root"
     required property var station
     property int radios: 0
     StationVideoPane {
@@ -98,7 +99,12 @@ private slots:
 
 private:
     std::unique_ptr<QQuickView> showYoutubePane(const QString& embedOrigin, const QString& youtubeId);
-    QQuickItem* pane(QQuickView& view) { return view.rootObject()->findChild<QQuickItem*>(QStringLiteral("pane")); }
+    int embedRequests() const
+    {
+        return int(std::count_if(m_pages.requests().cbegin(), m_pages.requests().cend(),
+            [](const RecordedRequest& r) { return r.path().startsWith(QLatin1String("/embed/")); }));
+    }
+    QQuickItem* pane(QQuickView& view) { return view.findChild<QQuickItem*>(QStringLiteral("pane")); }
 
     std::unique_ptr<UiFixture> m_ui;
     TestHttpServer m_pages;
@@ -114,6 +120,8 @@ void TestVideoPane::initTestCase()
             return ScriptedResponse::text(200,
                 "<html><body style=\"background:#202040;color:white\"><h1>good</h1></body></html>",
                 "text/html; charset=utf-8");
+        if (request.path() == QLatin1String("/embed/gone"))
+            return ScriptedResponse::text(404, "<html><body>Video non trovato</body></html>", "text/html");
         return ScriptedResponse::text(404, "");
     });
     QVERIFY(m_pages.start());
@@ -141,20 +149,24 @@ void TestVideoPane::webViewShowsTheEmbedOnceLoaded()
     QVERIFY(!youtube->property("failed").toBool());
     QVERIFY(Ui::find(*view, QStringLiteral("youtubeWebView")));
     QVERIFY(!Ui::find(*view, QStringLiteral("youtubeOpenInBrowser")));
+    QCOMPARE(embedRequests(), 1);
     QCOMPARE(m_pages.requests().value(0).target, QByteArray("/embed/good?autoplay=1"));
 }
 
 void TestVideoPane::failingOriginLeavesTheFallback_data()
 {
     QTest::addColumn<QString>("origin");
-    QTest::newRow("refused port") << QStringLiteral("http://127.0.0.1:%1").arg(refusedPort());
-    QTest::newRow("404") << m_pages.origin();
+    QTest::addColumn<QString>("youtubeId");
+    QTest::newRow("refused port") << QStringLiteral("http://127.0.0.1:%1").arg(refusedPort()) << "missing";
+    QTest::newRow("404") << m_pages.origin() << "missing";
+    QTest::newRow("404 with a page") << m_pages.origin() << "gone";
 }
 
 void TestVideoPane::failingOriginLeavesTheFallback()
 {
     QFETCH(QString, origin);
-    auto view = showYoutubePane(origin, QStringLiteral("missing"));
+    QFETCH(QString, youtubeId);
+    auto view = showYoutubePane(origin, youtubeId);
     QQuickItem* youtube = pane(*view);
     QVERIFY(youtube);
     QTRY_VERIFY_WITH_TIMEOUT(youtube->property("failed").toBool(), 20000);
@@ -175,7 +187,7 @@ void TestVideoPane::hidingReleasesTheWebView()
     youtube->setVisible(true);
     QTRY_VERIFY_WITH_TIMEOUT(youtube->property("ready").toBool(), 20000);
     QVERIFY(Ui::find(*view, QStringLiteral("youtubeWebView")));
-    QCOMPARE(m_pages.requests().size(), 2);
+    QCOMPARE(embedRequests(), 2);
 }
 
 void TestVideoPane::fallbackOpensTheEmbedInTheBrowser()
@@ -217,7 +229,7 @@ void TestVideoPane::pillReturnsToTheRadio()
     const QPointF topRight = pill->mapToItem(videoPane, QPointF(pill->width(), 0));
     QCOMPARE(topRight, QPointF(videoPane->width() - 8, 8));
     Ui::click(pill);
-    QCOMPARE(view->rootObject()->property("radios").toInt(), 1);
+    QCOMPARE(view->findChild<QQuickItem*>(QStringLiteral("root"))->property("radios").toInt(), 1);
 }
 
 QTEST_MAIN(TestVideoPane)
