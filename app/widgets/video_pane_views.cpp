@@ -28,9 +28,10 @@ QString VideoPaneViews::openOnYoutubeText()
     return QStringLiteral("Apri video su YouTube");
 }
 
-VideoPaneViews::Content VideoPaneViews::content(const Station& station, bool hasVideoOutput) const
+VideoPaneViews::Content VideoPaneViews::content(const QVariant& station, bool hasVideoOutput) const
 {
-    switch (VideoPaneRules::contentFor(station, hasVideoOutput)) {
+    const Station known = station.metaType() == QMetaType::fromType<Station>() ? station.value<Station>() : Station();
+    switch (VideoPaneRules::contentFor(known, hasVideoOutput)) {
     case VideoPaneRules::Content::YouTube:
         return YouTube;
     case VideoPaneRules::Content::Surface:

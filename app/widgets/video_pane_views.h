@@ -30,7 +30,8 @@ public:
     static QString returnToRadioText();
     static QString openOnYoutubeText();
 
-    Q_INVOKABLE Content content(const Station& station, bool hasVideoOutput) const;
+    // A station that is not known yet (null) shows the engine's video when there is some.
+    Q_INVOKABLE Content content(const QVariant& station, bool hasVideoOutput) const;
     // The YouTube player's address for the station, with this run's origins.
     Q_INVOKABLE QString embedUrl(const Station& station) const;
     // Opens a web address in the default browser; false when it was refused or could not open.
