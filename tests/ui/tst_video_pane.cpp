@@ -1,5 +1,6 @@
 #include "app_entry.h"
 #include "ui_fixture.h"
+#include "widgets/video_pane_views.h"
 
 #include <QDesktopServices>
 #include <QTcpServer>
@@ -94,6 +95,7 @@ private slots:
     void failingOriginLeavesTheFallback();
     void hidingReleasesTheWebView();
     void fallbackOpensTheEmbedInTheBrowser();
+    void withoutWebViewOnlyTheFallback();
     void pillReturnsToTheRadio_data();
     void pillReturnsToTheRadio();
 
@@ -142,6 +144,8 @@ std::unique_ptr<QQuickView> TestVideoPane::showYoutubePane(const QString& embedO
 
 void TestVideoPane::webViewShowsTheEmbedOnceLoaded()
 {
+    if (!VideoPaneViews::webViewAvailable())
+        QSKIP("built without the web view");
     auto view = showYoutubePane(m_pages.origin(), QStringLiteral("good"));
     QQuickItem* youtube = pane(*view);
     QVERIFY(youtube);
@@ -164,6 +168,8 @@ void TestVideoPane::failingOriginLeavesTheFallback_data()
 
 void TestVideoPane::failingOriginLeavesTheFallback()
 {
+    if (!VideoPaneViews::webViewAvailable())
+        QSKIP("built without the web view");
     QFETCH(QString, origin);
     QFETCH(QString, youtubeId);
     auto view = showYoutubePane(origin, youtubeId);
@@ -176,6 +182,8 @@ void TestVideoPane::failingOriginLeavesTheFallback()
 
 void TestVideoPane::hidingReleasesTheWebView()
 {
+    if (!VideoPaneViews::webViewAvailable())
+        QSKIP("built without the web view");
     auto view = showYoutubePane(m_pages.origin(), QStringLiteral("good"));
     QQuickItem* youtube = pane(*view);
     QVERIFY(youtube);
@@ -200,6 +208,19 @@ void TestVideoPane::fallbackOpensTheEmbedInTheBrowser()
     Ui::click(button);
     QTRY_COMPARE(m_browser.opened.size(), 1);
     QCOMPARE(m_browser.opened.first(), QUrl(origin + QStringLiteral("/embed/jfKfPfyJRdk?autoplay=1")));
+}
+
+void TestVideoPane::withoutWebViewOnlyTheFallback()
+{
+    if (VideoPaneViews::webViewAvailable())
+        QSKIP("built with the web view");
+    auto view = showYoutubePane(m_pages.origin(), QStringLiteral("good"));
+    QQuickItem* youtube = pane(*view);
+    QVERIFY(youtube);
+    QVERIFY(Ui::find(*view, QStringLiteral("youtubeOpenInBrowser")));
+    QTest::qWait(500);
+    QVERIFY(!youtube->findChild<QObject*>(QStringLiteral("youtubeWebView")));
+    QCOMPARE(embedRequests(), 0);
 }
 
 void TestVideoPane::pillReturnsToTheRadio_data()
