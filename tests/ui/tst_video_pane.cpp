@@ -218,9 +218,10 @@ void TestVideoPane::withoutWebViewOnlyTheFallback()
     QQuickItem* youtube = pane(*view);
     QVERIFY(youtube);
     QVERIFY(Ui::find(*view, QStringLiteral("youtubeOpenInBrowser")));
-    QTest::qWait(500);
+    QObject* loader = youtube->findChild<QObject*>(QStringLiteral("youtubeWebLoader"));
+    QVERIFY(loader);
+    QVERIFY(!loader->property("active").toBool());
     QVERIFY(!youtube->findChild<QObject*>(QStringLiteral("youtubeWebView")));
-    QCOMPARE(embedRequests(), 0);
 }
 
 void TestVideoPane::pillReturnsToTheRadio_data()
