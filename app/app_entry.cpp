@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "app_root.h"
+#include "models/origins.h"
 #include "services/automation/automation_server.h"
 #include "services/credentials/keychain_credential_store.h"
 #include "services/prefs/sqlite_preference_store.h"
@@ -14,10 +15,25 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QQuickWindow>
+
+#ifdef VELLORA_HAS_WEBENGINE
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#endif
 
 #include <clocale>
 
 Q_LOGGING_CATEGORY(lcEntry, "vellora.entry")
+
+void AppEntry::prepareProcess()
+{
+    // The mpv video item renders through OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+#ifdef VELLORA_HAS_WEBENGINE
+    // The YouTube pane's web view shares the OpenGL contexts, which must be set up before the application.
+    QtWebEngineQuick::initialize();
+#endif
+}
 
 void AppEntry::prepareToolkit()
 {
@@ -32,9 +48,7 @@ void AppEntry::prepareToolkit()
 
 std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& args)
 {
-    const QString origin = qEnvironmentVariable("VELLORA_SERVICE_ORIGIN").trimmed();
-    if (!origin.isEmpty())
-        qCInfo(lcEntry).noquote() << "service origin overridden by VELLORA_SERVICE_ORIGIN:" << origin;
+    Origins::logOverrides();
 
     AppRoot::Services services;
     services.prefs = std::make_unique<SqlitePreferenceStore>(SqlitePreferenceStore::defaultPath());

@@ -53,15 +53,18 @@ set(VELLORA_QML_FILES
     widgets/PlayButton.qml
     widgets/StationActionCard.qml
     widgets/StationAvatar.qml
-<<<<<<< HEAD
     widgets/BlurredPicture.qml
     widgets/DiagonalGradient.qml
     widgets/TransientMessage.qml
-=======
     widgets/VolumeControl.qml
->>>>>>> viz
+    widgets/StationVideoPane.qml
+    widgets/WindowsYoutubePane.qml
     l10n/Texts.qml
 )
+# The web view's file imports QtWebEngine: part of the module only when the program has it.
+if(TARGET Qt6::WebEngineQuick)
+    list(APPEND VELLORA_QML_FILES widgets/YoutubeWebView.qml)
+endif()
 set(VELLORA_QML_RESOURCES
     assets/brand/horizontal-dark.png
     assets/brand/horizontal-light.png

@@ -19,6 +19,7 @@ void DevService::registerRoutes(Router& router)
     registerCatalogRoutes(router);
     registerMediaRoutes(router);
     registerAdminRoutes(router);
+    registerEmbedRoutes(router);
 }
 
 std::optional<HttpResponse> DevService::filter(const HttpRequest& request) const

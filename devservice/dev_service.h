@@ -33,6 +33,7 @@ private:
     void registerCatalogRoutes(Router& router);
     void registerMediaRoutes(Router& router);
     void registerAdminRoutes(Router& router);
+    void registerEmbedRoutes(Router& router);
 
     // A station as the wire carries it: the stored object without the service's own "dev" keys,
     // with its current play count and an absolute logo address on this service.
@@ -50,6 +51,7 @@ private:
     HttpResponse audioStream(const HttpRequest& request) const;
     HttpResponse videoStream(const HttpRequest& request) const;
     HttpResponse logo(const HttpRequest& request) const;
+    HttpResponse embedPage(const HttpRequest& request) const;
     HttpResponse adminState() const;
 
     ServiceStore* m_store;

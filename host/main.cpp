@@ -3,12 +3,10 @@
 #include "main_window.h"
 
 #include <QGuiApplication>
-#include <QQuickWindow>
 
 int main(int argc, char** argv)
 {
-    // The mpv video item renders through OpenGL.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    AppEntry::prepareProcess();
     QGuiApplication app(argc, argv);
     AppEntry::prepareToolkit();
 

@@ -3,6 +3,7 @@ target_sources(vellora_app PRIVATE
     models/timestamp.h models/timestamp.cpp
     models/json_map.h models/json_map.cpp
     models/json_coerce.h models/json_coerce.cpp
+    models/origins.h models/origins.cpp
     models/service_origin.h models/service_origin.cpp
     models/station.h models/station.cpp
     models/now_playing.h models/now_playing.cpp

@@ -9,7 +9,10 @@ Item {
     id: bar
 
     readonly property bool narrow: barModel.isNarrow(Window.window ? Window.window.width : width)
-    readonly property bool showsVideo: barModel.hasStation && barModel.station.hasVideo && barModel.watching
+    // The player switches to video before it names its new station: the pane (and the surface the
+    // player waits for) must already be there.
+    readonly property bool showsVideo: AppState.videoMode || (barModel.hasStation && barModel.station.hasVideo
+                                                              && barModel.watching)
 
     // A refusal to record, for a transient message.
     signal message(string text)
@@ -31,7 +34,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 8
-        visible: barModel.hasStation || AppState.playbackError != null
+        visible: barModel.hasStation || AppState.playbackError != null || bar.showsVideo
         spacing: 6
 
         Text {
@@ -61,7 +64,10 @@ Item {
             sourceComponent: StationVideoPane {
                 objectName: "stationVideoPane"
                 station: barModel.station
-                onRadio: AppState.toggleWatch(barModel.station.id)
+                onRadio: {
+                    if (barModel.hasStation)
+                        AppState.toggleWatch(barModel.station.id);
+                }
             }
         }
 
@@ -128,7 +134,7 @@ Item {
             VolumeControl {
                 Layout.fillWidth: true
                 volume: AppState.volume
-                onVolumeEdited: value => AppState.setVolume(value)
+                onChanged: value => AppState.setVolume(value)
                 onToggleMute: AppState.toggleMute()
             }
         }
@@ -173,7 +179,7 @@ Item {
                 VolumeControl {
                     Layout.fillWidth: true
                     volume: AppState.volume
-                    onVolumeEdited: value => AppState.setVolume(value)
+                    onChanged: value => AppState.setVolume(value)
                     onToggleMute: AppState.toggleMute()
                 }
             }

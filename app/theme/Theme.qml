@@ -145,6 +145,19 @@ QtObject {
         readonly property color top: theme.secondary
     }
 
+    readonly property QtObject videoPane: QtObject {
+        readonly property color background: "#000000"
+        readonly property int radius: 12
+        // The return-to-radio pill over the top-right corner.
+        readonly property color pill: "#D10A0A0E"
+        readonly property color pillContent: "#FFFFFF"
+        readonly property int pillInset: 8
+        readonly property int pillHeight: 32
+        readonly property int pillIconSize: 18
+        // The button that opens the YouTube video in the browser.
+        readonly property color openButton: theme.primary
+    }
+
     readonly property QtObject slider: QtObject {
         readonly property color active: theme.secondary
         readonly property color thumb: theme.secondary

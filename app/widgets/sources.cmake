@@ -9,6 +9,8 @@ target_sources(vellora_app PRIVATE
     widgets/live_visualizer.h widgets/live_visualizer.cpp
     widgets/volume_rules.h widgets/volume_rules.cpp
     widgets/volume_views.h widgets/volume_views.cpp
+    widgets/video_pane_rules.h widgets/video_pane_rules.cpp
+    widgets/video_pane_views.h widgets/video_pane_views.cpp
 )
 
 # Logos and artwork are clipped to rounded corners, and backdrops blurred, by fragment shaders

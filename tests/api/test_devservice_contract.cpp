@@ -151,6 +151,7 @@ private slots:
     void plainAudioStream();
     void videoAndFailingStreams();
     void logos();
+    void youtubeEmbedPage();
     void requestLog();
 
 private:
@@ -598,6 +599,22 @@ void DevServiceContractTest::logos()
     QCOMPARE(result.value().status, 200);
     QCOMPARE(result.value().header("Content-Type"), QByteArray("image/svg+xml"));
     QVERIFY(result.value().body.startsWith("<svg"));
+}
+
+void DevServiceContractTest::youtubeEmbedPage()
+{
+    const QJsonObject station = object(get(QStringLiteral("/api/stations/21")));
+    const QString id = station.value(QLatin1String("youtubeId")).toString();
+    QVERIFY(!id.isEmpty());
+    const auto page = get(QStringLiteral("/embed/") + id);
+    QCOMPARE(page.value().status, 200);
+    QVERIFY(page.value().header("Content-Type").startsWith("text/html"));
+    QVERIFY(page.value().body.contains(id.toUtf8()));
+    // The id comes from the address: it is shown as text, never as markup.
+    const auto hostile = get(QStringLiteral("/embed/%3Cscript%3E"));
+    QCOMPARE(hostile.value().status, 200);
+    QVERIFY(!hostile.value().body.contains("<script>"));
+    QVERIFY(hostile.value().body.contains("&lt;script&gt;"));
 }
 
 void DevServiceContractTest::requestLog()

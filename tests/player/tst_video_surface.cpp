@@ -2,6 +2,7 @@
 #include "services/player/mpv_player.h"
 #include "services/player/video_controller.h"
 #include "services/player/video_surface.h"
+#include "support/picture_checks.h"
 
 #include <QImage>
 #include <QQmlComponent>
@@ -11,6 +12,8 @@
 #include <QtTest>
 
 using namespace PlayerTest;
+using Pictures::changedShare;
+using Pictures::inspect;
 
 namespace {
 
@@ -33,47 +36,6 @@ Item {
     }
 }
 )";
-
-struct Picture {
-    double nonBlack = 0;
-    int colours = 0;
-};
-
-Picture inspect(const QImage& image)
-{
-    Picture p;
-    qint64 lit = 0;
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); x += 2) {
-            const QRgb c = line[x];
-            if (qRed(c) + qGreen(c) + qBlue(c) > 48)
-                ++lit;
-            colours.insert(c & 0xf0f0f0);
-        }
-    }
-    p.nonBlack = double(lit) / ((image.width() / 2) * (image.height() / 2));
-    p.colours = colours.size();
-    return p;
-}
-
-double changedShare(const QImage& a, const QImage& b)
-{
-    qint64 changed = 0;
-    qint64 total = 0;
-    for (int y = 0; y < a.height(); y += 2) {
-        const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); x += 2, ++total) {
-            if (qAbs(qRed(la[x]) - qRed(lb[x])) + qAbs(qGreen(la[x]) - qGreen(lb[x])) +
-                    qAbs(qBlue(la[x]) - qBlue(lb[x])) >
-                30)
-                ++changed;
-        }
-    }
-    return double(changed) / total;
-}
 
 } // namespace
 
@@ -133,7 +95,7 @@ private slots:
         // A new surface takes the video up again.
         loader->setProperty("active", true);
         QTest::qWait(1500);
-        const Picture p = inspect(m_view->grabWindow());
+        const Pictures::Summary p = inspect(m_view->grabWindow());
         qInfo() << "after a new surface:" << p.nonBlack << p.colours;
         QVERIFY(p.nonBlack > 0.5);
         QVERIFY(m_player->isPlaying());
@@ -152,8 +114,8 @@ private:
         const QImage first = m_view->grabWindow();
         QTest::qWait(800);
         const QImage second = m_view->grabWindow();
-        const Picture a = inspect(first);
-        const Picture b = inspect(second);
+        const Pictures::Summary a = inspect(first);
+        const Pictures::Summary b = inspect(second);
         const double moved = changedShare(first, second);
         qInfo() << "non-black" << a.nonBlack << b.nonBlack << "colours" << a.colours << b.colours << "changed"
                 << moved;

@@ -2,6 +2,7 @@
 #include "screens/shell_rules.h"
 #include "widgets/genre_icon_rules.h"
 #include "widgets/station_view_rules.h"
+#include "widgets/video_pane_rules.h"
 #include "widgets/volume_rules.h"
 
 #include <QFontDatabase>
@@ -27,6 +28,18 @@ Station station(const QString& name, Opt shortName = {}, Opt genre = {}, Opt cou
     f.genre = std::move(genre);
     f.country = std::move(country);
     f.logoUrl = std::move(logo);
+    return Station(std::move(f));
+}
+
+Station videoStation(Opt kind, Opt youtubeId, Opt videoPlayUrl)
+{
+    Station::Fields f;
+    f.id = 21;
+    f.name = QStringLiteral("Tele Test");
+    f.hasVideo = true;
+    f.videoKind = std::move(kind);
+    f.youtubeId = std::move(youtubeId);
+    f.videoPlayUrl = std::move(videoPlayUrl);
     return Station(std::move(f));
 }
 
@@ -62,6 +75,10 @@ private slots:
     void iconFor_data();
     void iconFor();
     void iconsExistInTheBundledFont();
+    void youtubeEmbedUrl_data();
+    void youtubeEmbedUrl();
+    void videoPaneContent_data();
+    void videoPaneContent();
     void facetColumns_data();
     void facetColumns();
     void resultsHeader_data();
@@ -283,7 +300,9 @@ void TestViewRules::iconsExistInTheBundledFont()
         // shell, pages and widgets
         "home", "explore", "favorite", "favorite_border", "show_chart", "settings", "search", "tune", "sort", "close",
         "arrow_back", "check", "cloud_off", "info_outline", "play_arrow", "play_circle_filled", "pause_circle_filled",
-        "playlist_play", "trending_up", "leaderboard", "person", "login", "volume_up", "volume_down", "volume_off"};
+        "playlist_play", "trending_up", "leaderboard", "person", "login", "volume_up", "volume_down", "volume_off",
+        "radio", "tv", "message", "stop_circle", "fiber_manual_record", "chat_bubble_outline", "speaker_notes_off",
+        "pause", "system_update", "restart_alt"};
     for (const QString& icon : icons) {
         QTextLayout layout(icon, font);
         layout.beginLayout();
@@ -294,6 +313,70 @@ void TestViewRules::iconsExistInTheBundledFont()
             glyphs += run.glyphIndexes().size();
         QVERIFY2(glyphs == 1, qPrintable(icon));
     }
+}
+
+void TestViewRules::youtubeEmbedUrl_data()
+{
+    QTest::addColumn<Opt>("youtubeId");
+    QTest::addColumn<Opt>("videoPlayUrl");
+    QTest::addColumn<QString>("embedOrigin");
+    QTest::addColumn<QString>("expected");
+    const QString nocookie = QStringLiteral("https://www.youtube-nocookie.com");
+    QTest::newRow("id: privacy-enhanced embed with autoplay")
+        << text("jfKfPfyJRdk") << none() << nocookie << "https://www.youtube-nocookie.com/embed/jfKfPfyJRdk?autoplay=1";
+    QTest::newRow("the id wins over a video address")
+        << text("abc_-1") << text("https://video.example/live.m3u8") << nocookie
+        << "https://www.youtube-nocookie.com/embed/abc_-1?autoplay=1";
+    QTest::newRow("origin with a trailing slash") << text("abc") << none() << "http://127.0.0.1:8080/"
+                                                  << "http://127.0.0.1:8080/embed/abc?autoplay=1";
+    QTest::newRow("an id cannot leave its path segment") << text(
+        "a/../b?x#y") << none() << nocookie << "https://www.youtube-nocookie.com/embed/a%2F..%2Fb%3Fx%23y?autoplay=1";
+    QTest::newRow("no id: the video address")
+        << none() << text(" https://video.example/watch?v=1 ") << nocookie << "https://video.example/watch?v=1";
+    QTest::newRow("blank id: the video address")
+        << text("  ") << text("https://video.example/live") << nocookie << "https://video.example/live";
+    QTest::newRow("empty id and nothing else: main origin")
+        << text("") << none() << nocookie << "https://www.youtube.com";
+    QTest::newRow("neither: main origin") << none() << none() << nocookie << "https://www.youtube.com";
+    QTest::newRow("blank video address: main origin") << none() << text("   ") << nocookie << "https://www.youtube.com";
+    QTest::newRow("not a web address: main origin")
+        << none() << text("file:///etc/passwd") << nocookie << "https://www.youtube.com";
+}
+
+void TestViewRules::youtubeEmbedUrl()
+{
+    QFETCH(Opt, youtubeId);
+    QFETCH(Opt, videoPlayUrl);
+    QFETCH(QString, embedOrigin);
+    QFETCH(QString, expected);
+    const Station s = videoStation(text("youtube"), youtubeId, videoPlayUrl);
+    QCOMPARE(VideoPaneRules::youtubeEmbedUrl(s, embedOrigin, QStringLiteral("https://www.youtube.com")), expected);
+}
+
+void TestViewRules::videoPaneContent_data()
+{
+    QTest::addColumn<Opt>("kind");
+    QTest::addColumn<Opt>("youtubeId");
+    QTest::addColumn<bool>("videoOutput");
+    QTest::addColumn<int>("expected");
+    using C = VideoPaneRules::Content;
+    QTest::newRow("YouTube by kind, any case") << text("YouTube") << none() << false << int(C::YouTube);
+    QTest::newRow("YouTube by id, even with video output") << text("stream") << text("x") << true << int(C::YouTube);
+    QTest::newRow("blank id still marks YouTube") << none() << text(" ") << false << int(C::YouTube);
+    QTest::newRow("stream with video output") << text("stream") << none() << true << int(C::Surface);
+    QTest::newRow("empty id is no YouTube") << none() << text("") << true << int(C::Surface);
+    QTest::newRow("stream without video output: the pill alone")
+        << text("stream") << none() << false << int(C::Nothing);
+}
+
+void TestViewRules::videoPaneContent()
+{
+    QFETCH(Opt, kind);
+    QFETCH(Opt, youtubeId);
+    QFETCH(bool, videoOutput);
+    QFETCH(int, expected);
+    const Station s = videoStation(kind, youtubeId, text("https://video.example/live.ts"));
+    QCOMPARE(int(VideoPaneRules::contentFor(s, videoOutput)), expected);
 }
 
 void TestViewRules::facetColumns_data()

@@ -138,6 +138,8 @@ QCoro::Task<QJsonObject> AutomationServer::handle(QJsonObject command)
     }
     if (cmd == QLatin1String("click"))
         co_return click(command.value(QStringLiteral("objectName")).toString());
+    if (cmd == QLatin1String("geometry"))
+        co_return geometry(command.value(QStringLiteral("objectName")).toString());
     if (cmd == QLatin1String("resize")) {
         if (!m_window)
             co_return failure(QStringLiteral("no window"));
@@ -187,6 +189,19 @@ QJsonObject AutomationServer::click(const QString& objectName)
         QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QGuiApplication::sendEvent(m_window, &release);
     return success();
+}
+
+QJsonObject AutomationServer::geometry(const QString& objectName)
+{
+    if (!m_window)
+        return failure(QStringLiteral("no window"));
+    QQuickItem* item = findVisibleItem(m_window->contentItem(), objectName);
+    if (!item)
+        return failure(QStringLiteral("no visible item named ") + objectName);
+    const qreal scale = m_window->effectiveDevicePixelRatio();
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return success(QJsonObject{{QStringLiteral("x"), rect.x() * scale}, {QStringLiteral("y"), rect.y() * scale},
+        {QStringLiteral("width"), rect.width() * scale}, {QStringLiteral("height"), rect.height() * scale}});
 }
 
 QJsonObject AutomationServer::screenshot(const QString& path)
@@ -242,6 +257,15 @@ void AutomationServer::registerStateOperations()
             co_return QStringLiteral("no station ") + QString::number(id);
         Station chosen = *station;
         co_await state->play(std::move(chosen));
+        co_return QJsonValue();
+    });
+    addOperation(QStringLiteral("toggleWatch"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+        const qint64 id = args.at(0).toInteger();
+        std::optional<Station> station = state->findStation(id);
+        if (!station)
+            co_return QStringLiteral("no station ") + QString::number(id);
+        Station chosen = *station;
+        co_await state->toggleWatch(std::move(chosen));
         co_return QJsonValue();
     });
     addOperation(QStringLiteral("stopPlayback"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {

@@ -36,6 +36,8 @@ private:
     QCoro::Task<QJsonObject> handle(QJsonObject command);
     QJsonObject stateSnapshot() const;
     QJsonObject click(const QString& objectName);
+    // Where a visible item lies in the window, in the window's pixels: x, y, width, height.
+    QJsonObject geometry(const QString& objectName);
     QJsonObject screenshot(const QString& path);
     void registerStateOperations();
 

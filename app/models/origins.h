@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// An origin fixed by the build that an environment variable replaces, for development and tests
+// only; no stored preference can change it.
+struct OverridableOrigin {
+    const char* variable;
+    const char* built;
+    const char* label;
+
+    QString current() const;
+    // The environment's value when it is set and not blank.
+    std::optional<QString> overridden() const;
+};
+
+namespace Origins {
+// The backend service.
+extern const OverridableOrigin service;
+// YouTube's privacy-enhanced embed player and YouTube's main site.
+extern const OverridableOrigin youtubeEmbed;
+extern const OverridableOrigin youtube;
+
+// Logs each override in force; the entry calls it once at start.
+void logOverrides();
+} // namespace Origins

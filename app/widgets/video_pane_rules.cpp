@@ -1,0 +1,42 @@
+#include "widgets/video_pane_rules.h"
+
+#include <QUrl>
+
+namespace VideoPaneRules {
+
+namespace {
+
+bool isWebAddress(const QString& address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+} // namespace
+
+Content contentFor(const Station& station, bool hasVideoOutput)
+{
+    if (station.isYouTubeVideo())
+        return Content::YouTube;
+    return hasVideoOutput ? Content::Surface : Content::Nothing;
+}
+
+QString youtubeEmbedUrl(const Station& station, const QString& embedOrigin, const QString& mainOrigin)
+{
+    const QString id = station.youtubeId().value_or(QString()).trimmed();
+    if (!id.isEmpty()) {
+        QString origin = embedOrigin.trimmed();
+        if (origin.endsWith(QLatin1Char('/')))
+            origin.chop(1);
+        // An id is one path segment: "/", "?" or "#" in it must not reach another address.
+        return origin + QStringLiteral("/embed/") + QString::fromLatin1(QUrl::toPercentEncoding(id))
+            + QStringLiteral("?autoplay=1");
+    }
+    const std::optional<QString> video = station.resolvedVideoPlayUrl();
+    if (video && isWebAddress(*video))
+        return *video;
+    return mainOrigin.trimmed();
+}
+
+} // namespace VideoPaneRules

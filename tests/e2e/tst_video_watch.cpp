@@ -1,0 +1,105 @@
+#include "support/automation_client.h"
+#include "support/dev_service_process.h"
+#include "support/picture_checks.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QtTest>
+
+// The real program against the real dev service: watching the video station shows moving pictures in
+// the station video pane, and returning to the radio removes the pane.
+class TestVideoWatch : public QObject {
+    Q_OBJECT
+private slots:
+    void watchShowsMovingVideo();
+
+private:
+    QJsonObject call(AutomationClient& app, const QString& op, const QJsonArray& args = {})
+    {
+        return app.send({{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op},
+                            {QStringLiteral("args"), args}},
+            60000);
+    }
+    QImage paneShot(AutomationClient& app, const QRect& pane, const QString& name)
+    {
+        const QString path = app.tempPath(name);
+        if (!app.send({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), path}})
+                 .value(QStringLiteral("ok"))
+                 .toBool())
+            return {};
+        return QImage(path).copy(pane);
+    }
+};
+
+void TestVideoWatch::watchShowsMovingVideo()
+{
+    constexpr qint64 videoStation = 7;
+    DevServiceProcess service;
+    QVERIFY(service.waitForPort());
+    QTemporaryDir profile;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), service.origin());
+    env.insert(QStringLiteral("VELLORA_YOUTUBE_EMBED_ORIGIN"), service.origin());
+    AutomationClient app(env);
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
+    }));
+
+    QVERIFY(call(app, QStringLiteral("play"), {videoStation}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("isPlaying")).toBool()
+            && s.value(QStringLiteral("currentStationId")).toInteger() == videoStation;
+    }));
+    // Watching replays the station with video; the pane appears while the player changes its output.
+    QVERIFY(call(app, QStringLiteral("toggleWatch"), {videoStation}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("isPlaying")).toBool() && s.value(QStringLiteral("videoMode")).toBool()
+            && s.value(QStringLiteral("watchStationIds")).toArray().contains(videoStation);
+    }));
+    QVERIFY2(app.state().value(QStringLiteral("playbackError")).isNull(),
+        qPrintable(app.state().value(QStringLiteral("playbackError")).toString()));
+
+    const QJsonObject geometry = app.send({{QStringLiteral("cmd"), QStringLiteral("geometry")},
+                                              {QStringLiteral("objectName"), QStringLiteral("stationVideoPane")}})
+                                     .value(QStringLiteral("result"))
+                                     .toObject();
+    const QRect pane(geometry.value(QStringLiteral("x")).toInt(), geometry.value(QStringLiteral("y")).toInt(),
+        geometry.value(QStringLiteral("width")).toInt(), geometry.value(QStringLiteral("height")).toInt());
+    QVERIFY2(pane.width() > 100 && pane.height() > 50, "the video pane is not on screen");
+    // Leave out the rounded corners and the pill over the top-right corner.
+    const QRect inner = pane.adjusted(16, 48, -16, -16);
+
+    QTest::qWait(1500);
+    const QImage first = paneShot(app, inner, QStringLiteral("first.png"));
+    QTest::qWait(1000);
+    const QImage second = paneShot(app, inner, QStringLiteral("second.png"));
+    QVERIFY(!first.isNull() && !second.isNull());
+    const Pictures::Summary a = Pictures::inspect(first);
+    const Pictures::Summary b = Pictures::inspect(second);
+    const double moved = Pictures::changedShare(first, second);
+    qInfo() << "pane" << pane << "non-black" << a.nonBlack << b.nonBlack << "colours" << a.colours << b.colours
+            << "changed" << moved;
+    QVERIFY(a.nonBlack > 0.3);
+    QVERIFY(b.nonBlack > 0.3);
+    QVERIFY(a.colours > 10);
+    QVERIFY(moved > 0.005);
+
+    // Back to the radio: the audio plays on and the pane is gone.
+    QVERIFY(call(app, QStringLiteral("toggleWatch"), {videoStation}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("isPlaying")).toBool() && !s.value(QStringLiteral("videoMode")).toBool();
+    }));
+    QVERIFY(!app.send({{QStringLiteral("cmd"), QStringLiteral("geometry")},
+                          {QStringLiteral("objectName"), QStringLiteral("stationVideoPane")}})
+                 .value(QStringLiteral("ok"))
+                 .toBool());
+    QCOMPARE(app.quit(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestVideoWatch)
+#include "tst_video_watch.moc"

@@ -1,0 +1,49 @@
+#include "support/picture_checks.h"
+
+#include <QSet>
+
+namespace Pictures {
+
+Summary inspect(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    Summary s;
+    qint64 lit = 0;
+    qint64 total = 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); x += 2, ++total) {
+            const QRgb c = line[x];
+            if (qRed(c) + qGreen(c) + qBlue(c) > 48)
+                ++lit;
+            colours.insert(c & 0xf0f0f0);
+        }
+    }
+    s.nonBlack = total ? double(lit) / total : 0;
+    s.colours = colours.size();
+    return s;
+}
+
+double changedShare(const QImage& first, const QImage& second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return 1;
+    qint64 changed = 0;
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); y += 2) {
+        const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); x += 2, ++total) {
+            if (qAbs(qRed(la[x]) - qRed(lb[x])) + qAbs(qGreen(la[x]) - qGreen(lb[x]))
+                    + qAbs(qBlue(la[x]) - qBlue(lb[x]))
+                > 30)
+                ++changed;
+        }
+    }
+    return total ? double(changed) / total : 0;
+}
+
+} // namespace Pictures

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+
+// Rough measures of grabbed pictures, for tests that check that video is shown and moves.
+namespace Pictures {
+
+struct Summary {
+    double nonBlack = 0; // share of pixels clearly brighter than black
+    int colours = 0; // distinct colours at 4 bits per channel
+};
+
+// Samples every second pixel of every second line.
+Summary inspect(const QImage& image);
+// The share of sampled pixels that differ clearly between two pictures of the same size.
+double changedShare(const QImage& a, const QImage& b);
+
+} // namespace Pictures
