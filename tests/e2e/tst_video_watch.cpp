@@ -88,6 +88,7 @@ void TestVideoWatch::watchShowsMovingVideo()
     QVERIFY(b.nonBlack > 0.3);
     QVERIFY(a.colours > 10);
     QVERIFY(moved > 0.005);
+    QVERIFY2(Pictures::testCardUpright(paneShot(app, pane, QStringLiteral("whole.png"))), "the picture is upside down");
 
     // Back to the radio: the audio plays on and the pane is gone.
     QVERIFY(call(app, QStringLiteral("toggleWatch"), {videoStation}).value(QStringLiteral("ok")).toBool());

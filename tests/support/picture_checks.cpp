@@ -25,6 +25,28 @@ Summary inspect(const QImage& picture)
     return s;
 }
 
+double brightness(const QImage& picture, const QRectF& part)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect area(int(part.x() * image.width()), int(part.y() * image.height()),
+        std::max(1, int(part.width() * image.width())), std::max(1, int(part.height() * image.height())));
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x, ++count)
+            sum += qRed(line[x]) + qGreen(line[x]) + qBlue(line[x]);
+    }
+    return count ? double(sum) / (3.0 * count) : 0;
+}
+
+bool testCardUpright(const QImage& image)
+{
+    const QRectF topLeft(0.01, 0.02, 0.08, 0.06);
+    const QRectF bottomLeft(0.01, 0.92, 0.08, 0.06);
+    return brightness(image, topLeft) + 40 < brightness(image, bottomLeft);
+}
+
 double changedShare(const QImage& first, const QImage& second)
 {
     const QImage a = first.convertToFormat(QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 
 // Rough measures of grabbed pictures, for tests that check that video is shown and moves.
 namespace Pictures {
@@ -12,6 +13,11 @@ struct Summary {
 
 // Samples every second pixel of every second line.
 Summary inspect(const QImage& image);
+// The mean of red, green and blue (0..255) over the part of the picture given in fractions of its size.
+double brightness(const QImage& image, const QRectF& part);
+// The dev service's test card has its counter in a dark box at the top-left corner, above the red
+// bar: shown upside down, the box is at the bottom.
+bool testCardUpright(const QImage& image);
 // The share of sampled pixels that differ clearly between two pictures of the same size.
 double changedShare(const QImage& a, const QImage& b);
 

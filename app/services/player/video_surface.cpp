@@ -130,8 +130,6 @@ VideoSurface::VideoSurface(QQuickItem* parent)
     : QQuickFramebufferObject(parent)
     , m_link(std::make_shared<QueuedLink>(this))
 {
-    // libmpv draws with y pointing up (FLIP_Y is unsupported); the item flips the texture.
-    setMirrorVertically(true);
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
         qCCritical(lcPlayer) << "VideoSurface needs the OpenGL scene graph: call "
                                 "QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL) first";
