@@ -43,6 +43,8 @@ public:
     AppState& state() { return *m_state; }
     TestHttpServer& server() { return m_server; }
     SqlitePreferenceStore& prefs() { return *m_prefs; }
+    // With real playback: the server of the stations' stream and its titles.
+    StreamServer& streams() { return *m_streams; }
     QJsonArray& catalog() { return m_catalog; }
 
     // A view of the module file `path` ("screens/HomeShell.qml"), shown at the given size.

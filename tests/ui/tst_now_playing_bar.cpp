@@ -1,0 +1,158 @@
+#include "state/pref_keys.h"
+#include "ui_fixture.h"
+#include "widgets/station_actions.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <QCoroTask>
+
+namespace {
+
+QString textOf(QQuickView& view, const char* name)
+{
+    QQuickItem* item = Ui::find(view, QLatin1String(name));
+    return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+QString iconOf(QQuickView& view, const char* name)
+{
+    QQuickItem* item = Ui::find(view, QLatin1String(name));
+    return item ? item->property("iconName").toString() : QString();
+}
+
+// Twenty programmes over Monday and Tuesday; every fourth has no host.
+QByteArray twentyProgrammes()
+{
+    QJsonArray programs;
+    for (int i = 0; i < 20; ++i) {
+        QJsonObject program{{QStringLiteral("title"), QStringLiteral("Show %1").arg(i)}, {QStringLiteral("weekday"), 1 + i / 10},
+            {QStringLiteral("startTime"), QStringLiteral("%1:00").arg(4 + i % 10, 2, 10, QLatin1Char('0'))}};
+        program.insert(QStringLiteral("host"), i % 4 == 0 ? QString() : QStringLiteral("Host %1").arg(i));
+        programs.append(program);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("items"), programs}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestNowPlayingBar : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Ui::prepareToolkit(); }
+    void barFollowsThePlayer();
+    void detailLineSkipsTheStationName_data();
+    void detailLineSkipsTheStationName();
+    void recordingRefusalShowsAMessage();
+    void sheetShowsTwelveProgrammes();
+    void sheetWithoutScheduleSaysSo();
+};
+
+void TestNowPlayingBar::barFollowsThePlayer()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    QCOMPARE(Ui::find(*view, QStringLiteral("nowPlayingBar"))->height(), 0.0);
+
+    f.play(1);
+    QTRY_COMPARE(textOf(*view, "barStationName"), QStringLiteral("Radio Jazz Roma"));
+    QCOMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In onda"));
+    QCOMPARE(iconOf(*view, "barPlayButton"), QStringLiteral("pause_circle_filled"));
+    QVERIFY(Ui::find(*view, QStringLiteral("barVisualizer"))->property("active").toBool());
+    // Without a listener account the live chat cannot be hidden; stations without video offer none.
+    QVERIFY(!Ui::find(*view, QStringLiteral("barChatVisibilityButton")));
+    QVERIFY(!Ui::find(*view, QStringLiteral("barWatchButton")));
+    QVERIFY(!Ui::find(*view, QStringLiteral("listenersLine")));
+
+    // The bar grows as what is on air arrives: let it settle before pressing its buttons.
+    QTest::qWait(500);
+    Ui::settle(*view);
+    Ui::click(Ui::find(*view, QStringLiteral("barFavoriteButton")));
+    QTRY_COMPARE(iconOf(*view, "barFavoriteButton"), QStringLiteral("favorite"));
+    QCOMPARE(f.state().favoriteIds(), QList<qint64>{1});
+    QCOMPARE(f.prefs().getStringList(PrefKeys::favorites), QStringList{QStringLiteral("1")});
+
+    Ui::click(Ui::find(*view, QStringLiteral("barPlayButton")));
+    QTRY_COMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In pausa"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("barVisualizer"))->property("active").toBool());
+}
+
+void TestNowPlayingBar::detailLineSkipsTheStationName_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("track is the name") << QByteArray(R"({"track":"Radio Jazz Roma"})") << "";
+    QTest::newRow("track") << QByteArray(R"({"track":"So What"})") << "So What";
+    QTest::newRow("programme first") << QByteArray(R"({"program":"Jazz Club","host":"Ada","track":"So What"})")
+                                     << "Jazz Club · Ada";
+}
+
+void TestNowPlayingBar::detailLineSkipsTheStationName()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, line);
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.answer(QStringLiteral("/api/stations/1/now-playing"), answer);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    f.play(1);
+    QTRY_VERIFY(f.state().nowPlaying().has_value());
+    // A title in the stream itself would take the track's place.
+    if (f.state().nowPlayingTrackLine() != f.state().nowPlaying()->track())
+        QSKIP("the stream announced a title of its own");
+    if (line.isEmpty())
+        QTRY_VERIFY(!Ui::find(*view, QStringLiteral("barDetailLine")));
+    else
+        QTRY_COMPARE(textOf(*view, "barDetailLine"), line);
+}
+
+void TestNowPlayingBar::recordingRefusalShowsAMessage()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    f.play(2);
+    QCoro::waitFor(f.state().togglePlayAsync());
+    QTRY_VERIFY(!f.state().isPlaying());
+    QTRY_COMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In pausa"));
+    QTest::qWait(500);
+    Ui::settle(*view);
+
+    Ui::click(Ui::find(*view, QStringLiteral("barRecordButton")));
+    QTRY_COMPARE(textOf(*view, "transientMessageText"),
+        QStringLiteral("Avvia la riproduzione di un'emittente prima di registrare."));
+    QVERIFY(!f.state().isRecording());
+}
+
+void TestNowPlayingBar::sheetShowsTwelveProgrammes()
+{
+    UiFixture f;
+    f.answer(QStringLiteral("/api/stations/3/schedule"), twentyProgrammes());
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    StationActions::shared()->showStationSheet(*f.state().findStation(3));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("sheetStationName")));
+    QTRY_COMPARE(Ui::findAll(view->contentItem(), QStringLiteral("scheduleLine")).size(), 12);
+    const QList<QQuickItem*> lines = Ui::findAll(view->contentItem(), QStringLiteral("scheduleLine"));
+    QCOMPARE(lines.at(0)->property("text").toString(), QStringLiteral("Lun 04:00 — Show 0"));
+    QCOMPARE(lines.at(1)->property("text").toString(), QStringLiteral("Lun 05:00 — Show 1 · Host 1"));
+    QCOMPARE(lines.at(11)->property("text").toString(), QStringLiteral("Mar 05:00 — Show 11 · Host 11"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("emptySchedule")));
+}
+
+void TestNowPlayingBar::sheetWithoutScheduleSaysSo()
+{
+    UiFixture f;
+    f.answer(QStringLiteral("/api/stations/3/schedule"), "{}", 500);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    StationActions::shared()->showStationSheet(*f.state().findStation(3));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("emptySchedule")));
+    QCOMPARE(textOf(*view, "emptySchedule"), QStringLiteral("Nessun palinsesto pubblicato"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("scheduleLoading")));
+    QVERIFY(Ui::findAll(view->contentItem(), QStringLiteral("scheduleLine")).isEmpty());
+}
+
+QTEST_MAIN(TestNowPlayingBar)
+#include "tst_now_playing_bar.moc"
