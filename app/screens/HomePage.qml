@@ -31,7 +31,10 @@ ScrollPage {
     NowPlayingCard {
         width: page.columnWidth
         station: page.featuredStation
-        onPressed: HomeViews.pressFeatured(page.featuredStation)
+        onPressed: {
+            if (page.featuredStation)
+                StationActions.playOrPause(page.featuredStation);
+        }
     }
 
     SectionHeader {

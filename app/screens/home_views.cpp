@@ -2,7 +2,6 @@
 
 #include "screens/home_rules.h"
 #include "services/desktop/store_package.h"
-#include "state/app_state.h"
 #include "state/station_list_model.h"
 
 int HomeViews::popularColumns(double windowWidth) const
@@ -32,19 +31,6 @@ QVariant HomeViews::featuredStation(const QVariant& current, StationListModel* p
     if (popular && popular->count() > 0)
         return QVariant::fromValue(popular->stations().first());
     return {};
-}
-
-void HomeViews::pressFeatured(const QVariant& station) const
-{
-    AppState* state = AppState::shared();
-    if (!state || station.metaType() != QMetaType::fromType<Station>())
-        return;
-    const Station featured = station.value<Station>();
-    const std::optional<Station> current = state->currentStation();
-    if (current && current->id() == featured.id() && state->isPlaying())
-        state->togglePlay();
-    else
-        state->play(featured);
 }
 
 QVariantMap HomeViews::updateBanner(bool updateReady, int phase, double progress, const QVariant& pendingUpdate,

@@ -23,8 +23,6 @@ public:
     Q_INVOKABLE QString stationOfTheDayLine(const Station& station) const;
     // The player's station, else the first popular station, else null.
     Q_INVOKABLE QVariant featuredStation(const QVariant& current, StationListModel* popular) const;
-    // Pauses the featured station while it plays; otherwise plays it.
-    Q_INVOKABLE void pressFeatured(const QVariant& station) const;
     // {visible, text, icon, action ("", "relaunch", "apply"), actionLabel} from the state's update
     // fields; the arguments are there so that bindings follow them.
     Q_INVOKABLE QVariantMap updateBanner(bool updateReady, int phase, double progress, const QVariant& pendingUpdate,

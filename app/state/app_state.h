@@ -187,8 +187,6 @@ public:
 
     // Favourites and the live chat's visibility.
     QCoro::Task<void> toggleFavorite(Station station);
-    // A Station value or a station id.
-    Q_INVOKABLE void toggleFavorite(const QVariant& stationOrId);
     Q_INVOKABLE bool isFavorite(qint64 stationId) const { return m_favoriteIds.contains(stationId); }
     QCoro::Task<void> setLiveChatVisibleAsync(bool visible);
     Q_INVOKABLE void setLiveChatVisible(bool visible);

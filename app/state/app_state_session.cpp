@@ -16,18 +16,6 @@ QCoro::Task<void> AppState::toggleFavorite(Station station)
     notifyListeners();
 }
 
-void AppState::toggleFavorite(const QVariant& stationOrId)
-{
-    if (stationOrId.metaType() == QMetaType::fromType<Station>()) {
-        toggleFavorite(stationOrId.value<Station>());
-        return;
-    }
-    bool isId = false;
-    const qint64 id = stationOrId.toLongLong(&isId);
-    if (isId)
-        toggleFavorite(findStation(id).value_or(Station(Station::Fields{.id = id})));
-}
-
 void AppState::toggleFavoriteLocal(qint64 stationId)
 {
     if (!m_favoriteIds.removeOne(stationId))

@@ -13,5 +13,5 @@ IconButton {
     implicitWidth: 44
     implicitHeight: 44
     tooltip: playing ? Texts.t("nowPlaying") : station.name
-    onClicked: playing ? StationActions.togglePlay() : StationActions.play(station)
+    onClicked: StationActions.playOrPause(station)
 }

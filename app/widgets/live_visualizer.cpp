@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,31 @@ struct Row {
     float nx;
     float ny;
 };
+
+struct Palette {
+    QColor bottom;
+    QColor middle;
+    QColor top;
+};
+
+// The bars' colours are the theme's, the one place that names colours. The theme is a QML singleton,
+// so a one-line component reads it.
+std::optional<Palette> readPalette(QQmlEngine* engine)
+{
+    if (!engine)
+        return std::nullopt;
+    QQmlComponent reader(engine);
+    reader.setData("import QtQml\nimport Vellora\nQtObject { property QtObject palette: Theme.visualizer }",
+        QUrl(QStringLiteral("qrc:/Vellora/widgets/LiveVisualizerPalette.qml")));
+    const std::unique_ptr<QObject> read(reader.create());
+    QObject* palette = read ? read->property("palette").value<QObject*>() : nullptr;
+    if (!palette) {
+        qWarning() << "LiveVisualizer: no colours in the theme" << reader.errors();
+        return std::nullopt;
+    }
+    return Palette{palette->property("bottom").value<QColor>(), palette->property("middle").value<QColor>(),
+        palette->property("top").value<QColor>()};
+}
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
@@ -162,23 +188,15 @@ void LiveVisualizer::onGlide(double progress)
 void LiveVisualizer::componentComplete()
 {
     QQuickItem::componentComplete();
-    // The bars' colours are the theme's, the one place that names colours. The theme is a QML
-    // singleton, so a one-line component reads it.
-    QQmlEngine* engine = qmlEngine(this);
-    if (!engine)
+    // The theme does not change while the program runs: read once, its colours serve every indicator.
+    static std::optional<Palette> palette;
+    if (!palette)
+        palette = readPalette(qmlEngine(this));
+    if (!palette)
         return;
-    QQmlComponent reader(engine);
-    reader.setData("import QtQml\nimport Vellora\nQtObject { property QtObject palette: Theme.visualizer }",
-        QUrl(QStringLiteral("qrc:/Vellora/widgets/LiveVisualizerPalette.qml")));
-    const std::unique_ptr<QObject> read(reader.create());
-    QObject* palette = read ? read->property("palette").value<QObject*>() : nullptr;
-    if (!palette) {
-        qWarning() << "LiveVisualizer: no colours in the theme" << reader.errors();
-        return;
-    }
-    m_bottom = palette->property("bottom").value<QColor>();
-    m_middle = palette->property("middle").value<QColor>();
-    m_top = palette->property("top").value<QColor>();
+    m_bottom = palette->bottom;
+    m_middle = palette->middle;
+    m_top = palette->top;
     update();
 }
 

@@ -86,6 +86,14 @@ void StationActions::togglePlay()
         m_state->togglePlay();
 }
 
+void StationActions::playOrPause(const Station& station)
+{
+    if (isPlaying(station.id()))
+        togglePlay();
+    else
+        play(station);
+}
+
 void StationActions::toggleFavorite(const Station& station)
 {
     emit favoriteToggleRequested(station);

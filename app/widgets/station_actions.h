@@ -45,6 +45,8 @@ public:
 
     Q_INVOKABLE void play(const Station& station);
     Q_INVOKABLE void togglePlay();
+    // Pauses the station while it plays; otherwise plays it.
+    Q_INVOKABLE void playOrPause(const Station& station);
     Q_INVOKABLE void toggleFavorite(const Station& station);
     Q_INVOKABLE void showStationSheet(const Station& station);
 

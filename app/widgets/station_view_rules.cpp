@@ -1,5 +1,7 @@
 #include "widgets/station_view_rules.h"
 
+#include "util/web_address.h"
+
 #include <QUrl>
 
 namespace StationViewRules {
@@ -30,11 +32,7 @@ QString countryGenreLine(const Station& station)
 QString logoUrl(const Station& station, const QString& overrideUrl)
 {
     const QString url = (overrideUrl.isNull() ? station.logoUrl().value_or(QString()) : overrideUrl).trimmed();
-    // The address comes from the service: it must not make the views read local files or resources.
-    const QString scheme = QUrl(url).scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return QString();
-    return url;
+    return WebAddress::isWebAddress(QUrl(url)) ? url : QString();
 }
 
 } // namespace StationViewRules

@@ -1,19 +1,10 @@
 #include "widgets/video_pane_rules.h"
 
+#include "util/web_address.h"
+
 #include <QUrl>
 
 namespace VideoPaneRules {
-
-namespace {
-
-bool isWebAddress(const QString& address)
-{
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-}
-
-} // namespace
 
 Content contentFor(const Station& station, bool hasVideoOutput)
 {
@@ -34,7 +25,7 @@ QString youtubeEmbedUrl(const Station& station, const QString& embedOrigin, cons
             + QStringLiteral("?autoplay=1");
     }
     const std::optional<QString> video = station.resolvedVideoPlayUrl();
-    if (video && isWebAddress(*video))
+    if (video && WebAddress::isWebAddress(QUrl(*video)))
         return *video;
     return mainOrigin.trimmed();
 }

@@ -1,5 +1,7 @@
 #include "services/desktop/web_browser.h"
 
+#include "util/web_address.h"
+
 #include <QDesktopServices>
 #include <QLoggingCategory>
 
@@ -9,8 +11,7 @@ namespace WebBrowser {
 
 bool open(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
+    if (!WebAddress::isWebAddress(url)) {
         qCWarning(lcDesktop) << "not a web address, not opened:" << url.toDisplayString();
         return false;
     }

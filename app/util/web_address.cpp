@@ -1,0 +1,11 @@
+#include "util/web_address.h"
+
+namespace WebAddress {
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+} // namespace WebAddress
