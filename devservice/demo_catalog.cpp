@@ -12,7 +12,7 @@ namespace {
 struct Seed {
     const char* name;
     const char* shortName; // nullptr: none
-    const char* country;   // as a real service would send it: codes, English or local names
+    const char* country; // as a real service would send it: codes, English or local names
     const char* genre;
     char region; // 'i' Italian, 'e' English, 'f' French, 's' Spanish programme names
 };
@@ -92,21 +92,16 @@ quint32 mix(quint64 value)
     return static_cast<quint32>(value);
 }
 
-const std::array<const char*, 8> kItalianShows{
-    "Buongiorno Italia", "Caffè e musica", "Mezzogiorno in onda", "Pomeriggio insieme", "Strade di casa",
-    "Serata d'autore",   "Notturno",       "Il giro del mondo"};
-const std::array<const char*, 8> kEnglishShows{"Morning Drive",      "Coffee Break", "Lunchtime Mix",
-                                               "Afternoon Session",  "Rush Hour",    "Evening Lounge",
-                                               "Late Night Grooves", "World Tour"};
-const std::array<const char*, 8> kFrenchShows{"Le Réveil",    "Café Crème",        "Midi Musique",
-                                              "L'Après-midi", "Retour au bercail", "Soirée Jazz",
-                                              "Nuit Blanche", "Tour du monde"};
-const std::array<const char*, 8> kSpanishShows{"Buenos Días", "Café con Leche", "Mediodía Musical",
-                                               "La Tarde",    "Vuelta a Casa",  "Noche de Estrellas",
-                                               "Madrugada",   "Vuelta al Mundo"};
-const std::array<const char*, 10> kHosts{
-    "Giulia Rossi",    "Marco Bianchi", "Sophie Martin",  "James Carter",  "Lucía Fernández",
-    "Chiara Esposito", "Oliver Smith",  "Camille Dubois", "Diego Ramírez", "Elena Conti"};
+const std::array<const char*, 8> kItalianShows{"Buongiorno Italia", "Caffè e musica", "Mezzogiorno in onda",
+    "Pomeriggio insieme", "Strade di casa", "Serata d'autore", "Notturno", "Il giro del mondo"};
+const std::array<const char*, 8> kEnglishShows{"Morning Drive", "Coffee Break", "Lunchtime Mix", "Afternoon Session",
+    "Rush Hour", "Evening Lounge", "Late Night Grooves", "World Tour"};
+const std::array<const char*, 8> kFrenchShows{"Le Réveil", "Café Crème", "Midi Musique", "L'Après-midi",
+    "Retour au bercail", "Soirée Jazz", "Nuit Blanche", "Tour du monde"};
+const std::array<const char*, 8> kSpanishShows{"Buenos Días", "Café con Leche", "Mediodía Musical", "La Tarde",
+    "Vuelta a Casa", "Noche de Estrellas", "Madrugada", "Vuelta al Mundo"};
+const std::array<const char*, 10> kHosts{"Giulia Rossi", "Marco Bianchi", "Sophie Martin", "James Carter",
+    "Lucía Fernández", "Chiara Esposito", "Oliver Smith", "Camille Dubois", "Diego Ramírez", "Elena Conti"};
 const std::array<const char*, 7> kStartTimes{"06:00", "09:00", "12:00", "14:30", "17:00", "20:00", "23:00"};
 const std::array<const char*, 7> kEndTimes{"09:00", "12:00", "14:30", "17:00", "20:00", "23:00", "02:00"};
 
@@ -152,7 +147,7 @@ QJsonArray scheduleFor(qint64 id, char region)
             const quint32 r = mix(static_cast<quint64>(id) * 977 + static_cast<quint64>(weekday) * 31 + slot);
             QJsonObject item{
                 {QStringLiteral("title"),
-                 QString::fromUtf8(shows[(slot + (weekday >= 5 ? 7 : 0) + r % 2) % shows.size()])},
+                    QString::fromUtf8(shows[(slot + (weekday >= 5 ? 7 : 0) + r % 2) % shows.size()])},
                 {QStringLiteral("weekday"), weekday},
                 {QStringLiteral("startTime"), QLatin1String(kStartTimes[slot])},
                 {QStringLiteral("endTime"), QLatin1String(kEndTimes[slot])},
@@ -179,7 +174,7 @@ DemoCatalog buildDemoCatalog()
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), QString::fromUtf8(seed.name)},
             {QStringLiteral("shortName"),
-             seed.shortName ? QJsonValue(QString::fromUtf8(seed.shortName)) : QJsonValue()},
+                seed.shortName ? QJsonValue(QString::fromUtf8(seed.shortName)) : QJsonValue()},
             {QStringLiteral("playUrl"), QStringLiteral("/s/%1").arg(id)},
             {QStringLiteral("logoUrl"), QStringLiteral("/logos/%1.svg").arg(id)},
             {QStringLiteral("genre"), QString::fromUtf8(seed.genre)},
@@ -190,13 +185,12 @@ DemoCatalog buildDemoCatalog()
             {QStringLiteral("hasVideo"), false},
         };
         // The last five joined recently; the rest are spread over the years before.
-        const QDateTime created
-            = i >= static_cast<qsizetype>(kSeeds.size()) - 5
-                  ? QDateTime::currentDateTimeUtc().addDays(-(kSeeds.size() - i) * 3).addSecs(-(r % 3600))
-                  : firstDay.addDays(i * 17 + r % 11).addSecs(r % 7200);
+        const QDateTime created = i >= static_cast<qsizetype>(kSeeds.size()) - 5
+            ? QDateTime::currentDateTimeUtc().addDays(-(kSeeds.size() - i) * 3).addSecs(-(r % 3600))
+            : firstDay.addDays(i * 17 + r % 11).addSecs(r % 7200);
         // One station carries the older spelling of the key, as the service's older records do.
         station.insert(id == 12 ? QStringLiteral("CreatedAt") : QStringLiteral("createdAt"),
-                       created.toUTC().toString(Qt::ISODateWithMs));
+            created.toUTC().toString(Qt::ISODateWithMs));
         station.insert(QStringLiteral("devRegion"), QString(QLatin1Char(seed.region)));
         station.insert(QStringLiteral("devStream"), QStringLiteral("audio"));
 

@@ -12,7 +12,7 @@ namespace dev {
 // (which stream a station plays) and never leave it.
 struct DemoCatalog {
     QJsonArray stations;
-    QJsonObject idMerges;  // old id (text) -> new id
+    QJsonObject idMerges; // old id (text) -> new id
     QJsonObject schedules; // station id (text) -> array of programmes
 };
 

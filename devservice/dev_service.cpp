@@ -27,10 +27,10 @@ std::optional<HttpResponse> DevService::filter(const HttpRequest& request) const
     if (!request.path.startsWith(QLatin1String("/api/")))
         return std::nullopt;
     if (m_store->maintenance()) {
-        return HttpResponse::json(
-            503, QJsonObject{{QStringLiteral("maintenance"), true},
-                             {QStringLiteral("error"),
-                              QStringLiteral("Il sistema è in aggiornamento. Riprova tra qualche minuto.")}});
+        return HttpResponse::json(503,
+            QJsonObject{{QStringLiteral("maintenance"), true},
+                {QStringLiteral("error"),
+                    QStringLiteral("Il sistema è in aggiornamento. Riprova tra qualche minuto.")}});
     }
     if (!m_store->catalogEndpoint() && request.path == QLatin1String("/api/stations/catalog"))
         return HttpResponse::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Not found")}});
@@ -70,9 +70,8 @@ QList<QJsonObject> DevService::allStations() const
 QList<QJsonObject> DevService::byPlayCount() const
 {
     QList<QJsonObject> stations = allStations();
-    std::stable_sort(stations.begin(), stations.end(), [this](const QJsonObject& a, const QJsonObject& b) {
-        return m_store->playCount(a) > m_store->playCount(b);
-    });
+    std::stable_sort(stations.begin(), stations.end(),
+        [this](const QJsonObject& a, const QJsonObject& b) { return m_store->playCount(a) > m_store->playCount(b); });
     return stations;
 }
 

@@ -153,10 +153,8 @@ HttpResponse Router::dispatch(HttpRequest& request) const
         return route.handler(request);
     }
     if (pathKnown)
-        return HttpResponse::json(
-            405, QJsonObject{{QStringLiteral("error"), QStringLiteral("Metodo non consentito")}});
-    return HttpResponse::json(404,
-                              QJsonObject{{QStringLiteral("error"), QStringLiteral("Risorsa non trovata")}});
+        return HttpResponse::json(405, QJsonObject{{QStringLiteral("error"), QStringLiteral("Metodo non consentito")}});
+    return HttpResponse::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("Risorsa non trovata")}});
 }
 
 HttpServer::HttpServer(const Router* router, QObject* parent)
@@ -198,8 +196,7 @@ void HttpServer::readFrom(QTcpSocket* socket)
     }
     QByteArray buffer = socket->property("dev.buffer").toByteArray() + socket->readAll();
     while (handleOne(socket, buffer)) {
-        if (socket->property("dev.streaming").toBool()
-            || socket->state() != QAbstractSocket::ConnectedState) {
+        if (socket->property("dev.streaming").toBool() || socket->state() != QAbstractSocket::ConnectedState) {
             buffer.clear();
             break;
         }
@@ -250,8 +247,8 @@ bool HttpServer::handleOne(QTcpSocket* socket, QByteArray& buffer)
     const qsizetype question = request.target.indexOf('?');
     request.path = QUrl::fromPercentEncoding(question < 0 ? request.target : request.target.left(question));
     if (question >= 0)
-        request.query = QUrlQuery(QString::fromLatin1(request.target.mid(question + 1))
-                                      .replace(QLatin1Char('+'), QStringLiteral("%20")));
+        request.query = QUrlQuery(
+            QString::fromLatin1(request.target.mid(question + 1)).replace(QLatin1Char('+'), QStringLiteral("%20")));
 
     std::optional<HttpResponse> filtered = m_filter ? m_filter(request) : std::nullopt;
     HttpResponse response = filtered ? std::move(*filtered) : m_router->dispatch(request);
@@ -265,8 +262,7 @@ bool HttpServer::handleOne(QTcpSocket* socket, QByteArray& buffer)
     }
 
     const bool close = request.header("Connection").toLower() == "close" || protocol == "HTTP/1.0";
-    QByteArray head
-        = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     const bool bodyless = response.status == 204 || response.status == 304;

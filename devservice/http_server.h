@@ -23,7 +23,7 @@ using HeaderPairs = QList<std::pair<QByteArray, QByteArray>>;
 struct HttpRequest {
     QByteArray method;
     QByteArray target; // path and query as sent
-    QString path;      // decoded, without the query
+    QString path; // decoded, without the query
     QUrlQuery query;
     HeaderPairs headers;
     QByteArray body;
@@ -44,8 +44,8 @@ struct HttpResponse {
     std::function<void(QTcpSocket*)> takeOver;
 
     static HttpResponse json(int status, const QJsonValue& value);
-    static HttpResponse text(int status, const QByteArray& body,
-                             const QByteArray& contentType = "text/plain; charset=utf-8");
+    static HttpResponse text(
+        int status, const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8");
     static HttpResponse empty(int status);
     static HttpResponse stream(std::function<void(QTcpSocket*)> start);
 };

@@ -30,29 +30,24 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Local stand-in for the Vellora backend service."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port to listen on; 0 picks a free one."),
-                                        QStringLiteral("PORT"), QStringLiteral("0"));
-    const QCommandLineOption dataOption(QStringLiteral("data"),
-                                        QStringLiteral("Folder that keeps the service's state."),
-                                        QStringLiteral("DIR"));
-    const QCommandLineOption mediaOption(
-        QStringLiteral("media"), QStringLiteral("Folder with the stream media."), QStringLiteral("DIR"),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/devservice-media"));
+        QStringLiteral("Port to listen on; 0 picks a free one."), QStringLiteral("PORT"), QStringLiteral("0"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"), QStringLiteral("Folder that keeps the service's state."), QStringLiteral("DIR"));
+    const QCommandLineOption mediaOption(QStringLiteral("media"), QStringLiteral("Folder with the stream media."),
+        QStringLiteral("DIR"), QCoreApplication::applicationDirPath() + QStringLiteral("/devservice-media"));
     const QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to listen on."),
-                                        QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
+        QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption maintenanceOption(
         QStringLiteral("maintenance"), QStringLiteral("Start in maintenance: every /api/ request gets 503."));
-    const QCommandLineOption noCatalogOption(QStringLiteral("no-catalog-endpoint"),
-                                             QStringLiteral("Start without /api/stations/catalog (404)."));
+    const QCommandLineOption noCatalogOption(
+        QStringLiteral("no-catalog-endpoint"), QStringLiteral("Start without /api/stations/catalog (404)."));
     const QCommandLineOption normalOption(
-        QStringLiteral("normal"),
-        QStringLiteral("Start with both modes off, whatever the data folder says."));
-    const QCommandLineOption titlePeriodOption(
-        QStringLiteral("title-period"),
+        QStringLiteral("normal"), QStringLiteral("Start with both modes off, whatever the data folder says."));
+    const QCommandLineOption titlePeriodOption(QStringLiteral("title-period"),
         QStringLiteral("Seconds between stream title changes (tests shorten it)."), QStringLiteral("SECONDS"),
         QStringLiteral("20"));
     parser.addOptions({portOption, dataOption, mediaOption, hostOption, maintenanceOption, noCatalogOption,
-                       normalOption, titlePeriodOption});
+        normalOption, titlePeriodOption});
     parser.process(app);
 
     if (!parser.isSet(dataOption)) {
@@ -87,7 +82,7 @@ int main(int argc, char** argv)
     media.video = readFile(mediaDir.filePath(QStringLiteral("testcard.ts")));
     if (media.audio.isEmpty() || media.video.isEmpty())
         std::fprintf(stderr, "vellora-devservice: stream media missing in %s; streams answer 503\n",
-                     qPrintable(mediaDir.absolutePath()));
+            qPrintable(mediaDir.absolutePath()));
 
     dev::DevService service(&store, media);
     dev::Router router;
@@ -100,10 +95,10 @@ int main(int argc, char** argv)
     dev::HttpServer server(&router);
     server.setFilter([&service](const dev::HttpRequest& request) { return service.filter(request); });
     server.setLogger([&log](const dev::HttpRequest& request, int status, qint64 bytes, qint64 ms) {
-        const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' '
-                                + request.method + ' ' + request.target + ' ' + QByteArray::number(status)
-                                + ' ' + (bytes < 0 ? QByteArray("stream") : QByteArray::number(bytes) + 'B')
-                                + ' ' + QByteArray::number(ms) + "ms\n";
+        const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + request.method
+            + ' ' + request.target + ' ' + QByteArray::number(status) + ' '
+            + (bytes < 0 ? QByteArray("stream") : QByteArray::number(bytes) + 'B') + ' ' + QByteArray::number(ms)
+            + "ms\n";
         std::fputs(line.constData(), stderr);
         if (log.isOpen()) {
             log.write(line);
@@ -112,16 +107,15 @@ int main(int argc, char** argv)
     });
     const QHostAddress address(parser.value(hostOption));
     if (!server.listen(address, static_cast<quint16>(port))) {
-        std::fprintf(stderr, "vellora-devservice: cannot listen on %s:%u: %s\n",
-                     qPrintable(address.toString()), port, qPrintable(server.errorString()));
+        std::fprintf(stderr, "vellora-devservice: cannot listen on %s:%u: %s\n", qPrintable(address.toString()), port,
+            qPrintable(server.errorString()));
         return 1;
     }
     // Scripts and tests wait for this line before they talk to the service.
     std::printf("listening on %u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
-    std::fprintf(stderr, "vellora-devservice: data in %s, %lld stations, revision %s%s%s\n",
-                 qPrintable(store.dir()), static_cast<long long>(store.stations().size()),
-                 qPrintable(store.revision()), store.maintenance() ? ", maintenance" : "",
-                 store.catalogEndpoint() ? "" : ", no catalog endpoint");
+    std::fprintf(stderr, "vellora-devservice: data in %s, %lld stations, revision %s%s%s\n", qPrintable(store.dir()),
+        static_cast<long long>(store.stations().size()), qPrintable(store.revision()),
+        store.maintenance() ? ", maintenance" : "", store.catalogEndpoint() ? "" : ", no catalog endpoint");
     return app.exec();
 }

@@ -22,9 +22,10 @@ std::optional<bool> flag(const QString& text)
 void DevService::registerAdminRoutes(Router& router)
 {
     router.get(QStringLiteral("/"), [](const HttpRequest&) {
-        return HttpResponse::text(200, "vellora-devservice: a local stand-in for the Vellora backend.\n"
-                                       "GET  /admin/state\n"
-                                       "POST /admin/mode?maintenance=on|off&catalog=on|off\n");
+        return HttpResponse::text(200,
+            "vellora-devservice: a local stand-in for the Vellora backend.\n"
+            "GET  /admin/state\n"
+            "POST /admin/mode?maintenance=on|off&catalog=on|off\n");
     });
     router.get(QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::text(200, "ok\n"); });
     router.get(QStringLiteral("/admin/state"), [this](const HttpRequest&) { return adminState(); });

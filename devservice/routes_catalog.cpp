@@ -70,7 +70,7 @@ qint64 windowPlays(const ServiceStore& store, const QJsonObject& station, int da
     const qint64 id = station.value(QStringLiteral("id")).toInteger();
     const qint64 today = QDateTime::currentSecsSinceEpoch() / 86400;
     const QByteArray key = QByteArray::number(id) + '|' + QByteArray::number(days) + '|'
-                           + QByteArray::number(today - windowsBack * days);
+        + QByteArray::number(today - windowsBack * days);
     const quint32 swing
         = qFromLittleEndian<quint32>(QCryptographicHash::hash(key, QCryptographicHash::Sha1).constData());
     const qint64 base = store.playCount(station) * days / 365;
@@ -86,8 +86,7 @@ void DevService::registerCatalogRoutes(Router& router)
     // Literal paths before "/api/stations/{id}".
     router.get(QStringLiteral("/api/stations/catalog"), [this](const HttpRequest& r) { return catalog(r); });
     router.get(QStringLiteral("/api/stations/popular"), [this](const HttpRequest& r) { return popular(r); });
-    router.get(QStringLiteral("/api/stations/of-the-day"),
-               [this](const HttpRequest& r) { return stationOfTheDay(r); });
+    router.get(QStringLiteral("/api/stations/of-the-day"), [this](const HttpRequest& r) { return stationOfTheDay(r); });
     router.get(QStringLiteral("/api/stations"), [this](const HttpRequest& r) { return pagedStations(r); });
     router.get(QStringLiteral("/api/stations/{id}"), [this](const HttpRequest& r) {
         const auto id = integer(r.params.value(QStringLiteral("id")));
@@ -102,11 +101,12 @@ void DevService::registerCatalogRoutes(Router& router)
         if (!station)
             return notFound(QStringLiteral("Stazione non trovata"));
         const qint64 stationId = station->value(QStringLiteral("id")).toInteger();
-        return HttpResponse::json(200, QJsonObject{{QStringLiteral("stationId"), stationId},
-                                                   {QStringLiteral("items"), m_store->schedule(stationId)}});
+        return HttpResponse::json(200,
+            QJsonObject{
+                {QStringLiteral("stationId"), stationId}, {QStringLiteral("items"), m_store->schedule(stationId)}});
     });
-    router.get(QStringLiteral("/api/stations/{id}/now-playing"),
-               [this](const HttpRequest& r) { return nowPlaying(r); });
+    router.get(
+        QStringLiteral("/api/stations/{id}/now-playing"), [this](const HttpRequest& r) { return nowPlaying(r); });
     router.get(QStringLiteral("/api/rankings"), [this](const HttpRequest& r) { return rankings(r); });
 
     router.post(QStringLiteral("/api/stations/{id}/play"), [this](const HttpRequest& r) {
@@ -116,8 +116,7 @@ void DevService::registerCatalogRoutes(Router& router)
             return notFound(QStringLiteral("Stazione non trovata"));
         m_store->recordPlay(station->value(QStringLiteral("id")).toInteger());
         return HttpResponse::json(200,
-                                  QJsonObject{{QStringLiteral("ok"), true},
-                                              {QStringLiteral("playCount"), m_store->playCount(*station)}});
+            QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("playCount"), m_store->playCount(*station)}});
     });
     router.post(QStringLiteral("/api/analytics/listen"), [this](const HttpRequest& r) {
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
@@ -134,8 +133,8 @@ void DevService::registerCatalogRoutes(Router& router)
             return HttpResponse::json(
                 401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Accedi per continuare.")}});
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
-        m_store->recordListenerPlay(body.value(QStringLiteral("stationId")).toInteger(),
-                                    body.value(QStringLiteral("seconds")).toInteger());
+        m_store->recordListenerPlay(
+            body.value(QStringLiteral("stationId")).toInteger(), body.value(QStringLiteral("seconds")).toInteger());
         return HttpResponse::empty(204);
     });
     router.post(QStringLiteral("/api/analytics/launch"), [this](const HttpRequest&) {
@@ -168,20 +167,19 @@ HttpResponse DevService::pagedStations(const HttpRequest& request) const
         = std::clamp<qint64>(integer(request.queryValue(QStringLiteral("pageSize"))).value_or(100), 1, 500);
     const QList<QJsonObject> stations = allStations();
     const qint64 from = (page - 1) * pageSize;
-    const QList<QJsonObject> slice
-        = from < stations.size() ? stations.mid(from, pageSize) : QList<QJsonObject>();
-    return HttpResponse::json(200, QJsonObject{
-                                       {QStringLiteral("items"), wireStations(slice, request)},
-                                       {QStringLiteral("total"), static_cast<qint64>(stations.size())},
-                                       {QStringLiteral("page"), page},
-                                       {QStringLiteral("pageSize"), pageSize},
-                                   });
+    const QList<QJsonObject> slice = from < stations.size() ? stations.mid(from, pageSize) : QList<QJsonObject>();
+    return HttpResponse::json(200,
+        QJsonObject{
+            {QStringLiteral("items"), wireStations(slice, request)},
+            {QStringLiteral("total"), static_cast<qint64>(stations.size())},
+            {QStringLiteral("page"), page},
+            {QStringLiteral("pageSize"), pageSize},
+        });
 }
 
 HttpResponse DevService::popular(const HttpRequest& request) const
 {
-    const qint64 take
-        = std::clamp<qint64>(integer(request.queryValue(QStringLiteral("take"))).value_or(30), 1, 200);
+    const qint64 take = std::clamp<qint64>(integer(request.queryValue(QStringLiteral("take"))).value_or(30), 1, 200);
     return HttpResponse::json(
         200, QJsonObject{{QStringLiteral("items"), wireStations(byPlayCount().mid(0, take), request)}});
 }
@@ -195,8 +193,7 @@ HttpResponse DevService::stationOfTheDay(const HttpRequest& request) const
     for (const QJsonObject& station : allStations()) {
         if (station.value(QStringLiteral("devStream")).toString() == QLatin1String("fail"))
             continue;
-        if (locale.isEmpty()
-            || preferred.contains(countryCode(station.value(QStringLiteral("country")).toString())))
+        if (locale.isEmpty() || preferred.contains(countryCode(station.value(QStringLiteral("country")).toString())))
             candidates.append(station);
     }
     QJsonObject answer{{QStringLiteral("date"), date}, {QStringLiteral("locale"), locale}};
@@ -206,8 +203,7 @@ HttpResponse DevService::stationOfTheDay(const HttpRequest& request) const
     }
     const QByteArray digest
         = QCryptographicHash::hash((date + QLatin1Char('|') + locale).toUtf8(), QCryptographicHash::Sha256);
-    const quint32 index
-        = qFromLittleEndian<quint32>(digest.constData()) % static_cast<quint32>(candidates.size());
+    const quint32 index = qFromLittleEndian<quint32>(digest.constData()) % static_cast<quint32>(candidates.size());
     answer.insert(QStringLiteral("station"), wireStation(candidates[index], request));
     return HttpResponse::json(200, answer);
 }
@@ -243,20 +239,17 @@ HttpResponse DevService::nowPlaying(const HttpRequest& request) const
         {QStringLiteral("raw"), raw},
         {QStringLiteral("source"), QStringLiteral("icy")},
     };
-    answer.insert(QStringLiteral("program"),
-                  current.isEmpty() ? QJsonValue() : current.value(QStringLiteral("title")));
-    answer.insert(QStringLiteral("host"), current.value(QStringLiteral("host")).isString()
-                                              ? current.value(QStringLiteral("host"))
-                                              : QJsonValue());
+    answer.insert(QStringLiteral("program"), current.isEmpty() ? QJsonValue() : current.value(QStringLiteral("title")));
+    answer.insert(QStringLiteral("host"),
+        current.value(QStringLiteral("host")).isString() ? current.value(QStringLiteral("host")) : QJsonValue());
     return HttpResponse::json(200, answer);
 }
 
 HttpResponse DevService::rankings(const HttpRequest& request) const
 {
-    const int days = static_cast<int>(
-        std::clamp<qint64>(integer(request.queryValue(QStringLiteral("days"))).value_or(7), 0, 365));
-    const qint64 take
-        = std::clamp<qint64>(integer(request.queryValue(QStringLiteral("take"))).value_or(30), 1, 200);
+    const int days
+        = static_cast<int>(std::clamp<qint64>(integer(request.queryValue(QStringLiteral("days"))).value_or(7), 0, 365));
+    const qint64 take = std::clamp<qint64>(integer(request.queryValue(QStringLiteral("take"))).value_or(30), 1, 200);
     QList<QJsonObject> stations = allStations();
     struct Scored {
         QJsonObject station;
@@ -267,18 +260,16 @@ HttpResponse DevService::rankings(const HttpRequest& request) const
     for (const QJsonObject& station : stations) {
         if (days == 0)
             scored.append({station, m_store->playCount(station),
-                           m_store->playCount(station) - windowPlays(*m_store, station, 30, 0)});
+                m_store->playCount(station) - windowPlays(*m_store, station, 30, 0)});
         else
-            scored.append(
-                {station, windowPlays(*m_store, station, days, 0), windowPlays(*m_store, station, days, 1)});
+            scored.append({station, windowPlays(*m_store, station, days, 0), windowPlays(*m_store, station, days, 1)});
     }
     QList<Scored> popular = scored;
-    std::stable_sort(popular.begin(), popular.end(),
-                     [](const Scored& a, const Scored& b) { return a.current > b.current; });
+    std::stable_sort(
+        popular.begin(), popular.end(), [](const Scored& a, const Scored& b) { return a.current > b.current; });
     QList<Scored> trending = scored;
-    std::stable_sort(trending.begin(), trending.end(), [](const Scored& a, const Scored& b) {
-        return a.current - a.previous > b.current - b.previous;
-    });
+    std::stable_sort(trending.begin(), trending.end(),
+        [](const Scored& a, const Scored& b) { return a.current - a.previous > b.current - b.previous; });
 
     QJsonArray popularItems;
     for (const Scored& s : popular.mid(0, take))
@@ -287,18 +278,18 @@ HttpResponse DevService::rankings(const HttpRequest& request) const
     for (const Scored& s : trending.mid(0, take)) {
         // All-time charts list flat station objects; the others wrap each station, as the real
         // service's two generations of this endpoint do.
-        QJsonObject element = days == 0
-                                  ? wireStation(s.station, request)
-                                  : QJsonObject{{QStringLiteral("station"), wireStation(s.station, request)}};
+        QJsonObject element = days == 0 ? wireStation(s.station, request)
+                                        : QJsonObject{{QStringLiteral("station"), wireStation(s.station, request)}};
         element.insert(QStringLiteral("currentPlays"), s.current);
         element.insert(QStringLiteral("previousPlays"), s.previous);
         trendingItems.append(element);
     }
-    return HttpResponse::json(200, QJsonObject{
-                                       {QStringLiteral("days"), days},
-                                       {QStringLiteral("popular"), popularItems},
-                                       {QStringLiteral("trending"), trendingItems},
-                                   });
+    return HttpResponse::json(200,
+        QJsonObject{
+            {QStringLiteral("days"), days},
+            {QStringLiteral("popular"), popularItems},
+            {QStringLiteral("trending"), trendingItems},
+        });
 }
 
 } // namespace dev

@@ -63,8 +63,8 @@ HttpResponse DevService::audioStream(const HttpRequest& request) const
                       "Cache-Control: no-cache, no-store\r\n"
                       "icy-br: 128\r\n"
                       "icy-name: "
-                      + station->value(QStringLiteral("name")).toString().toUtf8() + "\r\n"
-                      + "icy-genre: " + station->value(QStringLiteral("genre")).toString().toUtf8() + "\r\n";
+        + station->value(QStringLiteral("name")).toString().toUtf8() + "\r\n"
+        + "icy-genre: " + station->value(QStringLiteral("genre")).toString().toUtf8() + "\r\n";
     if (icy)
         head += "icy-metaint: " + QByteArray::number(kMetaInterval) + "\r\n";
     head += "Connection: close\r\n\r\n";
@@ -74,8 +74,7 @@ HttpResponse DevService::audioStream(const HttpRequest& request) const
     options.bytesPerSecond = kAudioBytesPerSecond;
     options.metaInterval = icy ? kMetaInterval : 0;
     options.title = [stationId] { return currentStreamTitle(stationId); };
-    return HttpResponse::stream(
-        [head, options](QTcpSocket* socket) { StreamSession::start(socket, head, options); });
+    return HttpResponse::stream([head, options](QTcpSocket* socket) { StreamSession::start(socket, head, options); });
 }
 
 HttpResponse DevService::videoStream(const HttpRequest& request) const
@@ -93,8 +92,7 @@ HttpResponse DevService::videoStream(const HttpRequest& request) const
     StreamSession::Options options;
     options.media = m_media.video;
     options.bytesPerSecond = std::max<qint64>(1, m_media.video.size() / m_media.videoSeconds);
-    return HttpResponse::stream(
-        [head, options](QTcpSocket* socket) { StreamSession::start(socket, head, options); });
+    return HttpResponse::stream([head, options](QTcpSocket* socket) { StreamSession::start(socket, head, options); });
 }
 
 // A round badge with the station's initials, in a colour of its own.
@@ -115,16 +113,16 @@ HttpResponse DevService::logo(const HttpRequest& request) const
         = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">"
           "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\">"
           "<stop offset=\"0\" stop-color=\"hsl("
-          + QByteArray::number(hue) + ",70%,55%)\"/><stop offset=\"1\" stop-color=\"hsl("
-          + QByteArray::number((hue + 40) % 360)
-          + ",70%,35%)\"/></linearGradient></defs>"
-            "<rect width=\"256\" height=\"256\" rx=\"48\" fill=\"url(#g)\"/>"
-            "<circle cx=\"128\" cy=\"128\" r=\"92\" fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.35\" "
-            "stroke-width=\"6\"/>"
-            "<text x=\"128\" y=\"150\" text-anchor=\"middle\" font-family=\"Inter, sans-serif\" "
-            "font-size=\"72\" "
-            "font-weight=\"700\" fill=\"#ffffff\">"
-          + escapeXml(initials(name)) + "</text><title>" + escapeXml(name) + "</title></svg>";
+        + QByteArray::number(hue) + ",70%,55%)\"/><stop offset=\"1\" stop-color=\"hsl("
+        + QByteArray::number((hue + 40) % 360)
+        + ",70%,35%)\"/></linearGradient></defs>"
+          "<rect width=\"256\" height=\"256\" rx=\"48\" fill=\"url(#g)\"/>"
+          "<circle cx=\"128\" cy=\"128\" r=\"92\" fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.35\" "
+          "stroke-width=\"6\"/>"
+          "<text x=\"128\" y=\"150\" text-anchor=\"middle\" font-family=\"Inter, sans-serif\" "
+          "font-size=\"72\" "
+          "font-weight=\"700\" fill=\"#ffffff\">"
+        + escapeXml(initials(name)) + "</text><title>" + escapeXml(name) + "</title></svg>";
     HttpResponse response = HttpResponse::text(200, svg, "image/svg+xml");
     response.headers.append(std::pair<QByteArray, QByteArray>("Cache-Control", "max-age=86400"));
     return response;

@@ -61,8 +61,8 @@ bool ServiceStore::open(QString* error)
     const QString schedulesPath = dir.filePath(QStringLiteral("schedules.json"));
     if (!QFileInfo::exists(catalogPath)) {
         const DemoCatalog demo = buildDemoCatalog();
-        if (!writeJson(catalogPath, {{QStringLiteral("stations"), demo.stations},
-                                     {QStringLiteral("idMerges"), demo.idMerges}})
+        if (!writeJson(
+                catalogPath, {{QStringLiteral("stations"), demo.stations}, {QStringLiteral("idMerges"), demo.idMerges}})
             || !writeJson(schedulesPath, demo.schedules)) {
             *error = QStringLiteral("cannot write the demo catalog into %1").arg(m_dir);
             return false;
@@ -90,9 +90,8 @@ bool ServiceStore::readCatalog(QString* error)
     for (qsizetype i = 0; i < m_stations.size(); ++i)
         m_index.insert(m_stations[i].toObject().value(QStringLiteral("id")).toInteger(), i);
     m_schedules = readJson(dir.filePath(QStringLiteral("schedules.json"))).value_or(QJsonObject());
-    m_revision
-        = QStringLiteral("dev-")
-          + QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha256).toHex().left(12));
+    m_revision = QStringLiteral("dev-")
+        + QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha256).toHex().left(12));
     m_generatedAt = QFileInfo(catalogPath).lastModified().toUTC();
     return true;
 }
@@ -185,8 +184,7 @@ QJsonObject ServiceStore::counters() const
 
 void ServiceStore::loadState()
 {
-    const QJsonObject state
-        = readJson(QDir(m_dir).filePath(QStringLiteral("state.json"))).value_or(QJsonObject());
+    const QJsonObject state = readJson(QDir(m_dir).filePath(QStringLiteral("state.json"))).value_or(QJsonObject());
     m_maintenance = state.value(QStringLiteral("maintenance")).toBool(false);
     m_catalogEndpoint = state.value(QStringLiteral("catalogEndpoint")).toBool(true);
     const QJsonObject extra = state.value(QStringLiteral("extraPlays")).toObject();
@@ -215,15 +213,15 @@ void ServiceStore::saveState() const
     for (auto it = m_listenSeconds.begin(); it != m_listenSeconds.end(); ++it)
         listens.insert(QString::number(it.key()), it.value());
     writeJson(QDir(m_dir).filePath(QStringLiteral("state.json")),
-              {
-                  {QStringLiteral("maintenance"), m_maintenance},
-                  {QStringLiteral("catalogEndpoint"), m_catalogEndpoint},
-                  {QStringLiteral("extraPlays"), extra},
-                  {QStringLiteral("plays"), plays},
-                  {QStringLiteral("listenSeconds"), listens},
-                  {QStringLiteral("listenerPlays"), m_listenerPlays},
-                  {QStringLiteral("launches"), m_launches},
-              });
+        {
+            {QStringLiteral("maintenance"), m_maintenance},
+            {QStringLiteral("catalogEndpoint"), m_catalogEndpoint},
+            {QStringLiteral("extraPlays"), extra},
+            {QStringLiteral("plays"), plays},
+            {QStringLiteral("listenSeconds"), listens},
+            {QStringLiteral("listenerPlays"), m_listenerPlays},
+            {QStringLiteral("launches"), m_launches},
+        });
 }
 
 } // namespace dev

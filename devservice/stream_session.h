@@ -37,8 +37,8 @@ private:
     Options m_options;
     QTimer* m_timer;
     QElapsedTimer m_clock;
-    qint64 m_position = 0;  // in the media file
-    qint64 m_sent = 0;      // media bytes sent
+    qint64 m_position = 0; // in the media file
+    qint64 m_sent = 0; // media bytes sent
     qint64 m_untilMeta = 0; // media bytes before the next metadata block
     QString m_lastTitle;
 };

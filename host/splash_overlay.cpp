@@ -19,8 +19,8 @@ QRectF SplashOverlay::logoRect(QSizeF client, QSizeF image)
 {
     if (image.isEmpty())
         return {};
-    const float scale = std::min(0.42f * float(client.height()) / float(image.height()),
-                                 0.78f * float(client.width()) / float(image.width()));
+    const float scale = std::min(
+        0.42f * float(client.height()) / float(image.height()), 0.78f * float(client.width()) / float(image.width()));
     const float w = scale * float(image.width());
     const float h = scale * float(image.height());
     return {(float(client.width()) - w) * 0.5f, (float(client.height()) - h) * 0.5f, w, h};

@@ -84,15 +84,14 @@ QString L10n::weekdayShort(int weekday) const
     return lists[language][day];
 }
 
-QString L10n::listenerMsg(const QString& code, std::optional<int> httpStatus,
-                          const std::optional<QString>& detail) const
+QString L10n::listenerMsg(
+    const QString& code, std::optional<int> httpStatus, const std::optional<QString>& detail) const
 {
     const QHash<QString, L10nTable::Row>& messages = table().messages;
     const auto found = messages.constFind(code);
     const L10nTable::Row& row = found != messages.cend() ? *found : messages.value(QStringLiteral("VL-A04"));
 
-    const QString status =
-        httpStatus && *httpStatus >= 1 ? QStringLiteral(" (HTTP %1)").arg(*httpStatus) : QString();
+    const QString status = httpStatus && *httpStatus >= 1 ? QStringLiteral(" (HTTP %1)").arg(*httpStatus) : QString();
     const QString text = table()
                              .choose(row, m_language)
                              .replace(QStringLiteral("{status}"), status)

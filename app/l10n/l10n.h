@@ -52,7 +52,7 @@ public:
     // status of 1 or more shows in the messages that carry one; a detail, trimmed, goes on a line of
     // its own in parentheses unless it is empty or already part of the text.
     QString listenerMsg(const QString& code, std::optional<int> httpStatus = std::nullopt,
-                        const std::optional<QString>& detail = std::nullopt) const;
+        const std::optional<QString>& detail = std::nullopt) const;
 
     // The names of all keys, in the order of `Key`.
     static const QStringList& keyNames();

@@ -14,8 +14,8 @@ Q_LOGGING_CATEGORY(lcL10n, "vellora.l10n")
 namespace {
 
 // The languages the settings page offers; the table may list more, never fewer.
-const QStringList kInterfaceLanguages = {QStringLiteral("it"), QStringLiteral("en"), QStringLiteral("fr"),
-                                         QStringLiteral("es")};
+const QStringList kInterfaceLanguages
+    = {QStringLiteral("it"), QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("es")};
 
 // The formats `L10n` fills in, each with the placeholder it must carry (none for the fixed singular).
 const QList<std::pair<QString, QString>> kFormats = {
@@ -39,8 +39,8 @@ QString quoted(const QString& text)
 }
 
 // An object of language → text; an empty text counts as missing, so that the choice falls back.
-L10nTable::Row readRow(const QJsonValue& value, const QStringList& languages, const QString& where,
-                       QStringList& problems)
+L10nTable::Row readRow(
+    const QJsonValue& value, const QStringList& languages, const QString& where, QStringList& problems)
 {
     L10nTable::Row row(languages.size());
     if (!value.isObject()) {
@@ -51,19 +51,17 @@ L10nTable::Row readRow(const QJsonValue& value, const QStringList& languages, co
     for (auto it = texts.begin(); it != texts.end(); ++it) {
         const int index = languages.indexOf(it.key());
         if (index < 0)
-            problems << where + QStringLiteral(": text for a language not in \"languages\": ") +
-                            quoted(it.key());
+            problems << where + QStringLiteral(": text for a language not in \"languages\": ") + quoted(it.key());
         else if (!it->isString())
-            problems << where + QStringLiteral(": the ") + quoted(it.key()) +
-                            QStringLiteral(" entry is not a text");
+            problems << where + QStringLiteral(": the ") + quoted(it.key()) + QStringLiteral(" entry is not a text");
         else if (!it->toString().isEmpty())
             row[index] = it->toString();
     }
     return row;
 }
 
-QHash<QString, L10nTable::Row> readRows(const QJsonObject& root, const QString& section,
-                                        const QStringList& languages, QStringList& problems)
+QHash<QString, L10nTable::Row> readRows(
+    const QJsonObject& root, const QString& section, const QStringList& languages, QStringList& problems)
 {
     QHash<QString, L10nTable::Row> rows;
     const QJsonValue value = root.value(section);
@@ -94,8 +92,8 @@ QString joined(const QSet<QString>& set)
 }
 
 // A row must have a text in every language, and every text the placeholders of the first one.
-void checkRow(const QString& what, const L10nTable::Row& row, const QStringList& languages,
-              const QString& required, QStringList& problems)
+void checkRow(const QString& what, const L10nTable::Row& row, const QStringList& languages, const QString& required,
+    QStringList& problems)
 {
     std::optional<QSet<QString>> reference;
     QString referenceLanguage;
@@ -106,16 +104,16 @@ void checkRow(const QString& what, const L10nTable::Row& row, const QStringList&
             continue;
         }
         if (!required.isEmpty() && !text.contains(required))
-            problems << what + QStringLiteral(": the ") + quoted(languages[i]) +
-                            QStringLiteral(" text lacks ") + required;
+            problems << what + QStringLiteral(": the ") + quoted(languages[i]) + QStringLiteral(" text lacks ")
+                    + required;
         const QSet<QString> found = placeholders(text);
         if (!reference) {
             reference = found;
             referenceLanguage = languages[i];
         } else if (found != *reference) {
-            problems << what + QStringLiteral(": the ") + quoted(languages[i]) +
-                            QStringLiteral(" text has ") + joined(found) + QStringLiteral(", the ") +
-                            quoted(referenceLanguage) + QStringLiteral(" text ") + joined(*reference);
+            problems << what + QStringLiteral(": the ") + quoted(languages[i]) + QStringLiteral(" text has ")
+                    + joined(found) + QStringLiteral(", the ") + quoted(referenceLanguage) + QStringLiteral(" text ")
+                    + joined(*reference);
         }
     }
 }
@@ -142,10 +140,9 @@ L10nTable L10nTable::fromJson(const QByteArray& json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (!document.isObject()) {
-        table.m_readProblems
-            << (error.error != QJsonParseError::NoError
-                    ? QStringLiteral("not JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset)
-                    : QStringLiteral("not a JSON object"));
+        table.m_readProblems << (error.error != QJsonParseError::NoError
+                ? QStringLiteral("not JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset)
+                : QStringLiteral("not a JSON object"));
     }
     const QJsonObject root = document.object();
 
@@ -156,12 +153,10 @@ L10nTable L10nTable::fromJson(const QByteArray& json)
         if (code.isString() && !code.toString().isEmpty() && !table.languages.contains(code.toString()))
             table.languages << code.toString();
         else
-            table.m_readProblems << QStringLiteral(
-                "\"languages\" holds an entry that is not a new language code");
+            table.m_readProblems << QStringLiteral("\"languages\" holds an entry that is not a new language code");
     }
 
-    const QHash<QString, Row> keys =
-        readRows(root, QStringLiteral("keys"), table.languages, table.m_readProblems);
+    const QHash<QString, Row> keys = readRows(root, QStringLiteral("keys"), table.languages, table.m_readProblems);
     for (const QString& name : L10n::keyNames())
         table.keyRows << keys.value(name);
     for (auto it = keys.begin(); it != keys.end(); ++it) {
@@ -229,10 +224,8 @@ QStringList L10nTable::problems() const
     QStringList formatNames = formats.keys();
     formatNames.sort();
     for (const QString& name : formatNames) {
-        if (std::none_of(kFormats.begin(), kFormats.end(),
-                         [&](const auto& known) { return known.first == name; }))
-            problems << QStringLiteral("format ") + quoted(name) +
-                            QStringLiteral(" is not used by the program");
+        if (std::none_of(kFormats.begin(), kFormats.end(), [&](const auto& known) { return known.first == name; }))
+            problems << QStringLiteral("format ") + quoted(name) + QStringLiteral(" is not used by the program");
     }
 
     QStringList codes = messages.keys();
@@ -252,8 +245,8 @@ QStringList L10nTable::problems() const
 
     for (int i = 0; i < languages.size(); ++i) {
         if (i >= weekdays.size() || weekdays[i].isEmpty())
-            problems << QStringLiteral("weekdayShort: the ") + quoted(languages[i]) +
-                            QStringLiteral(" list is not seven texts");
+            problems << QStringLiteral("weekdayShort: the ") + quoted(languages[i])
+                    + QStringLiteral(" list is not seven texts");
     }
     return problems;
 }

@@ -86,8 +86,8 @@ QString TextsSource::weekdayShort(const QString& locale, int weekday)
     return textsFor(locale).weekdayShort(weekday);
 }
 
-QString TextsSource::listenerMsg(const QString& locale, const QString& code, const QVariant& httpStatus,
-                                 const QVariant& detail)
+QString TextsSource::listenerMsg(
+    const QString& locale, const QString& code, const QVariant& httpStatus, const QVariant& detail)
 {
     std::optional<int> status;
     if (httpStatus.isValid() && !httpStatus.isNull())

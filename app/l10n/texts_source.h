@@ -42,8 +42,8 @@ public:
     Q_INVOKABLE QString chatComposeTo(const QString& locale, const QString& name);
     Q_INVOKABLE QString weekdayShort(const QString& locale, int weekday);
     // A status or detail that is undefined or null counts as absent.
-    Q_INVOKABLE QString listenerMsg(const QString& locale, const QString& code,
-                                    const QVariant& httpStatus = {}, const QVariant& detail = {});
+    Q_INVOKABLE QString listenerMsg(
+        const QString& locale, const QString& code, const QVariant& httpStatus = {}, const QVariant& detail = {});
 
 signals:
     void localeChanged();

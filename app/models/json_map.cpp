@@ -26,8 +26,8 @@ const char16_t* scanPlain(const char16_t* p, const char16_t* end)
     while (end - p >= 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, lastControl), zero); // v <= 0x1f
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)), control);
+        const __m128i hit
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)), control);
         const unsigned mask = unsigned(_mm_movemask_epi8(hit));
         if (mask != 0)
             return p + std::countr_zero(mask) / 2;
@@ -50,18 +50,28 @@ const JsonValue& undefinedValue()
 const QString& internedKey(const char16_t* p, qsizetype n, bool& found)
 {
     static const QString keys[] = {
-        QStringLiteral("id"),           QStringLiteral("name"),      QStringLiteral("shortName"),
-        QStringLiteral("playUrl"),      QStringLiteral("streamUrl"), QStringLiteral("logoUrl"),
-        QStringLiteral("genre"),        QStringLiteral("country"),   QStringLiteral("playCount"),
-        QStringLiteral("createdAt"),    QStringLiteral("CreatedAt"), QStringLiteral("hls"),
-        QStringLiteral("secure"),       QStringLiteral("hasVideo"),  QStringLiteral("videoKind"),
-        QStringLiteral("videoPlayUrl"), QStringLiteral("youtubeId"),
+        QStringLiteral("id"),
+        QStringLiteral("name"),
+        QStringLiteral("shortName"),
+        QStringLiteral("playUrl"),
+        QStringLiteral("streamUrl"),
+        QStringLiteral("logoUrl"),
+        QStringLiteral("genre"),
+        QStringLiteral("country"),
+        QStringLiteral("playCount"),
+        QStringLiteral("createdAt"),
+        QStringLiteral("CreatedAt"),
+        QStringLiteral("hls"),
+        QStringLiteral("secure"),
+        QStringLiteral("hasVideo"),
+        QStringLiteral("videoKind"),
+        QStringLiteral("videoPlayUrl"),
+        QStringLiteral("youtubeId"),
     };
     for (const QString& key : keys) {
         if (key.size() == n
-            && std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(key.constData()), p,
-                                                   size_t(n))
-                   == 0) {
+            && std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(key.constData()), p, size_t(n))
+                == 0) {
             found = true;
             return key;
         }
@@ -607,8 +617,7 @@ void JsonValue::writeJson(QString& out) const
         appendJsonString(out, textView());
         break;
     case Kind::Array:
-        out.append(
-            QString::fromUtf8(QJsonDocument(std::get<QJsonArray>(m_value)).toJson(QJsonDocument::Compact)));
+        out.append(QString::fromUtf8(QJsonDocument(std::get<QJsonArray>(m_value)).toJson(QJsonDocument::Compact)));
         break;
     case Kind::Object:
         JsonMap::fromJsonObject(std::get<QJsonObject>(m_value)).writeJson(out);
@@ -699,8 +708,7 @@ Result<QList<JsonMap>> parseJsonMapArray(const QString& text)
     return all;
 }
 
-Status parseJsonMapArray(const QString& text, qsizetype batchSize,
-                         const std::function<bool(QList<JsonMap>&&)>& onBatch)
+Status parseJsonMapArray(const QString& text, qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch)
 {
     return Parser(text).parseMapArray(std::max<qsizetype>(1, batchSize), onBatch);
 }

@@ -135,8 +135,7 @@ private:
             m_value = QString(v->data, v->size);
     }
 
-    std::variant<std::monostate, std::nullptr_t, bool, qint64, double, QString, QJsonArray, QJsonObject, View>
-        m_value;
+    std::variant<std::monostate, std::nullptr_t, bool, qint64, double, QString, QJsonArray, QJsonObject, View> m_value;
 };
 
 // A JSON object with string keys that keeps its keys in the order they were read or added, so that
@@ -182,8 +181,8 @@ private:
 Result<QList<JsonMap>> parseJsonMapArray(const QString& text);
 // The same, handing the objects over in runs of up to batchSize as soon as they are read; onBatch
 // returns false to stop. A failure after some runs were handed over still fails the whole text.
-Status parseJsonMapArray(const QString& text, qsizetype batchSize,
-                         const std::function<bool(QList<JsonMap>&&)>& onBatch);
+Status parseJsonMapArray(
+    const QString& text, qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch);
 
 // Appends a JSON string literal (quotes and escapes) of the text.
 void appendJsonString(QString& out, QStringView text);

@@ -53,9 +53,23 @@ enum Slot {
 };
 
 constexpr QStringView slotKeys[SlotCount] = {
-    u"id",     u"name",     u"shortName", u"playUrl",      u"streamUrl", u"logoUrl",
-    u"genre",  u"country",  u"playCount", u"createdAt",    u"CreatedAt", u"hls",
-    u"secure", u"hasVideo", u"videoKind", u"videoPlayUrl", u"youtubeId",
+    u"id",
+    u"name",
+    u"shortName",
+    u"playUrl",
+    u"streamUrl",
+    u"logoUrl",
+    u"genre",
+    u"country",
+    u"playCount",
+    u"createdAt",
+    u"CreatedAt",
+    u"hls",
+    u"secure",
+    u"hasVideo",
+    u"videoKind",
+    u"videoPlayUrl",
+    u"youtubeId",
 };
 
 int slotOf(const QString& key)
@@ -128,8 +142,7 @@ bool checkText(const JsonValue* v, int slot, QString& error)
 {
     if (!v || v->isAbsent() || v->isString())
         return true;
-    error = QStringLiteral("station: \"%1\" is a %2, not a text")
-                .arg(slotKeys[slot], QLatin1StringView(v->kindName()));
+    error = QStringLiteral("station: \"%1\" is a %2, not a text").arg(slotKeys[slot], QLatin1StringView(v->kindName()));
     return false;
 }
 
@@ -217,8 +230,7 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
     if (!readText(slot[SlotName], SlotName, name, error)
         || !readText(slot[SlotShortName], SlotShortName, f.shortName, error)
         || !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error)
-        || !readText(slot[SlotGenre], SlotGenre, f.genre, error)
-        || !checkText(slot[SlotCountry], SlotCountry, error)
+        || !readText(slot[SlotGenre], SlotGenre, f.genre, error) || !checkText(slot[SlotCountry], SlotCountry, error)
         || !readText(slot[SlotVideoKind], SlotVideoKind, f.videoKind, error)
         || !readText(slot[SlotVideoPlayUrl], SlotVideoPlayUrl, f.videoPlayUrl, error)
         || !readText(slot[SlotYoutubeId], SlotYoutubeId, f.youtubeId, error))
@@ -231,8 +243,8 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
     if (slot[SlotCountry] && slot[SlotCountry]->isString())
         f.country = CountryNames::normalize(slot[SlotCountry]->textView());
     f.playCount = JsonCoerce::asInt(value(SlotPlayCount));
-    f.createdAt = JsonCoerce::asDate(value(SlotCreatedAt).isAbsent() ? value(SlotCreatedAtUpper)
-                                                                     : value(SlotCreatedAt));
+    f.createdAt
+        = JsonCoerce::asDate(value(SlotCreatedAt).isAbsent() ? value(SlotCreatedAtUpper) : value(SlotCreatedAt));
     f.secure = !(slot[SlotSecure] && slot[SlotSecure]->isFalse());
     f.hasVideo = isTrue(slot[SlotHasVideo]) || !isBlank(f.videoPlayUrl) || !isBlank(f.youtubeId);
     return Station(std::move(f));
@@ -249,8 +261,7 @@ Result<QList<Station>> Station::listFromJson(const QJsonArray& array, bool maskO
     stations.reserve(array.size());
     for (const QJsonValue& element : array) {
         if (!element.isObject())
-            return Result<QList<Station>>::failure(
-                QStringLiteral("station: a list element is not an object"));
+            return Result<QList<Station>>::failure(QStringLiteral("station: a list element is not an object"));
         Result<Station> station = fromJson(element.toObject(), maskOriginals);
         if (!station)
             return Result<QList<Station>>::failure(station.error());

@@ -26,7 +26,7 @@ public:
         QString title;
         std::optional<QString> host;
         qint64 weekday = 0; // 0 = Sunday ... 6 = Saturday
-        QString startTime;  // "HH:MM"
+        QString startTime; // "HH:MM"
     };
 
     StationProgram() = default;

@@ -209,12 +209,12 @@ std::optional<Timestamp> Timestamp::parseIso8601(QStringView text)
     const qint64 secondsOfDay = hour * 3600 + minute * 60 + second;
     if (offsetMinutes) {
         const qint64 days = daysFromCivil(year, unsigned(month), unsigned(day));
-        const qint64 micros = days * microsPerDay + secondsOfDay * microsPerSecond + fraction
-                              - *offsetMinutes * 60 * microsPerSecond;
+        const qint64 micros
+            = days * microsPerDay + secondsOfDay * microsPerSecond + fraction - *offsetMinutes * 60 * microsPerSecond;
         return fromMicrosSinceEpoch(micros, true);
     }
     const QDateTime local(QDate(int(year), int(month), int(day)),
-                          QTime(int(hour), int(minute), int(second), int(fraction / 1000)), Qt::LocalTime);
+        QTime(int(hour), int(minute), int(second), int(fraction / 1000)), Qt::LocalTime);
     if (!local.isValid())
         return std::nullopt;
     return fromMicrosSinceEpoch(local.toMSecsSinceEpoch() * 1000 + fraction % 1000, false);

@@ -88,4 +88,3 @@ QCoro::Task<void> ChartsViewModel::load()
     m_loading = false;
     emit changed();
 }
-

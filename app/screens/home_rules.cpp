@@ -35,8 +35,7 @@ QString stationOfTheDayLine(const Station& station)
 UpdateBanner updateBanner(const UpdateFacts& facts, const L10n& texts)
 {
     UpdateBanner banner;
-    banner.visible
-        = !facts.packagedInstall && (facts.updateReady || facts.pendingUpdate || facts.updateMessage);
+    banner.visible = !facts.packagedInstall && (facts.updateReady || facts.pendingUpdate || facts.updateMessage);
     banner.icon = QStringLiteral("system_update");
     if (facts.updateReady) {
         banner.text = texts.updateReady();

@@ -78,8 +78,8 @@ QString NowPlayingCardModel::secondLine() const
     if (!m_state)
         return {};
     const L10n texts(m_state->locale());
-    return NowPlayingRules::secondLine(m_state->nowPlayingTrackLine(), onAirLine(), title(),
-        m_state->nowPlayingHost(), texts.withHost(), texts.liveStream());
+    return NowPlayingRules::secondLine(m_state->nowPlayingTrackLine(), onAirLine(), title(), m_state->nowPlayingHost(),
+        texts.withHost(), texts.liveStream());
 }
 
 QString NowPlayingCardModel::pictureUrl() const

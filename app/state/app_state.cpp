@@ -130,8 +130,7 @@ QCoro::Task<void> AppState::init(Progress progress)
     // The stored timer schedule is decoded here once schedule items exist.
 
     m_scheduleEnabled = m_prefs->getBool(PrefKeys::scheduleEnabled).value_or(true);
-    m_liveChatVisible
-        = isListenerSignedIn() ? m_prefs->getBool(PrefKeys::liveChatVisible).value_or(true) : true;
+    m_liveChatVisible = isListenerSignedIn() ? m_prefs->getBool(PrefKeys::liveChatVisible).value_or(true) : true;
 
     m_presenceSid = m_prefs->getString(PrefKeys::presenceSid).value_or(QString());
     if (m_presenceSid.isEmpty()) {
@@ -275,24 +274,87 @@ QJsonObject AppState::snapshot() const
     return out;
 }
 
-QVariant AppState::genreFilterValue() const { return orNull(m_genreFilter); }
-QVariant AppState::countryFilterValue() const { return orNull(m_countryFilter); }
-QVariant AppState::errorValue() const { return orNull(m_error); }
-QVariant AppState::catalogSyncedAtValue() const { return orNull(m_catalogSyncedAt); }
-QVariant AppState::catalogRevisionValue() const { return orNull(m_catalogRevision); }
-QVariant AppState::playbackErrorValue() const { return orNull(m_playbackError); }
-QVariantList AppState::watchStationIdList() const { return idList(m_watchStationIds); }
-QVariant AppState::currentProgramStationIdValue() const { return orNull(m_currentProgramStationId); }
-QVariantList AppState::favoriteIdList() const { return idList(m_favoriteIds); }
-QVariant AppState::listenerIdValue() const { return orNull(m_listenerId); }
-QVariant AppState::listenerNameValue() const { return orNull(m_listenerName); }
-QVariant AppState::listenerEmailValue() const { return orNull(m_listenerEmail); }
-QVariant AppState::listenerErrorValue() const { return orNull(m_listenerError); }
-QVariant AppState::listenerNoticeValue() const { return orNull(m_listenerNotice); }
-QVariant AppState::localChatStationIdValue() const { return orNull(m_localChatStationId); }
-QVariant AppState::lastScheduleFireKeyValue() const { return orNull(m_lastScheduleFireKey); }
-QVariant AppState::autoPlayStationIdValue() const { return orNull(m_autoPlayStationId); }
-QVariant AppState::autoPlayStationNameValue() const { return orNull(m_autoPlayStationName); }
-QVariant AppState::updateMessageValue() const { return orNull(m_updateMessage); }
-QVariant AppState::pendingUpdateValue() const { return orNull(m_pendingUpdate); }
-QVariant AppState::recordingMessageValue() const { return orNull(m_recordingMessage); }
+QVariant AppState::genreFilterValue() const
+{
+    return orNull(m_genreFilter);
+}
+QVariant AppState::countryFilterValue() const
+{
+    return orNull(m_countryFilter);
+}
+QVariant AppState::errorValue() const
+{
+    return orNull(m_error);
+}
+QVariant AppState::catalogSyncedAtValue() const
+{
+    return orNull(m_catalogSyncedAt);
+}
+QVariant AppState::catalogRevisionValue() const
+{
+    return orNull(m_catalogRevision);
+}
+QVariant AppState::playbackErrorValue() const
+{
+    return orNull(m_playbackError);
+}
+QVariantList AppState::watchStationIdList() const
+{
+    return idList(m_watchStationIds);
+}
+QVariant AppState::currentProgramStationIdValue() const
+{
+    return orNull(m_currentProgramStationId);
+}
+QVariantList AppState::favoriteIdList() const
+{
+    return idList(m_favoriteIds);
+}
+QVariant AppState::listenerIdValue() const
+{
+    return orNull(m_listenerId);
+}
+QVariant AppState::listenerNameValue() const
+{
+    return orNull(m_listenerName);
+}
+QVariant AppState::listenerEmailValue() const
+{
+    return orNull(m_listenerEmail);
+}
+QVariant AppState::listenerErrorValue() const
+{
+    return orNull(m_listenerError);
+}
+QVariant AppState::listenerNoticeValue() const
+{
+    return orNull(m_listenerNotice);
+}
+QVariant AppState::localChatStationIdValue() const
+{
+    return orNull(m_localChatStationId);
+}
+QVariant AppState::lastScheduleFireKeyValue() const
+{
+    return orNull(m_lastScheduleFireKey);
+}
+QVariant AppState::autoPlayStationIdValue() const
+{
+    return orNull(m_autoPlayStationId);
+}
+QVariant AppState::autoPlayStationNameValue() const
+{
+    return orNull(m_autoPlayStationName);
+}
+QVariant AppState::updateMessageValue() const
+{
+    return orNull(m_updateMessage);
+}
+QVariant AppState::pendingUpdateValue() const
+{
+    return orNull(m_pendingUpdate);
+}
+QVariant AppState::recordingMessageValue() const
+{
+    return orNull(m_recordingMessage);
+}

@@ -304,7 +304,7 @@ private:
     QCoro::Task<void> finishInitInBackground();
 
     void applyCatalog(CatalogIndex index, bool seed, bool offline, QList<Station> popular,
-                      std::optional<QString> revision, std::optional<Timestamp> syncedAt);
+        std::optional<QString> revision, std::optional<Timestamp> syncedAt);
     void applyQueryFilter();
     void refreshStationOfTheDayLocal();
     QCoro::Task<void> applyIdMerges(QHash<qint64, qint64> merges);

@@ -29,8 +29,9 @@ std::optional<QString> trimmedOrNone(const QVariant& value)
 // Sorting and indexing 50,000 stations takes longer than a frame: a worker does it.
 QCoro::Task<CatalogIndex> indexOffThread(QList<Station> stations)
 {
-    QFuture<CatalogIndex> building = QtConcurrent::run(
-        [stations = std::move(stations)]() mutable { return CatalogIndex(CatalogRules::sortedByName(std::move(stations))); });
+    QFuture<CatalogIndex> building = QtConcurrent::run([stations = std::move(stations)]() mutable {
+        return CatalogIndex(CatalogRules::sortedByName(std::move(stations)));
+    });
     CatalogIndex index = co_await building;
     co_return index;
 }
@@ -62,7 +63,7 @@ QCoro::Task<void> AppState::loadLocalCatalog()
 }
 
 void AppState::applyCatalog(CatalogIndex index, bool seed, bool offline, QList<Station> popular,
-                            std::optional<QString> revision, std::optional<Timestamp> syncedAt)
+    std::optional<QString> revision, std::optional<Timestamp> syncedAt)
 {
     m_index = std::move(index);
     m_lastFilter.valid = false;

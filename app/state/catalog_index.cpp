@@ -91,7 +91,7 @@ bool CatalogIndex::passes(const Entry& entry, const QString& q, const QString& g
 }
 
 QList<int> CatalogIndex::filter(const QString& query, const std::optional<QString>& genre,
-                                const std::optional<QString>& country, const QList<int>* within) const
+    const std::optional<QString>& country, const QList<int>* within) const
 {
     const QString q = query.trimmed().toLower();
     const QString g = genre.value_or(QString()).trimmed().toLower();
@@ -124,8 +124,8 @@ QList<Station> CatalogIndex::select(const QList<int>& positions) const
     return selected;
 }
 
-QList<CatalogFacet> CatalogIndex::facets(const std::vector<QString>& labels, const std::vector<qint64>& counts,
-                                         int take)
+QList<CatalogFacet> CatalogIndex::facets(
+    const std::vector<QString>& labels, const std::vector<qint64>& counts, int take)
 {
     struct Keyed {
         int label;

@@ -23,8 +23,8 @@ public:
 
     // Positions of the stations that pass the criteria, in catalog order. `within`, when given, must
     // be the answer for the same genre and country and a query that the new query contains.
-    QList<int> filter(const QString& query, const std::optional<QString>& genre,
-                      const std::optional<QString>& country, const QList<int>* within = nullptr) const;
+    QList<int> filter(const QString& query, const std::optional<QString>& genre, const std::optional<QString>& country,
+        const QList<int>* within = nullptr) const;
     QList<Station> select(const QList<int>& positions) const;
 
     QList<CatalogFacet> genreFacets(int take = 40) const;
@@ -33,9 +33,9 @@ public:
 
 private:
     struct Entry {
-        QString haystack;         // lower-cased name, short name, genre and country, joined by a separator
-        QString country;          // lower-cased, not trimmed
-        QStringList genresLower;  // genre parts, trimmed and lower-cased
+        QString haystack; // lower-cased name, short name, genre and country, joined by a separator
+        QString country; // lower-cased, not trimmed
+        QStringList genresLower; // genre parts, trimmed and lower-cased
         std::vector<int> genreLabels; // labels counted for this station: one per lower-cased part
         int countryLabel = -1;
     };
@@ -44,7 +44,7 @@ private:
 
     QList<Station> m_stations;
     std::vector<Entry> m_entries;
-    std::vector<QString> m_genreLabels;   // as spelled, in order of first appearance
+    std::vector<QString> m_genreLabels; // as spelled, in order of first appearance
     std::vector<QString> m_countryLabels; // trimmed, as spelled, in order of first appearance
     std::vector<int> m_newestOrder;
 };

@@ -78,9 +78,17 @@ QVariant StationListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> StationListModel::roleNames() const
 {
     return {
-        {StationRole, "station"},     {IdRole, "stationId"},         {NameRole, "name"},
-        {ShortNameRole, "shortName"}, {LogoUrlRole, "logoUrl"},       {GenreRole, "genre"},
-        {CountryRole, "country"},     {PlayCountRole, "playCount"},   {CreatedAtRole, "createdAt"},
-        {HlsRole, "hls"},             {HasVideoRole, "hasVideo"},     {YoutubeIdRole, "youtubeId"},
+        {StationRole, "station"},
+        {IdRole, "stationId"},
+        {NameRole, "name"},
+        {ShortNameRole, "shortName"},
+        {LogoUrlRole, "logoUrl"},
+        {GenreRole, "genre"},
+        {CountryRole, "country"},
+        {PlayCountRole, "playCount"},
+        {CreatedAtRole, "createdAt"},
+        {HlsRole, "hls"},
+        {HasVideoRole, "hasVideo"},
+        {YoutubeIdRole, "youtubeId"},
     };
 }

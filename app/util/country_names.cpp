@@ -7,7 +7,7 @@
 namespace {
 
 struct Tables {
-    QHash<QString, QString> codes;   // upper-case code -> name
+    QHash<QString, QString> codes; // upper-case code -> name
     QHash<QString, QString> aliases; // lower-case alias -> name
 };
 
@@ -188,14 +188,14 @@ QStringList preferredIso(QStringView locale)
     const QString language = normalizeLocale(locale);
     if (language == u"en")
         return {QStringLiteral("US"), QStringLiteral("GB"), QStringLiteral("IE"), QStringLiteral("AU"),
-                QStringLiteral("CA"), QStringLiteral("NZ"), QStringLiteral("ZA")};
+            QStringLiteral("CA"), QStringLiteral("NZ"), QStringLiteral("ZA")};
     if (language == u"fr")
-        return {QStringLiteral("FR"), QStringLiteral("BE"), QStringLiteral("CA"),
-                QStringLiteral("CH"), QStringLiteral("MC"), QStringLiteral("LU")};
+        return {QStringLiteral("FR"), QStringLiteral("BE"), QStringLiteral("CA"), QStringLiteral("CH"),
+            QStringLiteral("MC"), QStringLiteral("LU")};
     if (language == u"es")
-        return {QStringLiteral("ES"), QStringLiteral("MX"), QStringLiteral("AR"),
-                QStringLiteral("CO"), QStringLiteral("CL"), QStringLiteral("PE"),
-                QStringLiteral("UY"), QStringLiteral("EC"), QStringLiteral("VE")};
+        return {QStringLiteral("ES"), QStringLiteral("MX"), QStringLiteral("AR"), QStringLiteral("CO"),
+            QStringLiteral("CL"), QStringLiteral("PE"), QStringLiteral("UY"), QStringLiteral("EC"),
+            QStringLiteral("VE")};
     return {QStringLiteral("IT"), QStringLiteral("SM"), QStringLiteral("VA")};
 }
 

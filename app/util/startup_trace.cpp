@@ -14,7 +14,7 @@ void mark(const char* name)
         return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::fprintf(stderr, "startup: %s %lld\n", name,
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
     std::fflush(stderr);
 }
 

@@ -31,8 +31,7 @@ std::optional<Station> pick(const QList<Station>& stations, QStringView locale, 
     if (candidates.isEmpty())
         return std::nullopt;
 
-    if (std::any_of(candidates.cbegin(), candidates.cend(),
-                    [](const Station& s) { return s.playCount() > 0; })) {
+    if (std::any_of(candidates.cbegin(), candidates.cend(), [](const Station& s) { return s.playCount() > 0; })) {
         QList<Station> played;
         for (const Station& s : std::as_const(candidates)) {
             if (s.playCount() > 0)
@@ -40,8 +39,8 @@ std::optional<Station> pick(const QList<Station>& stations, QStringView locale, 
         }
         candidates = std::move(played);
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Station& a, const Station& b) { return a.id() < b.id(); });
+    std::stable_sort(
+        candidates.begin(), candidates.end(), [](const Station& a, const Station& b) { return a.id() < b.id(); });
     return candidates.at(pickIndex(locale, date, candidates.size()));
 }
 

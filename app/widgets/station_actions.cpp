@@ -2,7 +2,6 @@
 
 #include "state/app_state.h"
 
-
 namespace {
 StationActions* g_shared = nullptr;
 }

@@ -65,14 +65,13 @@ int main(int argc, char** argv)
     // The cache holds it: the state shows it as its local catalog.
     QCoro::waitFor(state.catalogStore().save(catalog, {}, QStringLiteral("bench"), Timestamp::nowUtc()));
     QCoro::waitFor(state.loadLocalCatalog());
-    std::printf("catalog of %lld stations loaded and applied in %.0f ms\n", static_cast<long long>(state.stations().size()),
-                double(applyClock.nsecsElapsed()) / 1e6);
+    std::printf("catalog of %lld stations loaded and applied in %.0f ms\n",
+        static_cast<long long>(state.stations().size()), double(applyClock.nsecsElapsed()) / 1e6);
 
     // Typing "radio", one letter at a time, then clearing it: each step is one keystroke.
     const QStringList keystrokes{QStringLiteral("r"), QStringLiteral("ra"), QStringLiteral("rad"),
-                                 QStringLiteral("radi"), QStringLiteral("radio"), QString()};
-    print("filter.keystroke50k_ms",
-          medianMs(60, [&](int i) { state.search(keystrokes.at(i % keystrokes.size())); }));
+        QStringLiteral("radi"), QStringLiteral("radio"), QString()};
+    print("filter.keystroke50k_ms", medianMs(60, [&](int i) { state.search(keystrokes.at(i % keystrokes.size())); }));
     const QStringList genres{QStringLiteral("Jazz"), QStringLiteral("Pop"), QStringLiteral("News")};
     print("filter.genre50k_ms", medianMs(30, [&](int i) { state.openGenre(genres.at(i % genres.size())); }));
     state.clearCatalogBrowse();

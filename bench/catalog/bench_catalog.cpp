@@ -1,9 +1,9 @@
 // Catalog store benchmark: save, loadCached and derivePopular of 5,000 and 50,000 generated stations,
 // next to the floor (the same text parsed by simdjson, every field walked), and the longest stretch
 // for which loadCached and save hold the UI thread.
+#include "generated_catalog.h"
 #include "models/json_map.h"
 #include "models/station.h"
-#include "generated_catalog.h"
 #include "services/catalog/catalog_store.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "util/country_names.h"
@@ -30,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-
 
 double median(std::vector<double> v)
 {
@@ -154,8 +152,8 @@ const char* const floorName = "QJsonDocument (simdjson not found)";
 struct Figures {
     QString label;
     double loadBestMs, floorBestMs;
-    double saveMs, encodeMs, saveSliceMs, saveCpuSliceMs, loadCpuSliceMs, loadMs, loadSliceMs, floorMs,
-        floorWithUtf8Ms, decodeMs, buildMs, qtJsonMs, popularMs, megabytes;
+    double saveMs, encodeMs, saveSliceMs, saveCpuSliceMs, loadCpuSliceMs, loadMs, loadSliceMs, floorMs, floorWithUtf8Ms,
+        decodeMs, buildMs, qtJsonMs, popularMs, megabytes;
 };
 
 void print(const QString& name, double value, const char* unit)
@@ -182,8 +180,8 @@ Figures run(int count, const QString& label, int rounds)
         QElapsedTimer t;
         monitor.start();
         t.start();
-        const Status saved =
-            QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
+        const Status saved
+            = QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
         save.push_back(double(t.nsecsElapsed()) / 1e6);
         saveSlice.push_back(monitor.stopMs());
         saveCpu.push_back(monitor.cpuMs());
@@ -307,17 +305,15 @@ int main(int argc, char** argv)
     all.push_back(run(5000, QStringLiteral("5k"), 7));
     all.push_back(run(50000, QStringLiteral("50k"), 5));
 
-    std::printf("\n%-5s %6s | %7s %7s %6s %6s | %7s %6s %6s %6s %6s %6s %6s | %7s %7s\n", "size", "MB",
-                "save", "encode", "slice", "cpu", "load", "floor", "ratio", "decode", "build", "slice", "cpu",
-                "Qt JSON", "popular");
+    std::printf("\n%-5s %6s | %7s %7s %6s %6s | %7s %6s %6s %6s %6s %6s %6s | %7s %7s\n", "size", "MB", "save",
+        "encode", "slice", "cpu", "load", "floor", "ratio", "decode", "build", "slice", "cpu", "Qt JSON", "popular");
     for (const Figures& f : all)
         std::printf("%-5s %6.2f | %7.1f %7.1f %6.1f %6.1f | %7.1f %6.1f %6.2f %6.1f %6.1f %6.1f %6.1f | "
                     "%7.1f %7.2f\n",
-                    qPrintable(f.label), f.megabytes, f.saveMs, f.encodeMs, f.saveSliceMs, f.saveCpuSliceMs,
-                    f.loadMs, f.floorMs, f.loadMs / f.floorMs, f.decodeMs, f.buildMs, f.loadSliceMs,
-                    f.loadCpuSliceMs, f.qtJsonMs, f.popularMs);
-    std::printf(
-        "(ms; ratio = load / floor; slice = longest stretch without an event-loop turn on the UI\n"
-        " thread, in wall time and in the UI thread's own CPU time; decode and build measured alone)\n");
+            qPrintable(f.label), f.megabytes, f.saveMs, f.encodeMs, f.saveSliceMs, f.saveCpuSliceMs, f.loadMs,
+            f.floorMs, f.loadMs / f.floorMs, f.decodeMs, f.buildMs, f.loadSliceMs, f.loadCpuSliceMs, f.qtJsonMs,
+            f.popularMs);
+    std::printf("(ms; ratio = load / floor; slice = longest stretch without an event-loop turn on the UI\n"
+                " thread, in wall time and in the UI thread's own CPU time; decode and build measured alone)\n");
     return 0;
 }

@@ -7,40 +7,18 @@
 
 namespace {
 
-const char* const nameFirst[] = {"Radio",    "Rádio",   "Радио", "Ράδιο",   "ラジオ", "电台",
-                                 "راديو",    "רדיו",    "रेडियो", "Antenne", "Onda",   "Canal",
-                                 "Stazione", "Klassik", "Jazz",  "Λάμψη",   "Эхо"};
-const char* const nameSecond[] = {"Città",    "Милан",    "Αθήνα",  "東京",      "北京",   "القاهرة",
-                                  "תל אביב",  "मुंबई",      "Köln",   "São Paulo", "Zürich", "Kraków",
-                                  "Málaga",   "Montréal", "Dublin", "Nova",      "Sole",   "Mare",
-                                  "Bayern 3", "Centro",   "Ñandú",  "Łódź"};
-const char* const genres[] = {"Pop",
-                              "Rock",
-                              "Jazz",
-                              "Classical",
-                              "News",
-                              "Talk",
-                              "Hip Hop",
-                              "Electronic",
-                              "Dance",
-                              "Country",
-                              "Blues",
-                              "Reggae",
-                              "Latin",
-                              "Folk",
-                              "Metal",
-                              "Ambient",
-                              "Schlager",
-                              "Chanson",
-                              "Musica italiana",
-                              "Spoken Word",
-                              "Lounge",
-                              "80s"};
+const char* const nameFirst[] = {"Radio", "Rádio", "Радио", "Ράδιο", "ラジオ", "电台", "راديو", "רדיו", "रेडियो",
+    "Antenne", "Onda", "Canal", "Stazione", "Klassik", "Jazz", "Λάμψη", "Эхо"};
+const char* const nameSecond[]
+    = {"Città", "Милан", "Αθήνα", "東京", "北京", "القاهرة", "תל אביב", "मुंबई", "Köln", "São Paulo", "Zürich", "Kraków",
+        "Málaga", "Montréal", "Dublin", "Nova", "Sole", "Mare", "Bayern 3", "Centro", "Ñandú", "Łódź"};
+const char* const genres[] = {"Pop", "Rock", "Jazz", "Classical", "News", "Talk", "Hip Hop", "Electronic", "Dance",
+    "Country", "Blues", "Reggae", "Latin", "Folk", "Metal", "Ambient", "Schlager", "Chanson", "Musica italiana",
+    "Spoken Word", "Lounge", "80s"};
 const char* const separators[] = {", ", "; ", " / ", " | "};
-const char* const countries[] = {"IT", "Italia", "de",   "United States", "USA",       "FR",     "España",
-                                 "GB", "Brasil", "jp",   "Россия",        "Lithuania", "CH",     "Belgium",
-                                 "MX", "Canada", "AU",   "Costa Rica",    "IN",        "Polska", "Nederland",
-                                 "gr", "KR",     "Ghana"};
+const char* const countries[]
+    = {"IT", "Italia", "de", "United States", "USA", "FR", "España", "GB", "Brasil", "jp", "Россия", "Lithuania", "CH",
+        "Belgium", "MX", "Canada", "AU", "Costa Rica", "IN", "Polska", "Nederland", "gr", "KR", "Ghana"};
 
 template <typename T, size_t N> const T& choose(QRandomGenerator& rng, const T (&list)[N])
 {
@@ -59,8 +37,7 @@ QList<Station> generate(int count, quint32 seed)
     for (int i = 0; i < count; ++i) {
         Station::Fields f;
         f.id = 1 + i + qint64(rng.bounded(3)) * count; // gaps, as a catalog has
-        QString name =
-            QString::fromUtf8(choose(rng, nameFirst)) + u' ' + QString::fromUtf8(choose(rng, nameSecond));
+        QString name = QString::fromUtf8(choose(rng, nameFirst)) + u' ' + QString::fromUtf8(choose(rng, nameSecond));
         if (rng.bounded(3) == 0)
             name += QStringLiteral(" %1.%2 FM").arg(88 + rng.bounded(20)).arg(rng.bounded(10));
         else

@@ -61,16 +61,15 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
 int serve()
 {
     StreamServer server;
     const QString dir = QStringLiteral(VELLORA_TEST_MEDIA_DIR);
-    if (!server.addFile(QStringLiteral("tone.mp3"), dir + QStringLiteral("/tone.mp3"), "audio/mpeg") ||
-        !server.listen()) {
+    if (!server.addFile(QStringLiteral("tone.mp3"), dir + QStringLiteral("/tone.mp3"), "audio/mpeg")
+        || !server.listen()) {
         std::fprintf(stderr, "bench_player: the stream server did not start\n");
         return 1;
     }
@@ -81,14 +80,13 @@ int serve()
 
 // From a verbose mpv log: seconds from the start of loading the file (right after "Done loading
 // scripts.") to "playback restart complete", and from the log's start (the process) to the restart.
-std::optional<std::pair<double, double>> mpvStart(const QString& mpv, const QString& url,
-                                                  const QString& logPath)
+std::optional<std::pair<double, double>> mpvStart(const QString& mpv, const QString& url, const QString& logPath)
 {
     QFile::remove(logPath);
     QProcess process;
-    process.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--ao=null"),
-                        QStringLiteral("--no-terminal"), QStringLiteral("--length=0.5"), QStringLiteral("-v"),
-                        QStringLiteral("--log-file=") + logPath, url});
+    process.start(mpv,
+        {QStringLiteral("--no-config"), QStringLiteral("--ao=null"), QStringLiteral("--no-terminal"),
+            QStringLiteral("--length=0.5"), QStringLiteral("-v"), QStringLiteral("--log-file=") + logPath, url});
     if (!process.waitForStarted(5000))
         return std::nullopt;
     // The server answers from this process's event loop, so wait without blocking it.
@@ -136,8 +134,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QByteArray first = server.readLine().trimmed();
-    const QString url =
-        QStringLiteral("http://127.0.0.1:%1/live/tone.mp3").arg(QString::fromLatin1(first.split(' ').last()));
+    const QString url
+        = QStringLiteral("http://127.0.0.1:%1/live/tone.mp3").arg(QString::fromLatin1(first.split(' ').last()));
 
     Station::Fields fields;
     fields.id = 1;

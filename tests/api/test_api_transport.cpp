@@ -22,7 +22,7 @@ constexpr auto kRegisterLimit = std::chrono::seconds(25);
 QCoro::Task<ApiResult<QJsonObject>> registerAction(ApiClient* client, ApiClient::Duration limit)
 {
     return client->sendListener(QByteArrayLiteral("POST"), QStringLiteral("/api/listener/register"),
-                                QJsonObject{{QStringLiteral("email"), QStringLiteral("a@b.it")}}, limit);
+        QJsonObject{{QStringLiteral("email"), QStringLiteral("a@b.it")}}, limit);
 }
 
 // The registration request as far as the transport is concerned.
@@ -31,8 +31,7 @@ ApiResult<QJsonObject> runListener(ApiClient& client, bool retryOnTimeout = true
     ApiClient* raw = &client;
     ApiClient::ListenerAction<QJsonObject> action
         = [raw](ApiClient::Duration limit) { return registerAction(raw, limit); };
-    return QCoro::waitFor(
-        ApiClient::withListenerTransport<QJsonObject>(action, kRegisterLimit, retryOnTimeout));
+    return QCoro::waitFor(ApiClient::withListenerTransport<QJsonObject>(action, kRegisterLimit, retryOnTimeout));
 }
 
 } // namespace
@@ -74,14 +73,12 @@ void ApiTransportTest::uri_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("plain") << "https://api.example"
-                           << "/api/stations" << std::optional<QueryList>()
-                           << "https://api.example/api/stations";
+                           << "/api/stations" << std::optional<QueryList>() << "https://api.example/api/stations";
     QTest::newRow("trailing slash") << "https://api.example/"
                                     << "/api/stations" << std::optional<QueryList>()
                                     << "https://api.example/api/stations";
-    QTest::newRow("only one slash removed")
-        << "https://api.example//"
-        << "/api/x" << std::optional<QueryList>() << "https://api.example//api/x";
+    QTest::newRow("only one slash removed") << "https://api.example//"
+                                            << "/api/x" << std::optional<QueryList>() << "https://api.example//api/x";
     QTest::newRow("query in order") << "http://127.0.0.1:8080"
                                     << "/api/stations"
                                     << std::optional<QueryList>(QueryList{{"page", "2"}, {"pageSize", "100"}})
@@ -126,34 +123,28 @@ void ApiTransportTest::headers_data()
 
     const QByteArray version = "1.3.14+39";
     QTest::newRow("key, no token") << "vd-abc" << OptionalText()
-                                   << Headers{{"X-Vellora-Key", "vd-abc"},
-                                              {"X-Vellora-Client", "windows"},
-                                              {"X-Vellora-Version", version}}
+                                   << Headers{{"X-Vellora-Key", "vd-abc"}, {"X-Vellora-Client", "windows"},
+                                          {"X-Vellora-Version", version}}
                                    << QList<QByteArray>{"X-Vellora-Listener", "Authorization"};
     QTest::newRow("key trimmed") << "  vd-abc \t" << OptionalText()
-                                 << Headers{{"X-Vellora-Key", "vd-abc"},
-                                            {"X-Vellora-Client", "windows"},
-                                            {"X-Vellora-Version", version}}
+                                 << Headers{{"X-Vellora-Key", "vd-abc"}, {"X-Vellora-Client", "windows"},
+                                        {"X-Vellora-Version", version}}
                                  << QList<QByteArray>{"X-Vellora-Listener", "Authorization"};
     QTest::newRow("blank key") << "   " << OptionalText()
                                << Headers{{"X-Vellora-Client", "windows"}, {"X-Vellora-Version", version}}
                                << QList<QByteArray>{"X-Vellora-Key", "X-Vellora-Listener", "Authorization"};
     QTest::newRow("token trimmed") << "k" << OptionalText(QStringLiteral("  tok-1 \n"))
-                                   << Headers{{"X-Vellora-Key", "k"},
-                                              {"X-Vellora-Client", "windows"},
-                                              {"X-Vellora-Version", version},
-                                              {"X-Vellora-Listener", "tok-1"},
-                                              {"Authorization", "Bearer tok-1"}}
+                                   << Headers{{"X-Vellora-Key", "k"}, {"X-Vellora-Client", "windows"},
+                                          {"X-Vellora-Version", version}, {"X-Vellora-Listener", "tok-1"},
+                                          {"Authorization", "Bearer tok-1"}}
                                    << QList<QByteArray>{};
     QTest::newRow("empty token") << "k" << OptionalText(QString())
-                                 << Headers{{"X-Vellora-Key", "k"},
-                                            {"X-Vellora-Client", "windows"},
-                                            {"X-Vellora-Version", version}}
+                                 << Headers{{"X-Vellora-Key", "k"}, {"X-Vellora-Client", "windows"},
+                                        {"X-Vellora-Version", version}}
                                  << QList<QByteArray>{"X-Vellora-Listener", "Authorization"};
     QTest::newRow("blank token") << "k" << OptionalText(QStringLiteral(" \t "))
-                                 << Headers{{"X-Vellora-Key", "k"},
-                                            {"X-Vellora-Client", "windows"},
-                                            {"X-Vellora-Version", version}}
+                                 << Headers{{"X-Vellora-Key", "k"}, {"X-Vellora-Client", "windows"},
+                                        {"X-Vellora-Version", version}}
                                  << QList<QByteArray>{"X-Vellora-Listener", "Authorization"};
 }
 
@@ -194,13 +185,12 @@ void ApiTransportTest::headers()
 void ApiTransportTest::extraHeadersReplaceAndAppend()
 {
     ApiClient client(QStringLiteral("http://h"), QStringLiteral("k"));
-    const HeaderList headers
-        = client.headers({{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
-                          {QStringLiteral("X-Vellora-Client"), QStringLiteral("other")}});
+    const HeaderList headers = client.headers({{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+        {QStringLiteral("X-Vellora-Client"), QStringLiteral("other")}});
     const HeaderList expected{{QStringLiteral("X-Vellora-Key"), QStringLiteral("k")},
-                              {QStringLiteral("X-Vellora-Client"), QStringLiteral("other")},
-                              {QStringLiteral("X-Vellora-Version"), QStringLiteral("1.3.14+39")},
-                              {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+        {QStringLiteral("X-Vellora-Client"), QStringLiteral("other")},
+        {QStringLiteral("X-Vellora-Version"), QStringLiteral("1.3.14+39")},
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
     QCOMPARE(headers, expected);
 }
 
@@ -213,10 +203,8 @@ void ApiTransportTest::responseCharset_data()
     const QByteArray utf8 = QStringLiteral("già").toUtf8();
     const QByteArray latin1 = QStringLiteral("già").toLatin1();
     QTest::newRow("json without charset is UTF-8") << QByteArray("application/json") << utf8 << "già";
-    QTest::newRow("json with charset latin-1")
-        << QByteArray("application/json; charset=ISO-8859-1") << latin1 << "già";
-    QTest::newRow("text without charset is Latin-1")
-        << QByteArray("text/plain") << utf8 << QString::fromLatin1(utf8);
+    QTest::newRow("json with charset latin-1") << QByteArray("application/json; charset=ISO-8859-1") << latin1 << "già";
+    QTest::newRow("text without charset is Latin-1") << QByteArray("text/plain") << utf8 << QString::fromLatin1(utf8);
     QTest::newRow("html with charset utf-8") << QByteArray("text/html; charset=\"utf-8\"") << utf8 << "già";
     QTest::newRow("no content type is Latin-1") << QByteArray() << utf8 << QString::fromLatin1(utf8);
 }
@@ -253,43 +241,37 @@ void ApiTransportTest::listenerAnswers_data()
     QTest::addColumn<bool>("confirm");
 
     const QByteArray json = "application/json";
-    QTest::newRow("401 credentials") << 401 << json << QByteArray(R"({"error":"Credenziali non valide."})")
-                                     << "VL-A13" << ListenerFailureKind::Server << OptionalText() << false;
-    QTest::newRow("500 unmatched text")
-        << 500 << json << QByteArray(R"({"error":"  Errore\n\tinterno   del server "})") << "VL-A07"
-        << ListenerFailureKind::Server << OptionalText(QStringLiteral("Errore interno del server")) << false;
+    QTest::newRow("401 credentials") << 401 << json << QByteArray(R"({"error":"Credenziali non valide."})") << "VL-A13"
+                                     << ListenerFailureKind::Server << OptionalText() << false;
+    QTest::newRow("500 unmatched text") << 500 << json << QByteArray(R"({"error":"  Errore\n\tinterno   del server "})")
+                                        << "VL-A07" << ListenerFailureKind::Server
+                                        << OptionalText(QStringLiteral("Errore interno del server")) << false;
     const QByteArray longError = "{\"error\":\"" + QByteArray(200, 'x') + "\"}";
-    QTest::newRow("500 long text cut at 160")
-        << 500 << json << longError << "VL-A07" << ListenerFailureKind::Server
-        << OptionalText(QString(160, QLatin1Char('x')) + QChar(0x2026)) << false;
+    QTest::newRow("500 long text cut at 160") << 500 << json << longError << "VL-A07" << ListenerFailureKind::Server
+                                              << OptionalText(QString(160, QLatin1Char('x')) + QChar(0x2026)) << false;
     QTest::newRow("503 maintenance without error")
         << 503 << json << QByteArray("{\"maintenance\": true,\n  \"eta\": 5}") << "VL-A06"
-        << ListenerFailureKind::Server << OptionalText(QStringLiteral("{\"maintenance\": true, \"eta\": 5}"))
-        << false;
-    const QByteArray html
-        = "<html>\n<head><title>502 Bad Gateway</title></head>\n<body>\n<center><h1>502 Bad "
-          "Gateway</h1></center>\n<hr><center>nginx</center>\n</body>\n</html>\n";
+        << ListenerFailureKind::Server << OptionalText(QStringLiteral("{\"maintenance\": true, \"eta\": 5}")) << false;
+    const QByteArray html = "<html>\n<head><title>502 Bad Gateway</title></head>\n<body>\n<center><h1>502 Bad "
+                            "Gateway</h1></center>\n<hr><center>nginx</center>\n</body>\n</html>\n";
     const QString collapsed = QString::fromLatin1(html).simplified();
-    QTest::newRow("502 html") << 502 << QByteArray("text/html") << html << "VL-A05"
-                              << ListenerFailureKind::Http << OptionalText(collapsed.left(80) + QChar(0x2026))
-                              << false;
+    QTest::newRow("502 html") << 502 << QByteArray("text/html") << html << "VL-A05" << ListenerFailureKind::Http
+                              << OptionalText(collapsed.left(80) + QChar(0x2026)) << false;
     QTest::newRow("200 array") << 200 << json << QByteArray("[1, 2]") << "VL-A05" << ListenerFailureKind::Http
                                << OptionalText(QStringLiteral("[1, 2]")) << false;
     QTest::newRow("409 gia registrata with accent")
-        << 409 << json << QByteArray(R"({"error":"Email GIÀ registrata."})") << "VL-A12"
-        << ListenerFailureKind::Server << OptionalText() << false;
+        << 409 << json << QByteArray(R"({"error":"Email GIÀ registrata."})") << "VL-A12" << ListenerFailureKind::Server
+        << OptionalText() << false;
     QTest::newRow("403 confirmation wins")
-        << 403 << json
-        << QByteArray(R"({"error":"Credenziali non valide.","requiresEmailConfirmation":true})") << "VL-A11"
-        << ListenerFailureKind::Server << OptionalText() << true;
-    QTest::newRow("400 maintenance wins")
-        << 400 << json << QByteArray(R"({"error":"Qualcosa","maintenance":true})") << "VL-A06"
-        << ListenerFailureKind::Server << OptionalText() << false;
+        << 403 << json << QByteArray(R"({"error":"Credenziali non valide.","requiresEmailConfirmation":true})")
+        << "VL-A11" << ListenerFailureKind::Server << OptionalText() << true;
+    QTest::newRow("400 maintenance wins") << 400 << json << QByteArray(R"({"error":"Qualcosa","maintenance":true})")
+                                          << "VL-A06" << ListenerFailureKind::Server << OptionalText() << false;
     QTest::newRow("404 empty body") << 404 << json << QByteArray() << "VL-A05" << ListenerFailureKind::Http
                                     << OptionalText() << false;
     QTest::newRow("500 blank error") << 500 << json << QByteArray(R"({"error":"  "})") << "VL-A05"
-                                     << ListenerFailureKind::Http
-                                     << OptionalText(QStringLiteral(R"({"error":" "})")) << false;
+                                     << ListenerFailureKind::Http << OptionalText(QStringLiteral(R"({"error":" "})"))
+                                     << false;
     QTest::newRow("500 error not a text")
         << 500 << json << QByteArray(R"({"error":5})") << "VL-A04" << ListenerFailureKind::Unexpected
         << OptionalText(QStringLiteral("FormatException: \"error\" is not a text")) << false;
@@ -340,12 +322,10 @@ void ApiTransportTest::transportFailures_data()
     // Qt's HTTP client resends a request once by itself when the connection drops before any answer.
     QTest::newRow("connection reset") << "reset"
                                       << "VL-A02" << ListenerFailureKind::Unreachable << OptionalText() << -1;
-    QTest::newRow("connection refused")
-        << "refused"
-        << "VL-A02" << ListenerFailureKind::Unreachable << OptionalText() << 0;
-    QTest::newRow("untrusted certificate")
-        << "tls"
-        << "VL-A03" << ListenerFailureKind::Unreachable << OptionalText() << 0;
+    QTest::newRow("connection refused") << "refused"
+                                        << "VL-A02" << ListenerFailureKind::Unreachable << OptionalText() << 0;
+    QTest::newRow("untrusted certificate") << "tls"
+                                           << "VL-A03" << ListenerFailureKind::Unreachable << OptionalText() << 0;
 }
 
 void ApiTransportTest::transportFailures()
@@ -356,8 +336,8 @@ void ApiTransportTest::transportFailures()
     QFETCH(OptionalText, detail);
     QFETCH(int, requests);
 
-    TestHttpServer server(scenario == QLatin1String("tls") ? TestHttpServer::Mode::UntrustedTls
-                                                           : TestHttpServer::Mode::Plain);
+    TestHttpServer server(
+        scenario == QLatin1String("tls") ? TestHttpServer::Mode::UntrustedTls : TestHttpServer::Mode::Plain);
     QVERIFY(server.start());
     QString origin = server.origin();
     ScriptedResponse response = ScriptedResponse::json(200, R"({"ok":true})");
@@ -440,8 +420,7 @@ void ApiTransportTest::timeLimitAbortsTheTransfer()
     ApiClient client(server.origin(), QStringLiteral("k"));
     QElapsedTimer elapsed;
     elapsed.start();
-    const auto result
-        = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 100ms));
+    const auto result = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 100ms));
     QVERIFY(elapsed.elapsed() < 1200);
     QVERIFY(!result.ok());
     QVERIFY(result.error().isTimeout());
@@ -477,12 +456,10 @@ void ApiTransportTest::bodiesAndMethods()
 
     QVERIFY(QCoro::waitFor(client.post(QStringLiteral("/api/analytics/launch"), std::nullopt, 5s)).ok());
     QVERIFY(QCoro::waitFor(client.sendJson("PUT", QStringLiteral("/api/listener/settings"),
-                                           QJsonObject{{QStringLiteral("locale"), QStringLiteral("fr")}}, 5s))
+                               QJsonObject{{QStringLiteral("locale"), QStringLiteral("fr")}}, 5s))
                 .ok());
-    QVERIFY(QCoro::waitFor(client.sendJson(
-                               "POST", QStringLiteral("/api/analytics/listen"),
-                               QJsonObject{{QStringLiteral("stationId"), 7}, {QStringLiteral("seconds"), 60}},
-                               5s))
+    QVERIFY(QCoro::waitFor(client.sendJson("POST", QStringLiteral("/api/analytics/listen"),
+                               QJsonObject{{QStringLiteral("stationId"), 7}, {QStringLiteral("seconds"), 60}}, 5s))
                 .ok());
     QCOMPARE(server.requests().size(), 3);
 
@@ -506,8 +483,7 @@ void ApiTransportTest::bodiesAndMethods()
         if (name.startsWith("X-Vellora-") || name == "Content-Type")
             ours.append(name);
     }
-    QCOMPARE(ours,
-             (QList<QByteArray>{"X-Vellora-Key", "X-Vellora-Client", "X-Vellora-Version", "Content-Type"}));
+    QCOMPARE(ours, (QList<QByteArray>{"X-Vellora-Key", "X-Vellora-Client", "X-Vellora-Version", "Content-Type"}));
 }
 
 void ApiTransportTest::fromServerMessage_data()
@@ -517,10 +493,10 @@ void ApiTransportTest::fromServerMessage_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QString>("code");
 
-    auto row = [](const char* name, OptionalText message, const char* code, bool maintenance = false,
-                  bool confirm = false) {
-        QTest::newRow(name) << message << maintenance << confirm << QString::fromLatin1(code);
-    };
+    auto row
+        = [](const char* name, OptionalText message, const char* code, bool maintenance = false, bool confirm = false) {
+              QTest::newRow(name) << message << maintenance << confirm << QString::fromLatin1(code);
+          };
     row("maintenance first", QStringLiteral("Credenziali non valide."), "VL-A06", true, true);
     row("confirmation second", QStringLiteral("Credenziali non valide."), "VL-A11", false, true);
     row("absent", std::nullopt, "VL-A07");
@@ -539,8 +515,7 @@ void ApiTransportTest::fromServerMessage_data()
     row("account non trovato", QStringLiteral("Account non trovato"), "VL-A25");
     row("password deve contenere", QStringLiteral("La password deve contenere 8 caratteri"), "VL-A20");
     row("carattere speciale", QStringLiteral("Serve un carattere speciale"), "VL-A20");
-    row("ti abbiamo inviato ... conferma", QStringLiteral("Ti abbiamo inviato una email di conferma"),
-        "VL-A10");
+    row("ti abbiamo inviato ... conferma", QStringLiteral("Ti abbiamo inviato una email di conferma"), "VL-A10");
     row("ti abbiamo inviato alone", QStringLiteral("Ti abbiamo inviato un regalo"), "VL-A07");
     row("conferma email", QStringLiteral("Conferma la tua email"), "VL-A11");
     row("recupero temporaneamente", QStringLiteral("Recupero temporaneamente disattivato"), "VL-A22");
@@ -576,8 +551,7 @@ void ApiTransportTest::shortDetail_data()
     QTest::newRow("exactly max") << QString(160, QLatin1Char('a')) << 160 << QString(160, QLatin1Char('a'));
     QTest::newRow("white space collapsed") << "  one\n\ttwo \r\n three  " << 160 << "one two three";
     QTest::newRow("empty") << "   \n " << 160 << "";
-    QTest::newRow("max 80") << QString(81, QLatin1Char('b')) << 80
-                            << QString(80, QLatin1Char('b')) + QChar(0x2026);
+    QTest::newRow("max 80") << QString(81, QLatin1Char('b')) << 80 << QString(80, QLatin1Char('b')) + QChar(0x2026);
     QTest::newRow("unicode spaces") << QStringLiteral("a\u00a0\u2003b") << 160 << "a b";
 }
 
@@ -602,8 +576,7 @@ void ApiTransportTest::messageFor503_data()
     QTest::newRow("maintenance with error") << R"({"maintenance":true,"error":"Torniamo alle 10."})"
                                             << "Torniamo alle 10.";
     QTest::newRow("maintenance without error")
-        << R"({"maintenance":true})"
-        << QStringLiteral("Il sistema è in aggiornamento. Riprova tra qualche minuto.");
+        << R"({"maintenance":true})" << QStringLiteral("Il sistema è in aggiornamento. Riprova tra qualche minuto.");
 }
 
 void ApiTransportTest::messageFor503()
@@ -616,17 +589,14 @@ void ApiTransportTest::messageFor503()
 void ApiTransportTest::failureTexts()
 {
     QCOMPARE(ApiError::catalog(QStringLiteral("Errore catalogo 500")).toString(),
-             QStringLiteral("Exception: Errore catalogo 500"));
-    QCOMPARE(ApiError::catalog(QStringLiteral("Errore catalogo 500")).message(),
-             QStringLiteral("Errore catalogo 500"));
+        QStringLiteral("Exception: Errore catalogo 500"));
+    QCOMPARE(ApiError::catalog(QStringLiteral("Errore catalogo 500")).message(), QStringLiteral("Errore catalogo 500"));
     QCOMPARE(ListenerApiException(QStringLiteral("VL-A13"), 401, ListenerFailureKind::Server).toString(),
-             QStringLiteral("VL-A13"));
-    QCOMPARE(ListenerApiException(QStringLiteral("VL-A07"), 500, ListenerFailureKind::Server,
-                                  QStringLiteral("boh"))
+        QStringLiteral("VL-A13"));
+    QCOMPARE(ListenerApiException(QStringLiteral("VL-A07"), 500, ListenerFailureKind::Server, QStringLiteral("boh"))
                  .toString(),
-             QStringLiteral("VL-A07 (boh)"));
-    QCOMPARE(
-        ListenerApiException(QStringLiteral("VL-A05"), 502, ListenerFailureKind::Http, QString()).toString(),
+        QStringLiteral("VL-A07 (boh)"));
+    QCOMPARE(ListenerApiException(QStringLiteral("VL-A05"), 502, ListenerFailureKind::Http, QString()).toString(),
         QStringLiteral("VL-A05"));
     const ListenerApiException other = ApiClient::classifyListenerFailure(
         ApiError::transport({TransportFailureKind::Other, QStringLiteral("boom"), 25s}), 25s);
@@ -634,15 +604,14 @@ void ApiTransportTest::failureTexts()
     QCOMPARE(other.kind, ListenerFailureKind::Unexpected);
     QCOMPARE(other.detail, OptionalText(QStringLiteral("Exception: boom")));
     const ListenerApiException client = ApiClient::classifyListenerFailure(
-        ApiError::transport({TransportFailureKind::HttpClient, QStringLiteral("  bad\nprotocol "), 25s}),
-        25s);
+        ApiError::transport({TransportFailureKind::HttpClient, QStringLiteral("  bad\nprotocol "), 25s}), 25s);
     QCOMPARE(client.code, QStringLiteral("VL-A02"));
     QCOMPARE(client.detail, OptionalText(QStringLiteral("bad protocol")));
-    const ListenerApiException timeout = ApiClient::classifyListenerFailure(
-        ApiError::transport({TransportFailureKind::Timeout, QString(), 20s}), 20s);
+    const ListenerApiException timeout
+        = ApiClient::classifyListenerFailure(ApiError::transport({TransportFailureKind::Timeout, QString(), 20s}), 20s);
     QCOMPARE(timeout.detail, OptionalText(QStringLiteral("timeout 20s")));
     QCOMPARE(ApiError::transport({TransportFailureKind::Socket, QStringLiteral("Connection refused"), 8s}).toString(),
-             QStringLiteral("SocketException: Connection refused"));
+        QStringLiteral("SocketException: Connection refused"));
     QVERIFY(ApiError::transport({TransportFailureKind::Timeout, QString(), 8s}).isTimeout());
     QVERIFY(ApiError::listener(timeout).isTimeout());
     QVERIFY(!ApiError::catalog(QStringLiteral("x")).isTimeout());

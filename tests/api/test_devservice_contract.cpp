@@ -159,8 +159,8 @@ private:
     {
         return QCoro::waitFor(m_client->get(path, query, 10s));
     }
-    ApiResult<ApiResponse> post(const QString& path, std::optional<QByteArray> body = std::nullopt,
-                                HeaderList extra = {})
+    ApiResult<ApiResponse> post(
+        const QString& path, std::optional<QByteArray> body = std::nullopt, HeaderList extra = {})
     {
         return QCoro::waitFor(m_client->post(path, std::move(body), 10s, std::move(extra)));
     }
@@ -172,12 +172,11 @@ private:
 
 void DevServiceContractTest::initTestCase()
 {
-    m_service = std::make_unique<DevServiceProcess>(
-        QStringList{QStringLiteral("--title-period"), QStringLiteral("1")});
+    m_service = std::make_unique<DevServiceProcess>(QStringList{QStringLiteral("--title-period"), QStringLiteral("1")});
     m_port = m_service->waitForPort();
     QVERIFY2(m_port != 0, "the service printed no \"listening on PORT\" line");
-    m_client = std::make_unique<ApiClient>(QStringLiteral("http://127.0.0.1:%1").arg(m_port),
-                                           QStringLiteral("vd-test"));
+    m_client
+        = std::make_unique<ApiClient>(QStringLiteral("http://127.0.0.1:%1").arg(m_port), QStringLiteral("vd-test"));
 }
 
 void DevServiceContractTest::cleanupTestCase()
@@ -235,57 +234,50 @@ void DevServiceContractTest::catalogUnchanged()
 {
     const QString revision
         = object(get(QStringLiteral("/api/stations/catalog"))).value(QLatin1String("revision")).toString();
-    const auto result
-        = get(QStringLiteral("/api/stations/catalog"), {{QStringLiteral("revision"), revision}});
+    const auto result = get(QStringLiteral("/api/stations/catalog"), {{QStringLiteral("revision"), revision}});
     QCOMPARE(result.value().status, 200);
     const QJsonObject answer = object(result);
     QCOMPARE(answer.value(QLatin1String("unchanged")), QJsonValue(true));
     QCOMPARE(answer.value(QLatin1String("revision")).toString(), revision);
     QVERIFY(answer.value(QLatin1String("items")).toArray().isEmpty());
 
-    const QJsonObject stale = object(
-        get(QStringLiteral("/api/stations/catalog"), {{QStringLiteral("revision"), QStringLiteral("old")}}));
+    const QJsonObject stale
+        = object(get(QStringLiteral("/api/stations/catalog"), {{QStringLiteral("revision"), QStringLiteral("old")}}));
     QVERIFY(stale.value(QLatin1String("unchanged")) != QJsonValue(true));
     QVERIFY(!stale.value(QLatin1String("items")).toArray().isEmpty());
 }
 
 void DevServiceContractTest::pagedCatalog()
 {
-    const QJsonArray all
-        = object(get(QStringLiteral("/api/stations/catalog"))).value(QLatin1String("items")).toArray();
-    const QJsonObject first
-        = object(get(QStringLiteral("/api/stations"), {{QStringLiteral("page"), QStringLiteral("1")},
-                                                       {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    const QJsonArray all = object(get(QStringLiteral("/api/stations/catalog"))).value(QLatin1String("items")).toArray();
+    const QJsonObject first = object(get(QStringLiteral("/api/stations"),
+        {{QStringLiteral("page"), QStringLiteral("1")}, {QStringLiteral("pageSize"), QStringLiteral("100")}}));
     QVERIFY(isIntegral(first.value(QLatin1String("total"))));
     QCOMPARE(first.value(QLatin1String("total")).toInteger(), all.size());
     QCOMPARE(stationsProblem(first.value(QLatin1String("items"))), QString());
     QCOMPARE(first.value(QLatin1String("items")).toArray().size(), all.size());
 
-    const QJsonObject second
-        = object(get(QStringLiteral("/api/stations"), {{QStringLiteral("page"), QStringLiteral("2")},
-                                                       {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    const QJsonObject second = object(get(QStringLiteral("/api/stations"),
+        {{QStringLiteral("page"), QStringLiteral("2")}, {QStringLiteral("pageSize"), QStringLiteral("100")}}));
     QVERIFY(second.value(QLatin1String("items")).toArray().isEmpty());
 
-    const QJsonObject slice
-        = object(get(QStringLiteral("/api/stations"), {{QStringLiteral("page"), QStringLiteral("2")},
-                                                       {QStringLiteral("pageSize"), QStringLiteral("25")}}));
+    const QJsonObject slice = object(get(QStringLiteral("/api/stations"),
+        {{QStringLiteral("page"), QStringLiteral("2")}, {QStringLiteral("pageSize"), QStringLiteral("25")}}));
     const QJsonArray items = slice.value(QLatin1String("items")).toArray();
     QCOMPARE(items.size(), 25);
-    QCOMPARE(items.first().toObject().value(QLatin1String("id")),
-             all.at(25).toObject().value(QLatin1String("id")));
+    QCOMPARE(items.first().toObject().value(QLatin1String("id")), all.at(25).toObject().value(QLatin1String("id")));
 }
 
 void DevServiceContractTest::popular()
 {
-    const auto result
-        = get(QStringLiteral("/api/stations/popular"), {{QStringLiteral("take"), QStringLiteral("30")}});
+    const auto result = get(QStringLiteral("/api/stations/popular"), {{QStringLiteral("take"), QStringLiteral("30")}});
     QCOMPARE(result.value().status, 200);
     const QJsonArray items = object(result).value(QLatin1String("items")).toArray();
     QCOMPARE(stationsProblem(items), QString());
     QCOMPARE(items.size(), 30);
     for (qsizetype i = 1; i < items.size(); ++i) {
         QVERIFY(items[i - 1].toObject().value(QLatin1String("playCount")).toInteger()
-                >= items[i].toObject().value(QLatin1String("playCount")).toInteger());
+            >= items[i].toObject().value(QLatin1String("playCount")).toInteger());
     }
 }
 
@@ -306,14 +298,13 @@ void DevServiceContractTest::stationOfTheDay_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("countries");
     QTest::newRow("it") << "it" << QStringList{"IT", "Italia", "Italy", "italia", "ITA", "SM"};
-    QTest::newRow("en") << "en" << QStringList{"GB",      "US",
-                                               "UK",      "United Kingdom",
-                                               "England", "United States",
-                                               "USA",     "United States of America",
-                                               "IE"};
+    QTest::newRow("en") << "en"
+                        << QStringList{"GB", "US", "UK", "United Kingdom", "England", "United States", "USA",
+                               "United States of America", "IE"};
     QTest::newRow("fr") << "fr" << QStringList{"FR", "France", "francia", "BE", "CH", "CA", "MC"};
-    QTest::newRow("es") << "es" << QStringList{"ES", "Spain", "España", "spagna", "MX", "México", "AR",
-                                               "CO", "CL",    "PE",     "UY",     "VE", "EC"};
+    QTest::newRow("es") << "es"
+                        << QStringList{"ES", "Spain", "España", "spagna", "MX", "México", "AR", "CO", "CL", "PE", "UY",
+                               "VE", "EC"};
 }
 
 void DevServiceContractTest::stationOfTheDay()
@@ -325,13 +316,13 @@ void DevServiceContractTest::stationOfTheDay()
     const QJsonValue station = object(result).value(QLatin1String("station"));
     QCOMPARE(stationProblem(station), QString());
     QVERIFY2(countries.contains(station.toObject().value(QLatin1String("country")).toString()),
-             qPrintable(station.toObject().value(QLatin1String("country")).toString()));
+        qPrintable(station.toObject().value(QLatin1String("country")).toString()));
     // The same pick all day.
     QCOMPARE(object(get(QStringLiteral("/api/stations/of-the-day"), {{QStringLiteral("locale"), locale}}))
                  .value(QLatin1String("station"))
                  .toObject()
                  .value(QLatin1String("id")),
-             station.toObject().value(QLatin1String("id")));
+        station.toObject().value(QLatin1String("id")));
 }
 
 void DevServiceContractTest::schedule()
@@ -364,9 +355,8 @@ void DevServiceContractTest::nowPlaying()
     QCOMPARE(result.value().status, 200);
     const QJsonObject answer = object(result);
     for (const char* key : {"track", "artist", "title", "artworkUrl"})
-        QVERIFY2(answer.value(QLatin1String(key)).isString()
-                     && !answer.value(QLatin1String(key)).toString().isEmpty(),
-                 key);
+        QVERIFY2(
+            answer.value(QLatin1String(key)).isString() && !answer.value(QLatin1String(key)).toString().isEmpty(), key);
     for (const char* key : {"program", "host"}) {
         const QJsonValue value = answer.value(QLatin1String(key));
         QVERIFY2(value.isString() || value.isNull(), key);
@@ -387,9 +377,8 @@ void DevServiceContractTest::rankings_data()
 void DevServiceContractTest::rankings()
 {
     QFETCH(int, days);
-    const auto result
-        = get(QStringLiteral("/api/rankings"), {{QStringLiteral("days"), QString::number(days)},
-                                                {QStringLiteral("take"), QStringLiteral("30")}});
+    const auto result = get(QStringLiteral("/api/rankings"),
+        {{QStringLiteral("days"), QString::number(days)}, {QStringLiteral("take"), QStringLiteral("30")}});
     QCOMPARE(result.value().status, 200);
     const QJsonObject answer = object(result);
     QCOMPARE(answer.value(QLatin1String("days")).toInteger(), days);
@@ -400,9 +389,8 @@ void DevServiceContractTest::rankings()
     for (const QJsonValue& value : trending) {
         const QJsonObject element = value.toObject();
         // An element is either {"station": {...}} or the station itself.
-        const QJsonValue station = element.value(QLatin1String("station")).isObject()
-                                       ? element.value(QLatin1String("station"))
-                                       : value;
+        const QJsonValue station
+            = element.value(QLatin1String("station")).isObject() ? element.value(QLatin1String("station")) : value;
         QJsonObject bare = station.toObject();
         bare.remove(QStringLiteral("currentPlays"));
         bare.remove(QStringLiteral("previousPlays"));
@@ -412,22 +400,19 @@ void DevServiceContractTest::rankings()
 
 void DevServiceContractTest::analytics()
 {
-    const qint64 before
-        = object(get(QStringLiteral("/api/stations/3"))).value(QLatin1String("playCount")).toInteger();
+    const qint64 before = object(get(QStringLiteral("/api/stations/3"))).value(QLatin1String("playCount")).toInteger();
     const auto play = post(QStringLiteral("/api/stations/3/play"));
     QVERIFY(play.value().isSuccess());
-    QCOMPARE(object(get(QStringLiteral("/api/stations/3"))).value(QLatin1String("playCount")).toInteger(),
-             before + 1);
+    QCOMPARE(object(get(QStringLiteral("/api/stations/3"))).value(QLatin1String("playCount")).toInteger(), before + 1);
 
     const HeaderList json{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
     QVERIFY(post(QStringLiteral("/api/analytics/listen"), QByteArray(R"({"stationId":3,"seconds":60})"), json)
                 .value()
                 .isSuccess());
     QVERIFY(post(QStringLiteral("/api/analytics/launch")).value().isSuccess());
-    QCOMPARE(post(QStringLiteral("/api/listener/play"), QByteArray(R"({"stationId":3,"seconds":0})"), json)
-                 .value()
-                 .status,
-             401);
+    QCOMPARE(
+        post(QStringLiteral("/api/listener/play"), QByteArray(R"({"stationId":3,"seconds":0})"), json).value().status,
+        401);
     m_client->setListenerToken(QStringLiteral("tok"));
     QVERIFY(post(QStringLiteral("/api/listener/play"), QByteArray(R"({"stationId":3,"seconds":0})"), json)
                 .value()
@@ -446,24 +431,23 @@ void DevServiceContractTest::modesByAdminEndpoint()
 {
     QVERIFY(post(QStringLiteral("/admin/mode?maintenance=on")).value().isSuccess());
     for (const QString& path : {QStringLiteral("/api/stations/catalog"), QStringLiteral("/api/stations"),
-                                QStringLiteral("/api/stations/popular"), QStringLiteral("/api/rankings")}) {
+             QStringLiteral("/api/stations/popular"), QStringLiteral("/api/rankings")}) {
         const auto result = get(path);
         QCOMPARE(result.value().status, 503);
         QCOMPARE(object(result).value(QLatin1String("maintenance")), QJsonValue(true));
-        QCOMPARE(ApiClient::messageFor503(result.value().text),
-                 object(result).value(QLatin1String("error")).toString());
+        QCOMPARE(
+            ApiClient::messageFor503(result.value().text), object(result).value(QLatin1String("error")).toString());
     }
-    QVERIFY(post(QStringLiteral("/admin/mode"),
-                 QByteArray(R"({"maintenance":false,"catalogEndpoint":false})"),
-                 {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}})
+    QVERIFY(post(QStringLiteral("/admin/mode"), QByteArray(R"({"maintenance":false,"catalogEndpoint":false})"),
+        {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}})
                 .value()
                 .isSuccess());
     QCOMPARE(get(QStringLiteral("/api/stations/catalog")).value().status, 404);
-    QCOMPARE(get(QStringLiteral("/api/stations"), {{QStringLiteral("page"), QStringLiteral("1")},
-                                                   {QStringLiteral("pageSize"), QStringLiteral("100")}})
+    QCOMPARE(get(QStringLiteral("/api/stations"),
+                 {{QStringLiteral("page"), QStringLiteral("1")}, {QStringLiteral("pageSize"), QStringLiteral("100")}})
                  .value()
                  .status,
-             200);
+        200);
     QVERIFY(post(QStringLiteral("/admin/mode?catalog=on")).value().isSuccess());
     QCOMPARE(get(QStringLiteral("/api/stations/catalog")).value().status, 200);
 }
@@ -475,17 +459,14 @@ void DevServiceContractTest::modesByFlags()
     QVERIFY(port != 0);
     ApiClient client(QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("k"));
     QCOMPARE(
-        QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 10s)).value().status,
-        503);
+        QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 10s)).value().status, 503);
     QVERIFY(QCoro::waitFor(client.post(QStringLiteral("/admin/mode?maintenance=off"), std::nullopt, 10s))
                 .value()
                 .isSuccess());
     QCOMPARE(
-        QCoro::waitFor(client.get(QStringLiteral("/api/stations/catalog"), std::nullopt, 10s)).value().status,
-        404);
+        QCoro::waitFor(client.get(QStringLiteral("/api/stations/catalog"), std::nullopt, 10s)).value().status, 404);
     QCOMPARE(
-        QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 10s)).value().status,
-        200);
+        QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 10s)).value().status, 200);
 }
 
 void DevServiceContractTest::icyTitles()

@@ -82,10 +82,10 @@ private slots:
 
     void derivePopular()
     {
-        QList<Station> small = {station(1, QStringLiteral("B"), 0), station(2, QStringLiteral("a"), 0),
-                                station(3, QStringLiteral("C"), 5)};
+        QList<Station> small = {
+            station(1, QStringLiteral("B"), 0), station(2, QStringLiteral("a"), 0), station(3, QStringLiteral("C"), 5)};
         QCOMPARE(names(CatalogStore::derivePopular(small)),
-                 QStringList({QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("B")}));
+            QStringList({QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("B")}));
         QVERIFY(CatalogStore::derivePopular({}).isEmpty());
 
         QList<Station> many;
@@ -97,7 +97,7 @@ private slots:
             const Station& a = popular.at(i - 1);
             const Station& b = popular.at(i);
             QVERIFY(a.playCount() > b.playCount()
-                    || (a.playCount() == b.playCount() && a.name().toLower() <= b.name().toLower()));
+                || (a.playCount() == b.playCount() && a.name().toLower() <= b.name().toLower()));
         }
         QCOMPARE(popular.first().playCount(), 9);
         // Every station left out has a lower count than the last one in, or the same count and a later name.
@@ -106,15 +106,14 @@ private slots:
             if (popular.contains(s))
                 continue;
             QVERIFY(s.playCount() < last.playCount()
-                    || (s.playCount() == last.playCount() && s.name().toLower() >= last.name().toLower()));
+                || (s.playCount() == last.playCount() && s.name().toLower() >= last.name().toLower()));
         }
         // Ties by lower-cased name in UTF-16 order.
         QList<Station> ties = {station(1, QStringLiteral("beta"), 1), station(2, QStringLiteral("Alpha"), 1),
-                               station(3, QString::fromUtf8("Ärger"), 1),
-                               station(4, QStringLiteral("zeta"), 1)};
+            station(3, QString::fromUtf8("Ärger"), 1), station(4, QStringLiteral("zeta"), 1)};
         QCOMPARE(names(CatalogStore::derivePopular(ties)),
-                 QStringList({QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta"),
-                              QString::fromUtf8("Ärger")}));
+            QStringList(
+                {QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("zeta"), QString::fromUtf8("Ärger")}));
     }
 
     void loadCachedAbsent_data()
@@ -127,8 +126,7 @@ private slots:
         QTest::newRow("not JSON") << true << QStringLiteral("{{ not json");
         QTest::newRow("not an array") << true << QStringLiteral("{\"id\":1}");
         QTest::newRow("element not an object") << true << QStringLiteral("[{\"id\":1},\"x\"]");
-        QTest::newRow("station with a wrong type")
-            << true << QStringLiteral("[{\"id\":1},{\"id\":2,\"name\":7}]");
+        QTest::newRow("station with a wrong type") << true << QStringLiteral("[{\"id\":1},{\"id\":2,\"name\":7}]");
     }
     void loadCachedAbsent()
     {
@@ -181,8 +179,8 @@ private slots:
             Station::Fields f;
             f.id = 1000 - i;
             f.name = QString::fromUtf8("Радио %1 \"ü\"").arg(i);
-            f.playUrl = i % 2 ? QStringLiteral("https://origin.example/live/%1").arg(i)
-                              : QStringLiteral("/s/%1").arg(f.id);
+            f.playUrl
+                = i % 2 ? QStringLiteral("https://origin.example/live/%1").arg(i) : QStringLiteral("/s/%1").arg(f.id);
             f.genre = QStringLiteral("Pop, Rock");
             f.country = QStringLiteral("Deutschland");
             f.playCount = i * 7 % 13;
@@ -196,11 +194,9 @@ private slots:
         const Timestamp syncedAt = Timestamp::fromMicrosSinceEpoch(1735689600123456);
 
         CatalogStore store(m_prefs.get());
-        const Status saved =
-            QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:300:17"), syncedAt));
+        const Status saved = QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:300:17"), syncedAt));
         QVERIFY2(saved.ok(), qPrintable(saved.error()));
-        QCOMPARE(*m_prefs->getString(CatalogStore::syncedAtKey),
-                 QStringLiteral("2025-01-01T00:00:00.123456Z"));
+        QCOMPARE(*m_prefs->getString(CatalogStore::syncedAtKey), QStringLiteral("2025-01-01T00:00:00.123456Z"));
 
         // A fresh store on the same file: what was saved is on disk.
         openPrefs();
@@ -240,9 +236,9 @@ private slots:
             QCOMPARE(s.id(), CatalogStore::stableId(s.name()));
             QVERIFY(s.id() >= 1);
             ids.insert(s.id());
-            QVERIFY2(s.playUrl().startsWith(QStringLiteral("http://"))
-                         || s.playUrl().startsWith(QStringLiteral("https://")),
-                     qPrintable(s.playUrl()));
+            QVERIFY2(
+                s.playUrl().startsWith(QStringLiteral("http://")) || s.playUrl().startsWith(QStringLiteral("https://")),
+                qPrintable(s.playUrl()));
             QVERIFY(s.createdAt());
             if (i > 0)
                 QVERIFY(seed->stations.at(i - 1).name().toLower() <= s.name().toLower());
@@ -259,8 +255,7 @@ private slots:
         QVERIFY(!countries.contains(QStringLiteral("USA")));
         QVERIFY(!countries.contains(QStringLiteral("MX")));
         // Some seed streams are HLS playlists.
-        QVERIFY(std::any_of(seed->stations.cbegin(), seed->stations.cend(),
-                            [](const Station& s) { return s.hls(); }));
+        QVERIFY(std::any_of(seed->stations.cbegin(), seed->stations.cend(), [](const Station& s) { return s.hls(); }));
     }
 
     void seedIds()
@@ -268,19 +263,18 @@ private slots:
         const QString path = m_profile->path(QStringLiteral("seed.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            "[{\"name\":\"abc\",\"playUrl\":\"https://a.example/1\"},{\"name\":\"abc\",\"playUrl\":\"https://"
-            "a.example/2\"},{\"id\":null,\"name\":\"Zed\",\"playUrl\":\"https://z.example/"
-            "live\"},{\"id\":0,\"name\":\"Null\",\"playUrl\":\"https://n.example/"
-            "live\"},{\"id\":77,\"name\":\"Given\",\"playUrl\":\"https://g.example/"
-            "live\"},{\"playUrl\":\"https://nameless.example/live\"}]");
+        file.write("[{\"name\":\"abc\",\"playUrl\":\"https://a.example/1\"},{\"name\":\"abc\",\"playUrl\":\"https://"
+                   "a.example/2\"},{\"id\":null,\"name\":\"Zed\",\"playUrl\":\"https://z.example/"
+                   "live\"},{\"id\":0,\"name\":\"Null\",\"playUrl\":\"https://n.example/"
+                   "live\"},{\"id\":77,\"name\":\"Given\",\"playUrl\":\"https://g.example/"
+                   "live\"},{\"playUrl\":\"https://nameless.example/live\"}]");
         file.close();
         CatalogStore store(m_prefs.get(), path);
         const auto seed = QCoro::waitFor(store.loadSeedFallback());
         QVERIFY2(seed.ok(), qPrintable(seed.error()));
         QCOMPARE(names(seed->stations),
-                 QStringList({QString(), QStringLiteral("abc"), QStringLiteral("abc"),
-                              QStringLiteral("Given"), QStringLiteral("Null"), QStringLiteral("Zed")}));
+            QStringList({QString(), QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("Given"),
+                QStringLiteral("Null"), QStringLiteral("Zed")}));
         const auto& st = seed->stations;
         QCOMPARE(st.at(0).id(), -3750763034362895579LL);
         QCOMPARE(st.at(0).playUrl(), QStringLiteral("https://nameless.example/live"));

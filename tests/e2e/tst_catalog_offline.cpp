@@ -54,7 +54,7 @@ void TestCatalogOffline::syncedThenCachedThenSeed()
 
         const auto call = [&app](const QString& op, const QJsonArray& args = {}) {
             return app.send({{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op},
-                             {QStringLiteral("args"), args}});
+                {QStringLiteral("args"), args}});
         };
         QVERIFY(call(QStringLiteral("openGenre"), {QStringLiteral("Jazz")}).value(QStringLiteral("ok")).toBool());
         const QJsonObject jazz = app.state();

@@ -42,8 +42,8 @@ QByteArray editedJson(const std::function<void(QJsonObject&)>& edit)
 }
 
 // Sets `section.name.language` (or removes it, for a null value) in a parsed texts.json.
-void setEntry(QJsonObject& root, const QString& section, const QString& name, const QString& language,
-              const QJsonValue& value)
+void setEntry(
+    QJsonObject& root, const QString& section, const QString& name, const QString& language, const QJsonValue& value)
 {
     QJsonObject rows = root[section].toObject();
     QJsonObject row = rows[name].toObject();
@@ -92,17 +92,13 @@ void TestL10n::edgeCases_data()
         const QByteArray tag = "\"" + code.toUtf8() + "\" ";
         QTest::newRow(tag + "key") << code << u"key"_s << QVariantList{u"signIn"_s} << u"Sign in"_s;
         QTest::newRow(tag + "radioCount") << code << u"radioCount"_s << QVariantList{2} << u"2 stations"_s;
-        QTest::newRow(tag + "listenersCount")
-            << code << u"listenersCount"_s << QVariantList{4} << u"4 listening"_s;
+        QTest::newRow(tag + "listenersCount") << code << u"listenersCount"_s << QVariantList{4} << u"4 listening"_s;
         QTest::newRow(tag + "chatComposeTo")
             << code << u"chatComposeTo"_s << QVariantList{u"Anna"_s} << u"Write on the console of Anna"_s;
         QTest::newRow(tag + "listenerMsg")
-            << code << u"listenerMsg"_s << QVariantList{u"VL-A13"_s, none, none}
-            << u"[VL-A13] Invalid credentials."_s;
-        QTest::newRow(tag + "weekdayShort Wednesday")
-            << code << u"weekdayShort"_s << QVariantList{3} << u"Mer"_s;
-        QTest::newRow(tag + "weekdayShort Thursday")
-            << code << u"weekdayShort"_s << QVariantList{4} << u"Gio"_s;
+            << code << u"listenerMsg"_s << QVariantList{u"VL-A13"_s, none, none} << u"[VL-A13] Invalid credentials."_s;
+        QTest::newRow(tag + "weekdayShort Wednesday") << code << u"weekdayShort"_s << QVariantList{3} << u"Mer"_s;
+        QTest::newRow(tag + "weekdayShort Thursday") << code << u"weekdayShort"_s << QVariantList{4} << u"Gio"_s;
     }
 
     // radioCount: only exactly 1 is singular.
@@ -111,32 +107,24 @@ void TestL10n::edgeCases_data()
     const QStringList two = {u"2 radio"_s, u"2 stations"_s, u"2 radios"_s, u"2 emisoras"_s};
     for (int i = 0; i < kLanguages.size(); ++i) {
         const QByteArray lang = kLanguages[i].toUtf8();
-        QTest::newRow(lang + " radioCount 0")
-            << kLanguages[i] << u"radioCount"_s << QVariantList{0} << zero[i];
-        QTest::newRow(lang + " radioCount 1")
-            << kLanguages[i] << u"radioCount"_s << QVariantList{1} << one[i];
-        QTest::newRow(lang + " radioCount 2")
-            << kLanguages[i] << u"radioCount"_s << QVariantList{2} << two[i];
+        QTest::newRow(lang + " radioCount 0") << kLanguages[i] << u"radioCount"_s << QVariantList{0} << zero[i];
+        QTest::newRow(lang + " radioCount 1") << kLanguages[i] << u"radioCount"_s << QVariantList{1} << one[i];
+        QTest::newRow(lang + " radioCount 2") << kLanguages[i] << u"radioCount"_s << QVariantList{2} << two[i];
     }
-    QTest::newRow("en radioCount 1000")
-        << u"en"_s << u"radioCount"_s << QVariantList{1000} << u"1000 stations"_s;
+    QTest::newRow("en radioCount 1000") << u"en"_s << u"radioCount"_s << QVariantList{1000} << u"1000 stations"_s;
 
     // listenersCount: no singular form.
-    QTest::newRow("en listenersCount 1")
-        << u"en"_s << u"listenersCount"_s << QVariantList{1} << u"1 listening"_s;
-    QTest::newRow("it listenersCount 1")
-        << u"it"_s << u"listenersCount"_s << QVariantList{1} << u"1 in ascolto"_s;
-    QTest::newRow("fr listenersCount 12")
-        << u"fr"_s << u"listenersCount"_s << QVariantList{12} << u"12 à l’écoute"_s;
-    QTest::newRow("es listenersCount 0")
-        << u"es"_s << u"listenersCount"_s << QVariantList{0} << u"0 escuchando"_s;
+    QTest::newRow("en listenersCount 1") << u"en"_s << u"listenersCount"_s << QVariantList{1} << u"1 listening"_s;
+    QTest::newRow("it listenersCount 1") << u"it"_s << u"listenersCount"_s << QVariantList{1} << u"1 in ascolto"_s;
+    QTest::newRow("fr listenersCount 12") << u"fr"_s << u"listenersCount"_s << QVariantList{12} << u"12 à l’écoute"_s;
+    QTest::newRow("es listenersCount 0") << u"es"_s << u"listenersCount"_s << QVariantList{0} << u"0 escuchando"_s;
 
     QTest::newRow("it chatComposeTo") << u"it"_s << u"chatComposeTo"_s << QVariantList{u"Radio Uno"_s}
                                       << u"Scrivi sulla console di Radio Uno"_s;
-    QTest::newRow("fr chatComposeTo")
-        << u"fr"_s << u"chatComposeTo"_s << QVariantList{u"Léa"_s} << u"Écrire sur la console de Léa"_s;
-    QTest::newRow("es chatComposeTo")
-        << u"es"_s << u"chatComposeTo"_s << QVariantList{u"Ana"_s} << u"Escribe en la consola de Ana"_s;
+    QTest::newRow("fr chatComposeTo") << u"fr"_s << u"chatComposeTo"_s << QVariantList{u"Léa"_s}
+                                      << u"Écrire sur la console de Léa"_s;
+    QTest::newRow("es chatComposeTo") << u"es"_s << u"chatComposeTo"_s << QVariantList{u"Ana"_s}
+                                      << u"Escribe en la consola de Ana"_s;
 
     // weekdayShort: 0 = Sunday; outside 0..6 is Sunday.
     const QStringList sunday = {u"Dom"_s, u"Sun"_s, u"Dim"_s, u"Dom"_s};
@@ -166,8 +154,7 @@ void TestL10n::edgeCases_data()
     QTest::newRow("fr VL-C04 absent") << u"fr"_s << u"listenerMsg"_s << QVariantList{u"VL-C04"_s, none, none}
                                       << u"[VL-C04] Message non envoyé."_s;
     QTest::newRow("en VL-A13 with a status")
-        << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A13"_s, 401, none}
-        << u"[VL-A13] Invalid credentials."_s;
+        << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A13"_s, 401, none} << u"[VL-A13] Invalid credentials."_s;
 
     QTest::newRow("en VL-A13") << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A13"_s, none, none}
                                << u"[VL-A13] Invalid credentials."_s;
@@ -176,16 +163,14 @@ void TestL10n::edgeCases_data()
 
     // The sender address is the build setting.
     const QString sender = QString::fromUtf8(BuildConfig::noReplySender);
-    QTest::newRow("en VL-A11")
-        << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A11"_s, none, none}
-        << u"[VL-A11] Confirm your email before signing in. Check your inbox (and spam). "
-           u"Open the mail from "_s +
-               sender + u" or request a new link on the website."_s;
-    QTest::newRow("it VL-A11")
-        << u"it"_s << u"listenerMsg"_s << QVariantList{u"VL-A11"_s, none, none}
-        << u"[VL-A11] Conferma l’email prima di accedere. Controlla la casella (anche lo "
-           u"spam). Apri la mail da "_s +
-               sender + u" oppure richiedi un nuovo link sul sito."_s;
+    QTest::newRow("en VL-A11") << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A11"_s, none, none}
+                               << u"[VL-A11] Confirm your email before signing in. Check your inbox (and spam). "
+                                  u"Open the mail from "_s
+            + sender + u" or request a new link on the website."_s;
+    QTest::newRow("it VL-A11") << u"it"_s << u"listenerMsg"_s << QVariantList{u"VL-A11"_s, none, none}
+                               << u"[VL-A11] Conferma l’email prima di accedere. Controlla la casella (anche lo "
+                                  u"spam). Apri la mail da "_s
+            + sender + u" oppure richiedi un nuovo link sul sito."_s;
 
     // The detail line: trimmed, in parentheses, unless empty or already in the chosen text.
     QTest::newRow("en VL-A07 padded detail")
@@ -194,12 +179,10 @@ void TestL10n::edgeCases_data()
     QTest::newRow("it VL-A07 padded detail")
         << u"it"_s << u"listenerMsg"_s << QVariantList{u"VL-A07"_s, none, u" quota "_s}
         << u"[VL-A07] Il server ha rifiutato l’operazione account.\n(quota)"_s;
-    QTest::newRow("en VL-A07 blank detail")
-        << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A07"_s, none, u" \n "_s}
-        << u"[VL-A07] The server rejected the account operation."_s;
-    QTest::newRow("en VL-A07 empty detail")
-        << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A07"_s, none, u""_s}
-        << u"[VL-A07] The server rejected the account operation."_s;
+    QTest::newRow("en VL-A07 blank detail") << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A07"_s, none, u" \n "_s}
+                                            << u"[VL-A07] The server rejected the account operation."_s;
+    QTest::newRow("en VL-A07 empty detail") << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A07"_s, none, u""_s}
+                                            << u"[VL-A07] The server rejected the account operation."_s;
     QTest::newRow("en detail already in the text")
         << u"en"_s << u"listenerMsg"_s << QVariantList{u"VL-A13"_s, none, u" Invalid credentials "_s}
         << u"[VL-A13] Invalid credentials."_s;
@@ -228,17 +211,13 @@ void TestL10n::edgeCases_data()
     QTest::newRow("fr signUp") << u"fr"_s << u"key"_s << QVariantList{u"signUp"_s} << u"Créer un compte"_s;
     QTest::newRow("fr updateReady") << u"fr"_s << u"key"_s << QVariantList{u"updateReady"_s}
                                     << u"Mise à jour prête : redémarrer"_s;
-    QTest::newRow("es stopRecording")
-        << u"es"_s << u"key"_s << QVariantList{u"stopRecording"_s} << u"Parar"_s;
+    QTest::newRow("es stopRecording") << u"es"_s << u"key"_s << QVariantList{u"stopRecording"_s} << u"Parar"_s;
     QTest::newRow("es search") << u"es"_s << u"key"_s << QVariantList{u"search"_s} << u"Search"_s;
-    QTest::newRow("it recordingHint")
-        << u"it"_s << u"key"_s << QVariantList{u"recordingHint"_s}
-        << u"Registra lo stream dell'emittente in ascolto. I file vengono salvati "
-           u"nella cartella RecordingFile."_s;
-    QTest::newRow("en whoIsOnAir") << u"en"_s << u"key"_s << QVariantList{u"whoIsOnAir"_s}
-                                   << u"Who’s on air"_s;
-    QTest::newRow("unknown key name")
-        << u"en"_s << u"key"_s << QVariantList{u"noSuchKey"_s} << u"noSuchKey"_s;
+    QTest::newRow("it recordingHint") << u"it"_s << u"key"_s << QVariantList{u"recordingHint"_s}
+                                      << u"Registra lo stream dell'emittente in ascolto. I file vengono salvati "
+                                         u"nella cartella RecordingFile."_s;
+    QTest::newRow("en whoIsOnAir") << u"en"_s << u"key"_s << QVariantList{u"whoIsOnAir"_s} << u"Who’s on air"_s;
+    QTest::newRow("unknown key name") << u"en"_s << u"key"_s << QVariantList{u"noSuchKey"_s} << u"noSuchKey"_s;
 }
 
 void TestL10n::edgeCases()
@@ -264,8 +243,7 @@ void TestL10n::edgeCases()
         actual = l10n.weekdayShort(args[0].toInt());
     } else if (call == u"listenerMsg") {
         const std::optional<int> status = args[1].isValid() ? std::optional(args[1].toInt()) : std::nullopt;
-        const std::optional<QString> detail =
-            args[2].isValid() ? std::optional(args[2].toString()) : std::nullopt;
+        const std::optional<QString> detail = args[2].isValid() ? std::optional(args[2].toString()) : std::nullopt;
         actual = l10n.listenerMsg(args[0].toString(), status, detail);
     } else {
         QFAIL("unknown call in the table");
@@ -309,8 +287,7 @@ void TestL10n::everyKeyInEveryLanguage()
     for (int key = 0; key < L10n::keyCount; ++key) {
         for (int language = 0; language < kLanguages.size(); ++language) {
             const QString text = table.keyRows[key].value(language);
-            QVERIFY2(!text.isEmpty(),
-                     qPrintable(L10n::keyNames()[key] + u" has no "_s + kLanguages[language]));
+            QVERIFY2(!text.isEmpty(), qPrintable(L10n::keyNames()[key] + u" has no "_s + kLanguages[language]));
         }
     }
     // The accessors read the row of their own key.
@@ -348,9 +325,9 @@ void TestL10n::completenessCheckNamesTheGap_data()
     QTest::newRow("missing French text") << editedJson([](QJsonObject& root) {
         setEntry(root, u"keys"_s, u"home"_s, u"fr"_s, QJsonValue::Null);
     }) << u"key \"home\": no \"fr\" text"_s;
-    QTest::newRow("empty Spanish text")
-        << editedJson([](QJsonObject& root) { setEntry(root, u"keys"_s, u"retry"_s, u"es"_s, u""_s); })
-        << u"key \"retry\": no \"es\" text"_s;
+    QTest::newRow("empty Spanish text") << editedJson([](QJsonObject& root) {
+        setEntry(root, u"keys"_s, u"retry"_s, u"es"_s, u""_s);
+    }) << u"key \"retry\": no \"es\" text"_s;
     QTest::newRow("missing key") << editedJson([](QJsonObject& root) {
         QJsonObject keys = root[u"keys"_s].toObject();
         keys.remove(u"withHost"_s);
@@ -360,9 +337,9 @@ void TestL10n::completenessCheckNamesTheGap_data()
         for (const QString& language : kLanguages)
             setEntry(root, u"keys"_s, u"homeTypo"_s, language, u"x"_s);
     }) << u"key \"homeTypo\" is not a key of the program"_s;
-    QTest::newRow("missing message text") << editedJson([](QJsonObject& root) {
-        setEntry(root, u"messages"_s, u"VL-A13"_s, u"it"_s, QJsonValue::Null);
-    }) << u"message \"VL-A13\": no \"it\" text"_s;
+    QTest::newRow("missing message text")
+        << editedJson([](QJsonObject& root) { setEntry(root, u"messages"_s, u"VL-A13"_s, u"it"_s, QJsonValue::Null); })
+        << u"message \"VL-A13\": no \"it\" text"_s;
     QTest::newRow("status placeholder dropped") << editedJson([](QJsonObject& root) {
         setEntry(root, u"messages"_s, u"VL-A05"_s, u"es"_s, u"Respuesta no válida del servidor."_s);
     }) << u"message \"VL-A05\": the \"es\" text lacks {status}"_s;
@@ -390,8 +367,8 @@ void TestL10n::completenessCheckNamesTheGap()
     QFETCH(QByteArray, json);
     QFETCH(QString, problem);
     const QStringList problems = L10nTable::fromJson(json).problems();
-    const bool named = std::any_of(problems.begin(), problems.end(),
-                                   [&](const QString& line) { return line.startsWith(problem); });
+    const bool named
+        = std::any_of(problems.begin(), problems.end(), [&](const QString& line) { return line.startsWith(problem); });
     QVERIFY2(named, qPrintable(u"expected \""_s + problem + u"\" among:\n"_s + problems.join(u'\n')));
 }
 
@@ -452,7 +429,7 @@ void TestL10n::qmlBindingsFollowTheLocale()
             property int languages: Texts.languages.length
         }
     )",
-                      QUrl(u"qrc:/tst_l10n/View.qml"_s));
+        QUrl(u"qrc:/tst_l10n/View.qml"_s));
     std::unique_ptr<QObject> view(component.create());
     QVERIFY2(view, qPrintable(component.errorString()));
 
@@ -466,8 +443,7 @@ void TestL10n::qmlBindingsFollowTheLocale()
     QCOMPARE(view->property("day").toString(), u"Sab"_s);
     QCOMPARE(view->property("status").toString(), u"[VL-A05] Risposta non valida dal server (HTTP 502)."_s);
     QCOMPARE(view->property("plain").toString(), u"[VL-A13] Credenziali non valide."_s);
-    QCOMPARE(view->property("detail").toString(),
-             u"[VL-A07] Il server ha rifiutato l’operazione account.\n(boom)"_s);
+    QCOMPARE(view->property("detail").toString(), u"[VL-A07] Il server ha rifiutato l’operazione account.\n(boom)"_s);
     QCOMPARE(view->property("languages").toInt(), 4);
 
     // One change of language re-evaluates every binding that reads a text.
@@ -480,8 +456,7 @@ void TestL10n::qmlBindingsFollowTheLocale()
     QCOMPARE(view->property("day").toString(), u"Sat"_s);
     QCOMPARE(view->property("status").toString(), u"[VL-A05] Invalid response from the server (HTTP 502)."_s);
     QCOMPARE(view->property("plain").toString(), u"[VL-A13] Invalid credentials."_s);
-    QCOMPARE(view->property("detail").toString(),
-             u"[VL-A07] The server rejected the account operation.\n(boom)"_s);
+    QCOMPARE(view->property("detail").toString(), u"[VL-A07] The server rejected the account operation.\n(boom)"_s);
 
     texts->setLocale(u"es"_s);
     QCOMPARE(view->property("signIn").toString(), u"Acceder"_s);
@@ -498,7 +473,7 @@ std::unique_ptr<QObject> textView(QQmlEngine& engine, const QByteArray& expressi
 {
     QQmlComponent component(&engine);
     component.setData("import QtQml\nimport Vellora\nQtObject { property string text: " + expression + " }",
-                      QUrl(u"qrc:/tst_l10n/TextView.qml"_s));
+        QUrl(u"qrc:/tst_l10n/TextView.qml"_s));
     std::unique_ptr<QObject> view(component.create());
     if (!view)
         qWarning().noquote() << component.errorString();

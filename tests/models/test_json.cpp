@@ -166,15 +166,15 @@ private slots:
 
     void parserAcceptsJson()
     {
-        const auto maps = parseJsonMapArray(QStringLiteral(
-            " [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
-            "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
-            "\"o\":{\"p\":{\"q\":[]}},\"big\":123456789012345678901234,\"dup\":1,\"dup\":2} , {} ]\n"));
+        const auto maps = parseJsonMapArray(
+            QStringLiteral(" [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
+                           "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
+                           "\"o\":{\"p\":{\"q\":[]}},\"big\":123456789012345678901234,\"dup\":1,\"dup\":2} , {} ]\n"));
         QVERIFY2(maps.ok(), qPrintable(maps.error()));
         QCOMPARE(maps->size(), 2);
         const JsonMap& m = maps->first();
-        QCOMPARE(m.value(QLatin1StringView("a")).text(),
-                 QString::fromUtf8("x\"y\\z/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80"));
+        QCOMPARE(
+            m.value(QLatin1StringView("a")).text(), QString::fromUtf8("x\"y\\z/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80"));
         QCOMPARE(m.value(QLatin1StringView("n")).number(), -5.0);
         QVERIFY(m.value(QLatin1StringView("i")).isInteger());
         QCOMPARE(m.value(QLatin1StringView("i")).integer(), 123);
@@ -207,8 +207,7 @@ private slots:
         QTest::newRow("single quotes") << "[{'id':1}]";
         QTest::newRow("missing colon") << "[{\"id\" 1}]";
         QTest::newRow("unclosed") << "[{\"id\":1}";
-        QTest::newRow("too deep")
-            << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
+        QTest::newRow("too deep") << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
     }
     void parserRejects()
     {
@@ -226,8 +225,7 @@ private slots:
         m.append(QStringLiteral("e"), 0.25);
         m.append(QStringLiteral("n"), nullptr);
         const QString text = m.toJsonText();
-        QCOMPARE(text, QString::fromUtf8(
-                           "{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\",\"d\":1.0,\"e\":0.25,\"n\":null}"));
+        QCOMPARE(text, QString::fromUtf8("{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\",\"d\":1.0,\"e\":0.25,\"n\":null}"));
         const auto back = parseJsonMapArray(QLatin1Char('[') + text + QLatin1Char(']'));
         QVERIFY(back.ok());
         QCOMPARE(back->first().value(QLatin1StringView("s")).text(), m.value(QLatin1StringView("s")).text());
@@ -251,8 +249,7 @@ private slots:
         QCOMPARE(mapCopy.value(QLatin1StringView("genre")).text(), QStringLiteral("Jazz"));
         mapCopy.insert(QStringLiteral("id"), 7); // detaches: the texts become the map's own
         QCOMPARE(mapCopy.value(QLatin1StringView("name")).text(), QStringLiteral("Radio Uno"));
-        QCOMPARE(mapCopy.toJsonText(),
-                 QStringLiteral("{\"name\":\"Radio Uno\",\"genre\":\"Jazz\",\"id\":7}"));
+        QCOMPARE(mapCopy.toJsonText(), QStringLiteral("{\"name\":\"Radio Uno\",\"genre\":\"Jazz\",\"id\":7}"));
     }
 
     void insertKeepsOrder()

@@ -55,13 +55,13 @@ private slots:
         QTest::addColumn<bool>("secure");
         QTest::addColumn<bool>("hasVideo");
 
-        const auto row = [](const char* tag, const char* json, bool mask, qint64 id, const char* playUrl,
-                            bool hls, bool secure, bool hasVideo) {
-            QTest::newRow(tag) << QString::fromUtf8(json) << mask << id << QString::fromUtf8(playUrl) << hls
-                               << secure << hasVideo;
+        const auto row = [](const char* tag, const char* json, bool mask, qint64 id, const char* playUrl, bool hls,
+                             bool secure, bool hasVideo) {
+            QTest::newRow(tag) << QString::fromUtf8(json) << mask << id << QString::fromUtf8(playUrl) << hls << secure
+                               << hasVideo;
         };
-        row("id as text, masked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", true, 42,
-            "/s/42", false, true, false);
+        row("id as text, masked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", true, 42, "/s/42",
+            false, true, false);
         row("id as text, unmasked", "{\"id\":\"42\",\"playUrl\":\"https://a.example/live.mp3\"}", false, 42,
             "https://a.example/live.mp3", false, true, false);
         row("no id, empty address", "{\"id\":0,\"playUrl\":\"\"}", true, 0, "", false, true, false);
@@ -74,9 +74,8 @@ private slots:
             "http://c.example/x", false, true, false);
         row("negative id keeps the address", "{\"id\":-4,\"playUrl\":\"http://c.example/x\"}", true, -4,
             "http://c.example/x", false, true, false);
-        row("streamUrl with upper-case .M3U8",
-            "{\"playUrl\":\"  \",\"streamUrl\":\" HTTP://h.example/LIVE.M3U8 \"}", false, 0,
-            "HTTP://h.example/LIVE.M3U8", true, true, false);
+        row("streamUrl with upper-case .M3U8", "{\"playUrl\":\"  \",\"streamUrl\":\" HTTP://h.example/LIVE.M3U8 \"}",
+            false, 0, "HTTP://h.example/LIVE.M3U8", true, true, false);
         row("hls literal true", "{\"id\":1,\"hls\":true}", true, 1, "/s/1", true, true, false);
         row("hls text is not true", "{\"id\":1,\"hls\":\"true\"}", true, 1, "/s/1", false, true, false);
         row("secure null", "{\"id\":1,\"secure\":null}", true, 1, "/s/1", false, true, false);
@@ -85,15 +84,14 @@ private slots:
         row("secure text false", "{\"id\":1,\"secure\":\"false\"}", true, 1, "/s/1", false, true, false);
         row("secure false", "{\"id\":1,\"secure\":false}", true, 1, "/s/1", false, false, false);
         row("id 12.9", "{\"id\":12.9}", true, 12, "/s/12", false, true, false);
-        row("id -3.7", "{\"id\":-3.7,\"playUrl\":\"http://x.example\"}", true, -3, "http://x.example", false,
-            true, false);
+        row("id -3.7", "{\"id\":-3.7,\"playUrl\":\"http://x.example\"}", true, -3, "http://x.example", false, true,
+            false);
         row("id abc", "{\"id\":\"abc\"}", true, 0, "", false, true, false);
         row("id true", "{\"id\":true}", true, 0, "", false, true, false);
         row("id with spaces", "{\"id\":\" 8 \"}", true, 8, "/s/8", false, true, false);
         row("hasVideo literal", "{\"id\":1,\"hasVideo\":true}", true, 1, "/s/1", false, true, true);
         row("hasVideo 1 is not true", "{\"id\":1,\"hasVideo\":1}", true, 1, "/s/1", false, true, false);
-        row("blank video address", "{\"id\":1,\"videoPlayUrl\":\"   \"}", true, 1, "/s/1", false, true,
-            false);
+        row("blank video address", "{\"id\":1,\"videoPlayUrl\":\"   \"}", true, 1, "/s/1", false, true, false);
         row("video address", "{\"id\":1,\"videoPlayUrl\":\"/v/1\"}", true, 1, "/s/1", false, true, true);
         row("youtube id", "{\"id\":1,\"youtubeId\":\"dQw4w9WgXcQ\"}", true, 1, "/s/1", false, true, true);
         row("blank youtube id", "{\"id\":1,\"youtubeId\":\" \"}", true, 1, "/s/1", false, true, false);
@@ -140,10 +138,9 @@ private slots:
 
     void nullTextsAreAbsent()
     {
-        const auto s =
-            read("{\"id\":1,\"name\":null,\"shortName\":null,\"logoUrl\":null,\"genre\":null,\"country\":"
-                 "null,\"videoKind\":null,\"videoPlayUrl\":null,\"youtubeId\":null,\"playUrl\":null}",
-                 true);
+        const auto s = read("{\"id\":1,\"name\":null,\"shortName\":null,\"logoUrl\":null,\"genre\":null,\"country\":"
+                            "null,\"videoKind\":null,\"videoPlayUrl\":null,\"youtubeId\":null,\"playUrl\":null}",
+            true);
         QVERIFY(s.ok());
         QCOMPARE(s->name(), QString());
         QVERIFY(!s->shortName() && !s->logoUrl() && !s->genre() && !s->country());
@@ -170,7 +167,7 @@ private slots:
     {
         const auto s = read("{\"id\":3,\"name\":\" Radio \",\"shortName\":\" R \",\"genre\":\"Pop; "
                             "Rock\",\"country\":\" it \",\"playCount\":\"17\",\"logoUrl\":\" l.png \"}",
-                            true);
+            true);
         QVERIFY(s.ok());
         QCOMPARE(s->name(), QStringLiteral(" Radio "));
         QCOMPARE(*s->shortName(), QStringLiteral(" R "));
@@ -188,12 +185,10 @@ private slots:
                                    << "2024-03-05T12:34:56.789Z";
         QTest::newRow("CreatedAt when createdAt missing") << "{\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
                                                           << "2023-01-02T03:04:05.000Z";
-        QTest::newRow("CreatedAt when createdAt null")
-            << "{\"createdAt\":null,\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
-            << "2023-01-02T03:04:05.000Z";
-        QTest::newRow("empty createdAt is absent")
-            << "{\"createdAt\":\"\",\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
-            << "";
+        QTest::newRow("CreatedAt when createdAt null") << "{\"createdAt\":null,\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+                                                       << "2023-01-02T03:04:05.000Z";
+        QTest::newRow("empty createdAt is absent") << "{\"createdAt\":\"\",\"CreatedAt\":\"2023-01-02T03:04:05Z\"}"
+                                                   << "";
         QTest::newRow("number createdAt is absent") << "{\"createdAt\":1700000000}"
                                                     << "";
         QTest::newRow("unparseable createdAt") << "{\"createdAt\":\"yesterday\"}"
@@ -224,12 +219,10 @@ private slots:
         QString written;
         s->writeJson(written);
         QCOMPARE(written, s->toJson().toJsonText());
-        QCOMPARE(
-            s->toJson().toJsonText(),
-            QStringLiteral(
-                "{\"id\":4,\"name\":\"Quattro\",\"shortName\":null,\"playUrl\":\"/s/4\",\"logoUrl\":null,"
-                "\"genre\":null,\"country\":null,\"playCount\":0,\"hls\":false,\"secure\":true,\"hasVideo\":"
-                "false}"));
+        QCOMPARE(s->toJson().toJsonText(),
+            QStringLiteral("{\"id\":4,\"name\":\"Quattro\",\"shortName\":null,\"playUrl\":\"/s/4\",\"logoUrl\":null,"
+                           "\"genre\":null,\"country\":null,\"playCount\":0,\"hls\":false,\"secure\":true,\"hasVideo\":"
+                           "false}"));
     }
 
     void toJsonWithOptionalKeys()
@@ -251,19 +244,18 @@ private slots:
         f.videoPlayUrl = QStringLiteral("/v/9");
         f.youtubeId = QStringLiteral("abc");
         QCOMPARE(Station(f).toJson().toJsonText(),
-                 QStringLiteral(
-                     "{\"id\":9,\"name\":\"Nove "
-                     "\\\"TV\\\"\",\"shortName\":\"9\",\"playUrl\":\"/s/9\",\"logoUrl\":\"https://l/9.png\","
-                     "\"genre\":\"News\",\"country\":\"Italia\",\"playCount\":12,\"hls\":true,\"secure\":"
-                     "false,\"hasVideo\":true,"
-                     "\"videoKind\":\"youtube\",\"videoPlayUrl\":\"/v/9\",\"youtubeId\":\"abc\","
-                     "\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"));
+            QStringLiteral("{\"id\":9,\"name\":\"Nove "
+                           "\\\"TV\\\"\",\"shortName\":\"9\",\"playUrl\":\"/s/9\",\"logoUrl\":\"https://l/9.png\","
+                           "\"genre\":\"News\",\"country\":\"Italia\",\"playCount\":12,\"hls\":true,\"secure\":"
+                           "false,\"hasVideo\":true,"
+                           "\"videoKind\":\"youtube\",\"videoPlayUrl\":\"/v/9\",\"youtubeId\":\"abc\","
+                           "\"createdAt\":\"2024-03-05T12:34:56.789012Z\"}"));
         f.createdAt = Timestamp::fromMicrosSinceEpoch(1709642096000000);
         QString written;
         Station(f).writeJson(written);
         QCOMPARE(written, Station(f).toJson().toJsonText());
-        QVERIFY(Station(f).toJson().toJsonText().endsWith(
-            QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
+        QVERIFY(
+            Station(f).toJson().toJsonText().endsWith(QStringLiteral("\"createdAt\":\"2024-03-05T12:34:56.000Z\"}")));
     }
 
     void roundTrip_data()
@@ -275,10 +267,9 @@ private slots:
                                     "\"createdAt\":\"2024-03-05T12:34:56.789012Z\",\"secure\":false}"
                                  << true;
         QTest::newRow("seed")
-            << "{\"id\":88168267,\"name\":\"abc\",\"playUrl\":\"https://x/live.m3u8\",\"logoUrl\":\"l\"}"
-            << false;
-        QTest::newRow("video")
-            << "{\"id\":5,\"videoKind\":\"YouTube\",\"youtubeId\":\"\",\"videoPlayUrl\":\" /v/5 \"}" << true;
+            << "{\"id\":88168267,\"name\":\"abc\",\"playUrl\":\"https://x/live.m3u8\",\"logoUrl\":\"l\"}" << false;
+        QTest::newRow("video") << "{\"id\":5,\"videoKind\":\"YouTube\",\"youtubeId\":\"\",\"videoPlayUrl\":\" /v/5 \"}"
+                               << true;
     }
     void roundTrip()
     {
@@ -400,7 +391,7 @@ private slots:
     {
         const auto s = read("{\"id\":11,\"name\":\"Undici\",\"country\":\"fr\",\"videoKind\":\"youtube\","
                             "\"createdAt\":\"2024-03-05T12:34:56.789Z\"}",
-                            true);
+            true);
         const QMetaObject& mo = Station::staticMetaObject;
         const auto prop = [&](const char* name) {
             const int i = mo.indexOfProperty(name);
@@ -414,17 +405,16 @@ private slots:
         QCOMPARE(prop("logoUrl").toString(), QString());
         QCOMPARE(prop("isYouTubeVideo").toBool(), true);
         QCOMPARE(prop("resolvedStreamUrl").toString(), origin + QStringLiteral("/s/11"));
-        QCOMPARE(prop("createdAt").toDateTime(),
-                 QDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789), Qt::UTC));
+        QCOMPARE(prop("createdAt").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789), Qt::UTC));
         const QVariant v = QVariant::fromValue(*s);
         QCOMPARE(v.value<Station>().id(), 11);
     }
 
     void nowPlaying()
     {
-        const NowPlayingInfo info = NowPlayingInfo::fromJson(
-            object("{\"program\":\" Morning \",\"host\":\"\",\"track\":\"   "
-                   "\",\"artist\":5,\"title\":\"Song\",\"artworkUrl\":null,\"raw\":\"x\"}"));
+        const NowPlayingInfo info
+            = NowPlayingInfo::fromJson(object("{\"program\":\" Morning \",\"host\":\"\",\"track\":\"   "
+                                              "\",\"artist\":5,\"title\":\"Song\",\"artworkUrl\":null,\"raw\":\"x\"}"));
         QCOMPARE(*info.program(), QStringLiteral("Morning"));
         QVERIFY(!info.host());
         QVERIFY(!info.track());
@@ -435,9 +425,8 @@ private slots:
 
     void stationProgram()
     {
-        const auto p =
-            StationProgram::fromJson(object("{\"title\":\"News\",\"host\":\"Ada\",\"weekday\":\"3\","
-                                            "\"startTime\":\"07:30\",\"endTime\":\"08:00\"}"));
+        const auto p = StationProgram::fromJson(object("{\"title\":\"News\",\"host\":\"Ada\",\"weekday\":\"3\","
+                                                       "\"startTime\":\"07:30\",\"endTime\":\"08:00\"}"));
         QVERIFY(p.ok());
         QCOMPARE(p->title(), QStringLiteral("News"));
         QCOMPARE(*p->host(), QStringLiteral("Ada"));
@@ -458,7 +447,7 @@ private slots:
     void smallRecords()
     {
         QCOMPARE(HomeWidgetFavorite(7, QStringLiteral("Sette")).toJson().toJsonText(),
-                 QStringLiteral("{\"id\":7,\"name\":\"Sette\"}"));
+            QStringLiteral("{\"id\":7,\"name\":\"Sette\"}"));
         const CatalogFacet facet(QStringLiteral("Jazz"), 12);
         QCOMPARE(facet.label(), QStringLiteral("Jazz"));
         QCOMPARE(facet.count(), 12);

@@ -38,13 +38,12 @@ inline bool startServer(StreamServer& server)
     const QString dir = QStringLiteral(VELLORA_TEST_MEDIA_DIR);
     const QString video = dir + QStringLiteral("/video.ts");
     const int videoRate = int(QFileInfo(video).size() / 40);
-    return server.addFile(QStringLiteral("tone.mp3"), dir + QStringLiteral("/tone.mp3"), "audio/mpeg") &&
-           server.addFile(QStringLiteral("video.ts"), video, "video/mp2t", videoRate) && server.listen();
+    return server.addFile(QStringLiteral("tone.mp3"), dir + QStringLiteral("/tone.mp3"), "audio/mpeg")
+        && server.addFile(QStringLiteral("video.ts"), video, "video/mp2t", videoRate) && server.listen();
 }
 
 inline Station station(qint64 id, const QString& name, const QString& playUrl,
-                       std::optional<QString> videoPlayUrl = std::nullopt,
-                       std::optional<QString> videoKind = std::nullopt)
+    std::optional<QString> videoPlayUrl = std::nullopt, std::optional<QString> videoKind = std::nullopt)
 {
     Station::Fields f;
     f.id = id;

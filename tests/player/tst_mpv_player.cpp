@@ -45,8 +45,8 @@ private slots:
 
         const auto sent = m_server.lastHeaders(QStringLiteral("/live/tone.mp3"));
         QCOMPARE(sent.value("user-agent"),
-                 QByteArray("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
-                            "(KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36"));
+            QByteArray("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                       "(KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36"));
         QCOMPARE(sent.value("accept"), QByteArray("*/*"));
         QCOMPARE(sent.value("connection").toLower(), QByteArray("keep-alive"));
     }
@@ -92,16 +92,12 @@ private slots:
         QVERIFY(await(player.setVolume(55)).ok());
         QVERIFY(await(player.setVolume(250)).ok()); // clamped to 100
         QVERIFY(await(player.setProperty(QStringLiteral("network-timeout"), QStringLiteral("60"))).ok());
-        QVERIFY(
-            await(player.setProperty(QStringLiteral("load-unsafe-playlists"), QStringLiteral("yes"))).ok());
-        QVERIFY(
-            await(player.setProperty(QStringLiteral("demuxer-lavf-probescore"), QStringLiteral("1"))).ok());
-        const Status unknown =
-            await(player.setProperty(QStringLiteral("no-such-property"), QStringLiteral("1")));
+        QVERIFY(await(player.setProperty(QStringLiteral("load-unsafe-playlists"), QStringLiteral("yes"))).ok());
+        QVERIFY(await(player.setProperty(QStringLiteral("demuxer-lavf-probescore"), QStringLiteral("1"))).ok());
+        const Status unknown = await(player.setProperty(QStringLiteral("no-such-property"), QStringLiteral("1")));
         QVERIFY(!unknown.ok());
         QVERIFY(unknown.error().startsWith(QStringLiteral("no-such-property: ")));
-        const Status refused =
-            await(player.setProperty(QStringLiteral("network-timeout"), QStringLiteral("soon")));
+        const Status refused = await(player.setProperty(QStringLiteral("network-timeout"), QStringLiteral("soon")));
         QVERIFY(!refused.ok());
     }
 
@@ -149,8 +145,8 @@ private slots:
         for (const auto& e : errors)
             texts << e.at(0).toString().trimmed();
         qInfo() << "error lines:" << texts;
-        QVERIFY(std::any_of(texts.begin(), texts.end(),
-                            [](const QString& t) { return t.startsWith(QStringLiteral("tcp:")); }));
+        QVERIFY(std::any_of(
+            texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("tcp:")); }));
     }
 
     void disposedPlayerFailsEveryCall()

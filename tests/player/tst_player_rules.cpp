@@ -11,32 +11,17 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("benign");
-        const char* benign[] = {"Expected '=' and a value",
-                                "Option could not be parsed",
-                                "Error parsing option x",
-                                "Error setting demuxer-lavf-probescore",
-                                "Audio device UNDERRUN detected.",
-                                "still Buffering...",
-                                "will Reconnect at 123",
-                                "reconnecting in 1 s",
-                                "End of file",
-                                "EOF reached",
-                                "tls: EOF",
-                                "Could not open/initialize audio device",
-                                "[ao/wasapi] init failed",
-                                "WASAPI exclusive",
-                                "OpenSLES error",
-                                "AAudio stream",
-                                "AudioTrack failed",
-                                "Interrupted system call",
-                                "Audio focus lost",
-                                "Resource temporarily unavailable"};
+        const char* benign[] = {"Expected '=' and a value", "Option could not be parsed", "Error parsing option x",
+            "Error setting demuxer-lavf-probescore", "Audio device UNDERRUN detected.", "still Buffering...",
+            "will Reconnect at 123", "reconnecting in 1 s", "End of file", "EOF reached", "tls: EOF",
+            "Could not open/initialize audio device", "[ao/wasapi] init failed", "WASAPI exclusive", "OpenSLES error",
+            "AAudio stream", "AudioTrack failed", "Interrupted system call", "Audio focus lost",
+            "Resource temporarily unavailable"};
         for (const char* t : benign)
             QTest::newRow(t) << QString::fromUtf8(t) << true;
         QTest::newRow("404") << "Failed to open http://127.0.0.1/404." << false;
         QTest::newRow("format") << "Failed to recognize file format." << false;
-        QTest::newRow("tcp refused") << "tcp: Connection to tcp://127.0.0.1:1 failed: Connection refused"
-                                     << false;
+        QTest::newRow("tcp refused") << "tcp: Connection to tcp://127.0.0.1:1 failed: Connection refused" << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("audio without device") << "Audio output failed" << false;
     }
@@ -100,9 +85,8 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, marker);
         QFETCH(QString, resolved);
-        QCOMPARE(StationPlayer::resolveStreamUrl(url, marker,
-                                                 QStringLiteral("https://alt.example/live/master.m3u8")),
-                 resolved);
+        QCOMPARE(StationPlayer::resolveStreamUrl(url, marker, QStringLiteral("https://alt.example/live/master.m3u8")),
+            resolved);
     }
 
     void buildSettingDrivesTheOverride()
@@ -110,28 +94,24 @@ private slots:
         const QString marker = QString::fromUtf8(BuildConfig::streamOverrideMarker);
         if (marker.isEmpty())
             QSKIP("this build has no stream override");
-        const QString url =
-            QStringLiteral("https://cdn.example/") + marker + QStringLiteral("/master_ma.m3u8");
+        const QString url = QStringLiteral("https://cdn.example/") + marker + QStringLiteral("/master_ma.m3u8");
         QCOMPARE(StationPlayer::resolveStreamUrl(url), QString::fromUtf8(BuildConfig::streamOverrideUrl));
         QCOMPARE(StationPlayer::resolveStreamUrl(QStringLiteral("https://cdn.example/x.mp3")),
-                 QStringLiteral("https://cdn.example/x.mp3"));
+            QStringLiteral("https://cdn.example/x.mp3"));
     }
 
     void requestHeaders()
     {
         QCOMPARE(StationPlayer::requestHeaders(),
-                 (QStringList{QStringLiteral(
-                                  "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
-                                  "(KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36"),
-                              QStringLiteral("Accept: */*"), QStringLiteral("Connection: keep-alive")}));
+            (QStringList{QStringLiteral("User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                                        "(KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36"),
+                QStringLiteral("Accept: */*"), QStringLiteral("Connection: keep-alive")}));
     }
 
     void protocolWhitelist()
     {
-        QCOMPARE(
-            MpvPlayer::demuxerLavfOptions(),
-            QStringLiteral(
-                "protocol_whitelist=[file,http,https,tcp,tls,crypto,data,udp,rtp,hls,applehttp,httpproxy]"));
+        QCOMPARE(MpvPlayer::demuxerLavfOptions(),
+            QStringLiteral("protocol_whitelist=[file,http,https,tcp,tls,crypto,data,udp,rtp,hls,applehttp,httpproxy]"));
         QCOMPARE(MpvPlayer::demuxerCacheBytes, qint64(32) * 1024 * 1024);
     }
 };

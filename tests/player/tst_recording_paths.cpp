@@ -39,8 +39,7 @@ private:
             if (entry.first == name)
                 return;
         }
-        m_saved.push_back(
-            {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        m_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
     }
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
@@ -141,8 +140,7 @@ private slots:
                                << "";
         QTest::newRow("empty") << ""
                                << "";
-        QTest::newRow("upper-case accents")
-            << QStringLiteral("ÀÉÌÒÙ ÇÑ àáèéìíòóùúçñ") << "aeiou_cn_aaeeiioouucn";
+        QTest::newRow("upper-case accents") << QStringLiteral("ÀÉÌÒÙ ÇÑ àáèéìíòóùúçñ") << "aeiou_cn_aaeeiioouucn";
         QTest::newRow("underscores collapse") << "a__b _ c"
                                               << "a_b_c";
         QTest::newRow("one underscore trimmed each end") << "_Radio_"
@@ -175,9 +173,8 @@ private slots:
         QTest::newRow("padded date and time") << morning << "http://a/x.mp3"
                                               << "Radio Uno"
                                               << "05-03-2025_09-07-03_Radio_Uno.mp3";
-        QTest::newRow("evening, hls")
-            << evening << "http://a/master.m3u8" << QStringLiteral("Radio Città Più!")
-            << "31-12-2024_23-59-59_Radio_Citta_Piu.ts";
+        QTest::newRow("evening, hls") << evening << "http://a/master.m3u8" << QStringLiteral("Radio Città Più!")
+                                      << "31-12-2024_23-59-59_Radio_Citta_Piu.ts";
         QTest::newRow("empty slug drops its part") << morning << "http://a/x.ogg"
                                                    << "!!!"
                                                    << "05-03-2025_09-07-03.ogg";
@@ -199,9 +196,9 @@ private slots:
         const QString url = QStringLiteral("http://a/live.mp3");
         const QString station = QStringLiteral("Radio Uno");
         const QStringList expected{QStringLiteral("05-03-2025_09-07-03_Radio_Uno.mp3"),
-                                   QStringLiteral("05-03-2025_09-07-03_Radio_Uno_1.mp3"),
-                                   QStringLiteral("05-03-2025_09-07-03_Radio_Uno_1_2.mp3"),
-                                   QStringLiteral("05-03-2025_09-07-03_Radio_Uno_1_2_3.mp3")};
+            QStringLiteral("05-03-2025_09-07-03_Radio_Uno_1.mp3"),
+            QStringLiteral("05-03-2025_09-07-03_Radio_Uno_1_2.mp3"),
+            QStringLiteral("05-03-2025_09-07-03_Radio_Uno_1_2_3.mp3")};
         for (const QString& name : expected) {
             const Result<QString> next = RecordingPaths::nextOutputFile(folder, url, station, now);
             QVERIFY2(next.ok(), qPrintable(next.error()));

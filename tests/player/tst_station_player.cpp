@@ -125,8 +125,8 @@ private slots:
         StationPlayer& p = *m_player;
         QElapsedTimer clock;
         clock.start();
-        const Status started = await(
-            p.playStation(station(9, QStringLiteral("Muta"), m_server.url(QStringLiteral("/stall"))), false));
+        const Status started
+            = await(p.playStation(station(9, QStringLiteral("Muta"), m_server.url(QStringLiteral("/stall"))), false));
         const qint64 elapsed = clock.elapsed();
         QVERIFY(!started.ok());
         QCOMPARE(started.error(), QStringLiteral("Stream non avviato"));
@@ -174,15 +174,14 @@ private slots:
                     ++errorChanges;
             }
         });
-        const Status started = await(p.playStation(
-            station(4, QStringLiteral("Lista"), m_server.url(QStringLiteral("/playlist.m3u"))), false));
+        const Status started = await(
+            p.playStation(station(4, QStringLiteral("Lista"), m_server.url(QStringLiteral("/playlist.m3u"))), false));
         QVERIFY(!started.ok());
         qInfo() << "error lines:" << lines;
         QVERIFY(lines.size() >= 4);
-        QCOMPARE(
-            started.error(),
-            m_server.url(QStringLiteral("/status/404/entry4")).prepend(QStringLiteral("Failed to open ")) +
-                QLatin1Char('.'));
+        QCOMPARE(started.error(),
+            m_server.url(QStringLiteral("/status/404/entry4")).prepend(QStringLiteral("Failed to open "))
+                + QLatin1Char('.'));
         QCOMPARE(errorChanges, 1);
     }
 
@@ -191,8 +190,8 @@ private slots:
         StationPlayer& p = *m_player;
         p.noteAppResumed();
         // The 404 line arrives within the grace period, so only the start limit ends the attempt.
-        const Status started = await(p.playStation(
-            station(3, QStringLiteral("Rotta"), m_server.url(QStringLiteral("/status/404"))), false));
+        const Status started = await(
+            p.playStation(station(3, QStringLiteral("Rotta"), m_server.url(QStringLiteral("/status/404"))), false));
         QVERIFY(!started.ok());
         QCOMPARE(started.error(), QStringLiteral("Stream non avviato"));
     }
@@ -282,7 +281,7 @@ private slots:
         StationPlayer& p = *m_player;
         const int before = m_server.requestCount(QStringLiteral("/status/404"));
         const Station yt = station(12, QStringLiteral("Tubo"), m_server.url(QStringLiteral("/status/404")),
-                                   std::nullopt, QStringLiteral("YouTube"));
+            std::nullopt, QStringLiteral("YouTube"));
         QVERIFY(await(p.playStation(yt, true)).ok());
         QVERIFY(p.isPlaying());
         QCOMPARE(p.currentStation()->id(), 12);
@@ -314,14 +313,13 @@ private slots:
         QTemporaryDir dir;
         const Station radio = live(21, QStringLiteral("Radio Città Più!"));
         QVERIFY(await(p.playStation(radio, false)).ok());
-        const Result<QString> file = RecordingPaths::nextOutputFile(dir.filePath(QStringLiteral("Rec/Files")),
-                                                                    radio.playUrl(), radio.name());
+        const Result<QString> file
+            = RecordingPaths::nextOutputFile(dir.filePath(QStringLiteral("Rec/Files")), radio.playUrl(), radio.name());
         QVERIFY(file.ok());
-        QVERIFY2(QRegularExpression(
-                     QStringLiteral("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d_Radio_Citta_Piu\\.mp3$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d_Radio_Citta_Piu\\.mp3$"))
                      .match(QFileInfo(*file).fileName())
                      .hasMatch(),
-                 qPrintable(*file));
+            qPrintable(*file));
 
         QElapsedTimer wall;
         wall.start();
@@ -345,7 +343,7 @@ private slots:
         const qint64 duration = p.recordingDurationMs();
         const qint64 elapsed = wall.elapsed();
         QVERIFY2(qAbs((elapsed - 1500) - duration) < 400,
-                 qPrintable(QStringLiteral("duration %1, wall %2").arg(duration).arg(elapsed)));
+            qPrintable(QStringLiteral("duration %1, wall %2").arg(duration).arg(elapsed)));
 
         // Replaying the recorded station keeps the recording; another station stops it.
         QVERIFY(await(p.playStation(radio, false)).ok());
@@ -408,9 +406,9 @@ private slots:
         StationPlayer& p = *m_player;
         m_server.stallAfterBytes = 6 * m_server.bytesPerSecond;
         QTemporaryDir dir;
-        QVERIFY(await(p.playStation(station(30, QStringLiteral("Ferma"),
-                                            m_server.url(QStringLiteral("/stall-after/tone.mp3"))),
-                                    false))
+        QVERIFY(await(
+            p.playStation(
+                station(30, QStringLiteral("Ferma"), m_server.url(QStringLiteral("/stall-after/tone.mp3"))), false))
                     .ok());
         const QString file = dir.filePath(QStringLiteral("empty.mp3"));
         QVERIFY(await(p.startRecording(file)).ok());

@@ -57,15 +57,15 @@ private slots:
         if (component.isLoading())
             QTRY_VERIFY(!component.isLoading());
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        QObject* root = component.createWithInitialProperties(
-            {{QStringLiteral("player"), QVariant::fromValue(m_player.get())}});
+        QObject* root
+            = component.createWithInitialProperties({{QStringLiteral("player"), QVariant::fromValue(m_player.get())}});
         QVERIFY(root);
         m_view->setContent(QUrl(), &component, root);
         m_view->resize(480, 360);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         m_station = station(40, QStringLiteral("Tele Test"), m_server.url(QStringLiteral("/live/tone.mp3")),
-                            m_server.url(QStringLiteral("/live/video.ts")));
+            m_server.url(QStringLiteral("/live/video.ts")));
     }
 
     void cleanupTestCase()
@@ -117,8 +117,7 @@ private:
         const Pictures::Summary a = inspect(first);
         const Pictures::Summary b = inspect(second);
         const double moved = changedShare(first, second);
-        qInfo() << "non-black" << a.nonBlack << b.nonBlack << "colours" << a.colours << b.colours << "changed"
-                << moved;
+        qInfo() << "non-black" << a.nonBlack << b.nonBlack << "colours" << a.colours << b.colours << "changed" << moved;
         QVERIFY(a.nonBlack > 0.5);
         QVERIFY(b.nonBlack > 0.5);
         QVERIFY(a.colours > 20);

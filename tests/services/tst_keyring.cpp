@@ -19,7 +19,6 @@ private:
     static bool keyringAvailable() { return qEnvironmentVariableIntValue("VELLORA_TEST_KEYRING") == 1; }
 };
 
-
 void TestKeyring::roundTrip()
 {
     if (!keyringAvailable())

@@ -19,10 +19,10 @@ using namespace std::chrono_literals;
 namespace {
 
 QJsonObject stationJson(qint64 id, const QString& name, const QString& genre = {}, const QString& country = {},
-                        const QString& createdAt = {})
+    const QString& createdAt = {})
 {
     QJsonObject o{{QStringLiteral("id"), id}, {QStringLiteral("name"), name},
-                  {QStringLiteral("playUrl"), QStringLiteral("/s/%1").arg(id)}};
+        {QStringLiteral("playUrl"), QStringLiteral("/s/%1").arg(id)}};
     if (!genre.isNull())
         o.insert(QStringLiteral("genre"), genre);
     if (!country.isNull())
@@ -34,13 +34,14 @@ QJsonObject stationJson(qint64 id, const QString& name, const QString& genre = {
 
 // Built from fields, not JSON, so that texts keep the spaces the rules must not trim.
 Station station(qint64 id, const QString& name, const QString& genre = {}, const QString& country = {},
-                const QString& createdAt = {}, const QString& shortName = {})
+    const QString& createdAt = {}, const QString& shortName = {})
 {
     Station::Fields f;
     f.id = id;
     f.name = name;
     f.playUrl = QStringLiteral("/s/%1").arg(id);
-    const auto optional = [](const QString& text) { return text.isNull() ? std::nullopt : std::optional<QString>(text); };
+    const auto optional
+        = [](const QString& text) { return text.isNull() ? std::nullopt : std::optional<QString>(text); };
     f.genre = optional(genre);
     f.country = optional(country);
     f.shortName = optional(shortName);
@@ -67,7 +68,7 @@ QList<qint64> ids(const QList<Station>& stations)
 
 // The plain linear rules, written from the catalog's contract, against which the index is checked.
 QList<Station> linearFilter(const QList<Station>& stations, const QString& query, const std::optional<QString>& genre,
-                            const std::optional<QString>& country)
+    const std::optional<QString>& country)
 {
     const QString q = query.trimmed().toLower();
     const QString g = genre.value_or(QString()).trimmed();
@@ -79,7 +80,8 @@ QList<Station> linearFilter(const QList<Station>& stations, const QString& query
         if (!c.isEmpty() && s.country().value_or(QString()).toLower() != c)
             continue;
         const auto has = [&q](const std::optional<QString>& f) { return f.value_or(QString()).toLower().contains(q); };
-        if (!q.isEmpty() && !s.name().toLower().contains(q) && !has(s.shortName()) && !has(s.genre()) && !has(s.country()))
+        if (!q.isEmpty() && !s.name().toLower().contains(q) && !has(s.shortName()) && !has(s.genre())
+            && !has(s.country()))
             continue;
         out.append(s);
     }
@@ -92,7 +94,8 @@ QList<CatalogFacet> linearFacets(const QList<Station>& stations, bool genres, in
     for (const Station& s : stations) {
         QStringList values;
         if (genres) {
-            for (const QString& part : s.genre().value_or(QString()).split(QRegularExpression(QStringLiteral("[,;/|]"))))
+            for (const QString& part :
+                s.genre().value_or(QString()).split(QRegularExpression(QStringLiteral("[,;/|]"))))
                 values.append(part);
         } else {
             values.append(s.country().value_or(QString()));
@@ -195,10 +198,14 @@ void TestAppStateCatalog::stationHasGenre_data()
     QTest::addColumn<QString>("stationGenre");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("padded filter, second part") << "Blues, Jazz" << " jazz " << true;
-    QTest::newRow("every separator") << "Rock|Pop;News/Talk" << "talk" << true;
-    QTest::newRow("part must be whole") << "Jazz Funk" << "jazz" << false;
-    QTest::newRow("blank filter matches all") << "" << "  " << true;
+    QTest::newRow("padded filter, second part") << "Blues, Jazz"
+                                                << " jazz " << true;
+    QTest::newRow("every separator") << "Rock|Pop;News/Talk"
+                                     << "talk" << true;
+    QTest::newRow("part must be whole") << "Jazz Funk"
+                                        << "jazz" << false;
+    QTest::newRow("blank filter matches all") << ""
+                                              << "  " << true;
     QTest::newRow("no genre") << QString() << "jazz" << false;
 }
 
@@ -219,7 +226,8 @@ void TestAppStateCatalog::filterRules_data()
     QTest::newRow("rai in any field") << "rai" << QString() << QString() << QList<qint64>{1, 2, 3, 5};
     QTest::newRow("country is not trimmed") << QString() << QString() << "italia" << QList<qint64>{2};
     QTest::newRow("country filter is trimmed") << QString() << QString() << "  ITALIA " << QList<qint64>{2};
-    QTest::newRow("genre and text") << "radio" << "pop" << QString() << QList<qint64>{1};
+    QTest::newRow("genre and text") << "radio"
+                                    << "pop" << QString() << QList<qint64>{1};
 }
 
 void TestAppStateCatalog::filterRules()
@@ -245,12 +253,12 @@ void TestAppStateCatalog::filterRules()
 void TestAppStateCatalog::facetsCountEachStationOncePerGenre()
 {
     const QList<Station> stations{station(1, QStringLiteral("A"), QStringLiteral("Rock; Pop/rock")),
-                                  station(2, QStringLiteral("B"), QStringLiteral("rock")),
-                                  station(3, QStringLiteral("C"), QStringLiteral("Pop"), QStringLiteral(" IT "))};
+        station(2, QStringLiteral("B"), QStringLiteral("rock")),
+        station(3, QStringLiteral("C"), QStringLiteral("Pop"), QStringLiteral(" IT "))};
     CatalogIndex index(stations);
     // "rock" in the first station is skipped: "Rock" was already seen there. Spellings stay apart.
     const QList<CatalogFacet> expected{CatalogFacet(QStringLiteral("Pop"), 2), CatalogFacet(QStringLiteral("Rock"), 1),
-                                       CatalogFacet(QStringLiteral("rock"), 1)};
+        CatalogFacet(QStringLiteral("rock"), 1)};
     QCOMPARE(index.genreFacets(), expected);
     QCOMPARE(index.countryFacets(), QList<CatalogFacet>{CatalogFacet(QStringLiteral("IT"), 1)});
 }
@@ -258,10 +266,10 @@ void TestAppStateCatalog::facetsCountEachStationOncePerGenre()
 void TestAppStateCatalog::newestPutsUndatedStationsLast()
 {
     const QList<Station> stations{station(1, QStringLiteral("A")),
-                                  station(2, QStringLiteral("B"), {}, {}, QStringLiteral("2024-01-01T00:00:00Z")),
-                                  station(3, QStringLiteral("C")),
-                                  station(4, QStringLiteral("D"), {}, {}, QStringLiteral("2025-06-01T00:00:00Z")),
-                                  station(5, QStringLiteral("E"), {}, {}, QStringLiteral("2024-01-01T00:00:00Z"))};
+        station(2, QStringLiteral("B"), {}, {}, QStringLiteral("2024-01-01T00:00:00Z")),
+        station(3, QStringLiteral("C")),
+        station(4, QStringLiteral("D"), {}, {}, QStringLiteral("2025-06-01T00:00:00Z")),
+        station(5, QStringLiteral("E"), {}, {}, QStringLiteral("2024-01-01T00:00:00Z"))};
     QCOMPARE(ids(CatalogIndex(stations).newest()), (QList<qint64>{4, 5, 2, 3, 1}));
 }
 
@@ -269,21 +277,22 @@ void TestAppStateCatalog::indexMatchesTheLinearRules()
 {
     QRandomGenerator random(20261214);
     const QStringList words{QStringLiteral("Rai"), QStringLiteral("radio"), QStringLiteral("Jazz"),
-                            QStringLiteral("ROCK"), QStringLiteral("pop"), QStringLiteral("Ñandú"),
-                            QStringLiteral("Zürich"), QStringLiteral("Москва"), QStringLiteral("東京")};
+        QStringLiteral("ROCK"), QStringLiteral("pop"), QStringLiteral("Ñandú"), QStringLiteral("Zürich"),
+        QStringLiteral("Москва"), QStringLiteral("東京")};
     const QStringList separators{QStringLiteral(", "), QStringLiteral(";"), QStringLiteral(" / "), QStringLiteral("|")};
-    const QStringList countries{QStringLiteral("Italia"), QStringLiteral("Italia "), QStringLiteral("FR"),
-                                QStringLiteral("fr"), QString()};
+    const QStringList countries{
+        QStringLiteral("Italia"), QStringLiteral("Italia "), QStringLiteral("FR"), QStringLiteral("fr"), QString()};
     const auto pick = [&](const QStringList& list) { return list.at(random.bounded(int(list.size()))); };
     QList<Station> stations;
     for (int i = 1; i <= 3000; ++i) {
         QString genre = pick(words);
         for (int parts = random.bounded(3); parts > 0; --parts)
             genre += pick(separators) + pick(words);
-        const QString date = random.bounded(4) == 0 ? QString()
-                                                    : QStringLiteral("2024-%1-01T00:00:00Z").arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'));
+        const QString date = random.bounded(4) == 0
+            ? QString()
+            : QStringLiteral("2024-%1-01T00:00:00Z").arg(1 + random.bounded(12), 2, 10, QLatin1Char('0'));
         stations.append(station(i, pick(words) + QLatin1Char(' ') + pick(words), genre, pick(countries), date,
-                                random.bounded(2) ? pick(words) : QString()));
+            random.bounded(2) ? pick(words) : QString()));
     }
     stations = CatalogRules::sortedByName(stations);
     CatalogIndex index(stations);
@@ -294,7 +303,7 @@ void TestAppStateCatalog::indexMatchesTheLinearRules()
     QCOMPARE(ids(index.newest()), ids(newest));
 
     const QStringList queries{QString(), QStringLiteral("r"), QStringLiteral("ra"), QStringLiteral(" RAI "),
-                              QStringLiteral("a"), QStringLiteral("ñ"), QStringLiteral("zz"), QStringLiteral("東")};
+        QStringLiteral("a"), QStringLiteral("ñ"), QStringLiteral("zz"), QStringLiteral("東")};
     const QList<std::optional<QString>> genres{std::nullopt, QStringLiteral(" jazz"), QStringLiteral("ROCK")};
     const QList<std::optional<QString>> filters{std::nullopt, QStringLiteral("italia"), QStringLiteral("FR")};
     for (const auto& genre : genres) {

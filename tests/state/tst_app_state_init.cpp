@@ -90,16 +90,15 @@ void TestAppStateInit::storedPreferences_data()
         << Stored{{PrefKeys::volume, 0.0}} << 0.8 << none << none << QStringLiteral("it");
     QTest::newRow("negative volume starts audible")
         << Stored{{PrefKeys::volume, -0.4}} << 0.8 << none << none << QStringLiteral("it");
-    QTest::newRow("stored volume kept")
-        << Stored{{PrefKeys::volume, 0.35}} << 0.35 << none << none << QStringLiteral("it");
+    QTest::newRow("stored volume kept") << Stored{{PrefKeys::volume, 0.35}} << 0.35 << none << none
+                                        << QStringLiteral("it");
     QTest::newRow("watch ids keep positive numbers only")
         << Stored{{PrefKeys::watchStationIds, QStringList{"12", "abc", "-3"}}} << 0.8 << none << QList<qint64>{12}
         << QStringLiteral("it");
-    QTest::newRow("favourites keep their order")
-        << Stored{{PrefKeys::favorites, QStringList{"30", "7", "1200"}}} << 0.8 << QList<qint64>{30, 7, 1200}
-        << none << QStringLiteral("it");
-    QTest::newRow("locale")
-        << Stored{{PrefKeys::locale, QStringLiteral("fr")}} << 0.8 << none << none << QStringLiteral("fr");
+    QTest::newRow("favourites keep their order") << Stored{{PrefKeys::favorites, QStringList{"30", "7", "1200"}}} << 0.8
+                                                 << QList<qint64>{30, 7, 1200} << none << QStringLiteral("it");
+    QTest::newRow("locale") << Stored{{PrefKeys::locale, QStringLiteral("fr")}} << 0.8 << none << none
+                            << QStringLiteral("fr");
 }
 
 void TestAppStateInit::storedPreferences()
@@ -126,8 +125,9 @@ void TestAppStateInit::storedPreferences()
 void TestAppStateInit::obsoleteKeysAreRemovedAndNeverUsed()
 {
     TestProfile profile;
-    store(profile.prefsPath(), {{PrefKeys::obsoleteApiBase, QStringLiteral("https://evil.example")},
-                                {PrefKeys::obsoleteApiKey, QStringLiteral("stolen")}});
+    store(profile.prefsPath(),
+        {{PrefKeys::obsoleteApiBase, QStringLiteral("https://evil.example")},
+            {PrefKeys::obsoleteApiKey, QStringLiteral("stolen")}});
     MemoryCredentialStore credentials;
     Start start(profile.prefsPath(), &credentials);
     QVERIFY(!start.prefs.contains(PrefKeys::obsoleteApiBase));
@@ -184,9 +184,9 @@ void TestAppStateInit::presenceSidIsGeneratedOnce()
 void TestAppStateInit::legacyTokenMovesToTheCredentialStore()
 {
     TestProfile profile;
-    store(profile.prefsPath(), {{PrefKeys::listenerToken, QStringLiteral("legacy")},
-                                {PrefKeys::listenerId, qint64(77)},
-                                {PrefKeys::listenerName, QStringLiteral("Ada")}});
+    store(profile.prefsPath(),
+        {{PrefKeys::listenerToken, QStringLiteral("legacy")}, {PrefKeys::listenerId, qint64(77)},
+            {PrefKeys::listenerName, QStringLiteral("Ada")}});
     MemoryCredentialStore credentials;
     credentials.entries.insert(CredentialKeys::listenerToken, QStringLiteral("older"));
     Start start(profile.prefsPath(), &credentials);
@@ -209,9 +209,7 @@ void TestAppStateInit::progressStepsInOrder()
     AppState::Progress progress = [&steps](double fraction, const QString& label) { steps.append({fraction, label}); };
     QCoro::waitFor(state.init(std::move(progress)));
     const QList<QPair<double, QString>> expected{{0.08, QStringLiteral("Impostazioni…")},
-                                                 {0.28, QStringLiteral("Avvio…")},
-                                                 {0.48, QStringLiteral("Catalogo…")},
-                                                 {0.72, QStringLiteral("Pronto")}};
+        {0.28, QStringLiteral("Avvio…")}, {0.48, QStringLiteral("Catalogo…")}, {0.72, QStringLiteral("Pronto")}};
     QCOMPARE(steps, expected);
     QVERIFY(changed.count() >= 1);
     state.dispose();

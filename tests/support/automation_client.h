@@ -14,7 +14,10 @@ public:
     // Starts the program and connects; false when it did not answer within the time limit.
     bool start(const QStringList& args = {});
     QJsonObject send(const QJsonObject& command, int timeoutMs = 10000);
-    QJsonObject state() { return send({{QStringLiteral("cmd"), QStringLiteral("state")}}).value(QStringLiteral("result")).toObject(); }
+    QJsonObject state()
+    {
+        return send({{QStringLiteral("cmd"), QStringLiteral("state")}}).value(QStringLiteral("result")).toObject();
+    }
     // Polls the state until `predicate` holds.
     bool waitForState(const std::function<bool(const QJsonObject&)>& predicate, int timeoutMs = 20000);
     // Asks the program to quit and answers its exit code, or -1 when it did not end in time.

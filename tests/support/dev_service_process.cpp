@@ -5,8 +5,8 @@
 DevServiceProcess::DevServiceProcess(QStringList extraArgs)
 {
     m_process.setProgram(QStringLiteral(VELLORA_DEVSERVICE_BIN));
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()}
-                           + extraArgs);
+    m_process.setArguments(
+        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()} + extraArgs);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
 }

@@ -54,8 +54,7 @@ QString StreamServer::url(const QString& path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
-bool StreamServer::addFile(const QString& name, const QString& path, const QByteArray& contentType,
-                           int bytesPerSecond)
+bool StreamServer::addFile(const QString& name, const QString& path, const QByteArray& contentType, int bytesPerSecond)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -141,8 +140,7 @@ void StreamServer::answer(Connection* c, const QString& path)
             s->disconnectFromHost();
             return;
         }
-        QByteArray head =
-            "HTTP/1.0 200 OK\r\nContent-Type: " + f->contentType + "\r\nicy-name: " + icyName + "\r\n";
+        QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: " + f->contentType + "\r\nicy-name: " + icyName + "\r\n";
         // Only audio streams carry ICY titles; a video container would be corrupted by them.
         c->icy = c->icy && f->contentType.startsWith("audio/");
         if (c->icy)
@@ -160,8 +158,8 @@ void StreamServer::answer(Connection* c, const QString& path)
         if (!f) {
             s->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
         } else {
-            s->write("HTTP/1.0 200 OK\r\nContent-Type: " + f->contentType +
-                     "\r\nContent-Length: " + QByteArray::number(f->data.size()) + "\r\n\r\n");
+            s->write("HTTP/1.0 200 OK\r\nContent-Type: " + f->contentType
+                + "\r\nContent-Length: " + QByteArray::number(f->data.size()) + "\r\n\r\n");
             s->write(f->data);
         }
         s->disconnectFromHost();
@@ -195,17 +193,16 @@ void StreamServer::answer(Connection* c, const QString& path)
         QByteArray body = "#EXTM3U\n";
         for (int i = 1; i <= playlistEntries; ++i)
             body += url(QStringLiteral("/status/404/entry%1").arg(i)).toUtf8() + "\n";
-        s->write("HTTP/1.0 200 OK\r\nContent-Type: audio/x-mpegurl\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        s->write("HTTP/1.0 200 OK\r\nContent-Type: audio/x-mpegurl\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         s->disconnectFromHost();
         return;
     }
     if (path.startsWith(QLatin1String("/status/"))) {
         const int code = path.mid(8).section(QLatin1Char('/'), 0, 0).toInt();
         const QByteArray body = "status " + QByteArray::number(code) + "\n";
-        s->write("HTTP/1.0 " + QByteArray::number(code) +
-                 " Test\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\n\r\n" + body);
+        s->write("HTTP/1.0 " + QByteArray::number(code) + " Test\r\nContent-Type: text/plain\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         s->disconnectFromHost();
         return;
     }
@@ -222,8 +219,7 @@ void StreamServer::pump(Connection* c)
     if (!f || f->data.isEmpty() || c->socket->state() != QAbstractSocket::ConnectedState)
         return;
     const qint64 rate = f->bytesPerSecond > 0 ? f->bytesPerSecond : bytesPerSecond;
-    const qint64 allowed =
-        (f->bytesPerSecond > 0 ? 2 * rate : burstBytes) + c->clock.elapsed() * rate / 1000 - c->sent;
+    const qint64 allowed = (f->bytesPerSecond > 0 ? 2 * rate : burstBytes) + c->clock.elapsed() * rate / 1000 - c->sent;
     qint64 budget = allowed;
     // A reader that stopped reading (a paused player with a full cache) is not flooded.
     while (budget > 0 && c->socket->bytesToWrite() < 256 * 1024) {

@@ -34,8 +34,7 @@ public:
 
     // Makes `path` available under <name> for /live, /file and /stall-after. /live sends it at
     // `bytesPerSecond` (after two seconds' worth at once) when given, else at the server's rate.
-    bool addFile(const QString& name, const QString& path, const QByteArray& contentType,
-                 int bytesPerSecond = 0);
+    bool addFile(const QString& name, const QString& path, const QByteArray& contentType, int bytesPerSecond = 0);
 
     int bytesPerSecond = 24000;
     int burstBytes = 24000;

@@ -287,8 +287,7 @@ void TestHttpServer::answer(QPointer<QTcpSocket> socket, const RecordedRequest& 
 
 void TestHttpServer::writeHead(QTcpSocket* socket, const ScriptedResponse& response)
 {
-    QByteArray head
-        = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonFor(response.status) + "\r\n";
     bool hasLength = false;
     for (const auto& [name, value] : response.headers) {
         head += name + ": " + value + "\r\n";
@@ -302,8 +301,8 @@ void TestHttpServer::writeHead(QTcpSocket* socket, const ScriptedResponse& respo
     socket->flush();
 }
 
-void TestHttpServer::writeSlowBody(QPointer<QTcpSocket> socket, QByteArray rest, qsizetype chunk,
-                                   std::chrono::milliseconds delay)
+void TestHttpServer::writeSlowBody(
+    QPointer<QTcpSocket> socket, QByteArray rest, qsizetype chunk, std::chrono::milliseconds delay)
 {
     QTimer::singleShot(delay, this, [this, socket, rest, chunk, delay] {
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)

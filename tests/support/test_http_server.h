@@ -45,8 +45,8 @@ struct ScriptedResponse {
     bool reset = false;
 
     static ScriptedResponse json(int status, const QByteArray& body);
-    static ScriptedResponse text(int status, const QByteArray& body,
-                                 const QByteArray& contentType = "text/plain; charset=utf-8");
+    static ScriptedResponse text(
+        int status, const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8");
     static ScriptedResponse resetConnection();
 };
 
@@ -84,8 +84,7 @@ private:
     void onReadable(QTcpSocket* socket);
     void answer(QPointer<QTcpSocket> socket, const RecordedRequest& request);
     void writeHead(QTcpSocket* socket, const ScriptedResponse& response);
-    void writeSlowBody(QPointer<QTcpSocket> socket, QByteArray rest, qsizetype chunk,
-                       std::chrono::milliseconds delay);
+    void writeSlowBody(QPointer<QTcpSocket> socket, QByteArray rest, qsizetype chunk, std::chrono::milliseconds delay);
     ScriptedResponse responseFor(const RecordedRequest& request);
 
     Mode m_mode;

@@ -81,8 +81,8 @@ void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
 {
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.answer(QStringLiteral("/api/stations/popular"), items({f.catalog().at(2), f.catalog().at(0)}));
-    f.answer(QStringLiteral("/api/stations/3/now-playing"),
-        R"({"program":"Rock Block","host":"Ada","track":"rock block"})");
+    f.answer(
+        QStringLiteral("/api/stations/3/now-playing"), R"({"program":"Rock Block","host":"Ada","track":"rock block"})");
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
 

@@ -114,16 +114,16 @@ void TestHomeRules::updateBanner_data()
                                 << "Aggiornamento pronto: riavvia Vellora" << relaunch;
     QTest::newRow("applying") << false << false << UpdatePhase::Applying << 1.0 << true << Opt() << true
                               << "Applico l’aggiornamento…" << none;
-    QTest::newRow("download at 0.456") << false << false << UpdatePhase::Downloading << 0.456 << true << Opt()
-                                       << true << "Download aggiornamento… 46%" << none;
-    QTest::newRow("download at 0.005 rounds up") << false << false << UpdatePhase::Downloading << 0.005 << true
-                                                 << Opt() << true << "Download aggiornamento… 1%" << none;
+    QTest::newRow("download at 0.456") << false << false << UpdatePhase::Downloading << 0.456 << true << Opt() << true
+                                       << "Download aggiornamento… 46%" << none;
+    QTest::newRow("download at 0.005 rounds up") << false << false << UpdatePhase::Downloading << 0.005 << true << Opt()
+                                                 << true << "Download aggiornamento… 1%" << none;
     QTest::newRow("version over an older status") << false << false << UpdatePhase::Available << 0.0 << true
                                                   << text("Controllo non riuscito") << true << offered << apply;
     QTest::newRow("status alone") << false << false << UpdatePhase::Error << 0.0 << false
                                   << text("Controllo non riuscito") << true << "Controllo non riuscito" << none;
-    QTest::newRow("store installs never show it") << true << true << UpdatePhase::Idle << 0.0 << true << Opt()
-                                                  << false << "Aggiornamento pronto: riavvia Vellora" << relaunch;
+    QTest::newRow("store installs never show it") << true << true << UpdatePhase::Idle << 0.0 << true << Opt() << false
+                                                  << "Aggiornamento pronto: riavvia Vellora" << relaunch;
 }
 
 void TestHomeRules::updateBanner()
@@ -160,11 +160,16 @@ void TestHomeRules::onAirLine_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("programme line") << text("Jazz Club · Ada") << text("Jazz Club") << text("Ada") << "Jazz"
                                     << "Jazz Club · Ada";
-    QTest::newRow("title and host") << none() << text("Jazz Club") << text("Ada") << "Jazz" << "Jazz Club · Ada";
-    QTest::newRow("title") << none() << text("Jazz Club") << none() << "Jazz" << "Jazz Club";
-    QTest::newRow("host") << none() << none() << text("Ada") << "Jazz" << "Ada";
-    QTest::newRow("genre, trimmed") << none() << none() << none() << " Jazz " << "Jazz";
-    QTest::newRow("nothing known") << none() << none() << none() << "  " << "In diretta";
+    QTest::newRow("title and host") << none() << text("Jazz Club") << text("Ada") << "Jazz"
+                                    << "Jazz Club · Ada";
+    QTest::newRow("title") << none() << text("Jazz Club") << none() << "Jazz"
+                           << "Jazz Club";
+    QTest::newRow("host") << none() << none() << text("Ada") << "Jazz"
+                          << "Ada";
+    QTest::newRow("genre, trimmed") << none() << none() << none() << " Jazz "
+                                    << "Jazz";
+    QTest::newRow("nothing known") << none() << none() << none() << "  "
+                                   << "In diretta";
 }
 
 void TestHomeRules::onAirLine()
@@ -186,12 +191,12 @@ void TestHomeRules::secondLine_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("a track") << text("Miles Davis · So What") << "Jazz Club" << text("Jazz Club") << text("Ada")
                              << "Miles Davis · So What";
-    QTest::newRow("track is the title, with a host") << text("JAZZ CLUB") << "Jazz Club · Ada" << text("Jazz Club")
-                                                     << text("Ada") << "con Ada";
-    QTest::newRow("track is the title, no host") << text("jazz club") << "Jazz Club" << text("Jazz Club") << none()
-                                                 << "In diretta";
-    QTest::newRow("track is the on-air line") << text("ROCK NATION") << "Rock Nation" << none() << none()
-                                              << "In diretta";
+    QTest::newRow("track is the title, with a host")
+        << text("JAZZ CLUB") << "Jazz Club · Ada" << text("Jazz Club") << text("Ada") << "con Ada";
+    QTest::newRow("track is the title, no host")
+        << text("jazz club") << "Jazz Club" << text("Jazz Club") << none() << "In diretta";
+    QTest::newRow("track is the on-air line")
+        << text("ROCK NATION") << "Rock Nation" << none() << none() << "In diretta";
     QTest::newRow("no track") << none() << "Jazz Club" << text("Jazz Club") << text("Ada") << "In diretta";
 }
 
@@ -202,8 +207,8 @@ void TestHomeRules::secondLine()
     QFETCH(Opt, title);
     QFETCH(Opt, host);
     QFETCH(QString, line);
-    QCOMPARE(NowPlayingRules::secondLine(
-                 track, onAir, title, host, QStringLiteral("con"), QStringLiteral("In diretta")),
+    QCOMPARE(
+        NowPlayingRules::secondLine(track, onAir, title, host, QStringLiteral("con"), QStringLiteral("In diretta")),
         line);
 }
 

@@ -26,7 +26,8 @@ QByteArray twentyProgrammes()
 {
     QJsonArray programs;
     for (int i = 0; i < 20; ++i) {
-        QJsonObject program{{QStringLiteral("title"), QStringLiteral("Show %1").arg(i)}, {QStringLiteral("weekday"), 1 + i / 10},
+        QJsonObject program{{QStringLiteral("title"), QStringLiteral("Show %1").arg(i)},
+            {QStringLiteral("weekday"), 1 + i / 10},
             {QStringLiteral("startTime"), QStringLiteral("%1:00").arg(4 + i % 10, 2, 10, QLatin1Char('0'))}};
         program.insert(QStringLiteral("host"), i % 4 == 0 ? QString() : QStringLiteral("Host %1").arg(i));
         programs.append(program);

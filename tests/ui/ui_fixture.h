@@ -4,8 +4,8 @@
 #include "services/player/station_player.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
-#include "support/test_http_server.h"
 #include "support/stream_server.h"
+#include "support/test_http_server.h"
 #include "support/test_profile.h"
 
 #include <QJsonArray>

@@ -45,8 +45,7 @@ private slots:
                                                << "Lithuania";
         QTest::newRow("case kept") << "costa RICA"
                                    << "costa RICA";
-        QTest::newRow("local name not an alias")
-            << QString::fromUtf8("Россия") << QString::fromUtf8("Россия");
+        QTest::newRow("local name not an alias") << QString::fromUtf8("Россия") << QString::fromUtf8("Россия");
         QTest::newRow("spaces only") << "   "
                                      << "<absent>";
         QTest::newRow("empty") << ""
@@ -106,14 +105,14 @@ private slots:
     void preferred()
     {
         QCOMPARE(CountryNames::preferredIso(u"it"),
-                 QStringList({QStringLiteral("IT"), QStringLiteral("SM"), QStringLiteral("VA")}));
+            QStringList({QStringLiteral("IT"), QStringLiteral("SM"), QStringLiteral("VA")}));
         QCOMPARE(CountryNames::preferredIso(u"pt-BR"), CountryNames::preferredIso(u"it"));
         QCOMPARE(CountryNames::preferredIso(u"fr-CA").size(), 6);
         QCOMPARE(CountryNames::preferredIso(u"en").size(), 7);
         QCOMPARE(CountryNames::preferredIso(u"es").size(), 9);
         QCOMPARE(CountryNames::preferredCountries(u"it"),
-                 QSet<QString>({QStringLiteral("italia"), QStringLiteral("san marino"),
-                                QString::fromUtf8("città del vaticano")}));
+            QSet<QString>(
+                {QStringLiteral("italia"), QStringLiteral("san marino"), QString::fromUtf8("città del vaticano")}));
         const QSet<QString> fr = CountryNames::preferredCountries(u"FR-be");
         QVERIFY(fr.contains(QStringLiteral("france")));
         QVERIFY(fr.contains(QString::fromUtf8("belgië")));

@@ -61,16 +61,14 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QList<qint64>>("candidateIds"); // sorted; the pick is the one at pickIndex
 
-        const QList<Station> mixed = {
-            station(50, "Italia"),         station(10, "France", 9),          station(30, "SM"),
+        const QList<Station> mixed = {station(50, "Italia"), station(10, "France", 9), station(30, "SM"),
             station(20, "Deutschland", 4), station(40, "Città del Vaticano"), station(60, nullptr, 100)};
         QTest::newRow("preferred, none played: all of them") << mixed << "it" << QList<qint64>{30, 40, 50};
         QTest::newRow("French prefers France") << mixed << "fr-CA" << QList<qint64>{10};
-        QTest::newRow("no preferred country: played ones of all")
-            << mixed << "es" << QList<qint64>{10, 20, 60};
+        QTest::newRow("no preferred country: played ones of all") << mixed << "es" << QList<qint64>{10, 20, 60};
 
-        const QList<Station> played = {station(5, "it", 0), station(3, "Italia", 2), station(9, "ITALY", 1),
-                                       station(7, "France", 50)};
+        const QList<Station> played
+            = {station(5, "it", 0), station(3, "Italia", 2), station(9, "ITALY", 1), station(7, "France", 50)};
         QTest::newRow("played preferred ones") << played << "it-IT" << QList<qint64>{3, 9};
 
         const QList<Station> unplayed = {station(8, "Narnia"), station(2, nullptr), station(4, "Mordor")};

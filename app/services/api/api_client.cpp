@@ -84,8 +84,7 @@ ApiResult<ApiResponse> readReply(QNetworkReply& reply, ApiClient::Duration nomin
     if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error)))
         return ApiError::transport({classify(error), reply.errorString(), nominalLimit});
     if (!status.isValid())
-        return ApiError::transport(
-            {TransportFailureKind::HttpClient, QStringLiteral("no HTTP status"), nominalLimit});
+        return ApiError::transport({TransportFailureKind::HttpClient, QStringLiteral("no HTTP status"), nominalLimit});
     ApiResponse response;
     response.status = status.toInt();
     response.body = reply.readAll();
@@ -115,8 +114,7 @@ ApiClient::ApiClient(QString baseUrl, QString apiKey, QObject* parent)
 
 ApiClient::Duration ApiClient::effectiveTimeLimit(Duration nominal) const
 {
-    const auto scaled
-        = Duration(static_cast<qint64>(static_cast<double>(nominal.count()) * m_timeLimitScale));
+    const auto scaled = Duration(static_cast<qint64>(static_cast<double>(nominal.count()) * m_timeLimitScale));
     return std::max(scaled, Duration(1));
 }
 
@@ -130,7 +128,7 @@ QUrl ApiClient::uri(const QString& path, const std::optional<QueryList>& query) 
         QStringList parts;
         for (const auto& [name, value] : *query) {
             parts.append(QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char('=')
-                         + QString::fromLatin1(QUrl::toPercentEncoding(value)));
+                + QString::fromLatin1(QUrl::toPercentEncoding(value)));
         }
         url.setQuery(parts.join(QLatin1Char('&')), QUrl::StrictMode);
     }
@@ -151,8 +149,7 @@ HeaderList ApiClient::headers(const HeaderList& extra) const
         result.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token});
     }
     for (const auto& [name, value] : extra) {
-        auto it = std::find_if(result.begin(), result.end(),
-                               [&](const auto& e) { return sameName(e.first, name); });
+        auto it = std::find_if(result.begin(), result.end(), [&](const auto& e) { return sameName(e.first, name); });
         if (it != result.end())
             it->second = value;
         else
@@ -161,9 +158,8 @@ HeaderList ApiClient::headers(const HeaderList& extra) const
     return result;
 }
 
-QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(QByteArray method, QUrl url,
-                                                    std::optional<QByteArray> body, HeaderList extra,
-                                                    Duration timeLimit)
+QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(
+    QByteArray method, QUrl url, std::optional<QByteArray> body, HeaderList extra, Duration timeLimit)
 {
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers(extra))
@@ -201,40 +197,39 @@ QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(QByteArray method, QUrl url,
     if (!finished) {
         // The late answer is not wanted: stop the transfer rather than let it run on.
         reply->abort();
-        co_return ApiError::transport({TransportFailureKind::Timeout,
-                                       QStringLiteral("no answer within %1 ms").arg(limit.count()),
-                                       timeLimit});
+        co_return ApiError::transport(
+            {TransportFailureKind::Timeout, QStringLiteral("no answer within %1 ms").arg(limit.count()), timeLimit});
     }
     co_return readReply(*reply, timeLimit);
 }
 
-QCoro::Task<ApiResult<ApiResponse>> ApiClient::get(QString path, std::optional<QueryList> query,
-                                                   Duration timeLimit, HeaderList extra)
+QCoro::Task<ApiResult<ApiResponse>> ApiClient::get(
+    QString path, std::optional<QueryList> query, Duration timeLimit, HeaderList extra)
 {
     return send(QByteArrayLiteral("GET"), uri(path, query), std::nullopt, std::move(extra), timeLimit);
 }
 
-QCoro::Task<ApiResult<ApiResponse>> ApiClient::post(QString path, std::optional<QByteArray> body,
-                                                    Duration timeLimit, HeaderList extra)
+QCoro::Task<ApiResult<ApiResponse>> ApiClient::post(
+    QString path, std::optional<QByteArray> body, Duration timeLimit, HeaderList extra)
 {
     return send(QByteArrayLiteral("POST"), uri(path), std::move(body), std::move(extra), timeLimit);
 }
 
-QCoro::Task<ApiResult<ApiResponse>> ApiClient::put(QString path, std::optional<QByteArray> body,
-                                                   Duration timeLimit, HeaderList extra)
+QCoro::Task<ApiResult<ApiResponse>> ApiClient::put(
+    QString path, std::optional<QByteArray> body, Duration timeLimit, HeaderList extra)
 {
     return send(QByteArrayLiteral("PUT"), uri(path), std::move(body), std::move(extra), timeLimit);
 }
 
-QCoro::Task<ApiResult<ApiResponse>> ApiClient::sendJson(QByteArray method, QString path, QJsonObject body,
-                                                        Duration timeLimit)
+QCoro::Task<ApiResult<ApiResponse>> ApiClient::sendJson(
+    QByteArray method, QString path, QJsonObject body, Duration timeLimit)
 {
     return send(std::move(method), uri(path), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}, timeLimit);
+        {{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}, timeLimit);
 }
 
-QCoro::Task<ApiResult<QJsonObject>>
-ApiClient::sendListener(QByteArray method, QString path, std::optional<QJsonObject> body, Duration timeLimit)
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::sendListener(
+    QByteArray method, QString path, std::optional<QJsonObject> body, Duration timeLimit)
 {
     HeaderList extra;
     std::optional<QByteArray> payload;
@@ -258,16 +253,14 @@ ListenerApiException ApiClient::classifyListenerFailure(const ApiError& error, D
         switch (transport->kind) {
         case TransportFailureKind::Timeout: {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
-            return {QStringLiteral("VL-A01"), 0, ListenerFailureKind::Timeout,
-                    QStringLiteral("timeout %1s").arg(seconds)};
+            return {
+                QStringLiteral("VL-A01"), 0, ListenerFailureKind::Timeout, QStringLiteral("timeout %1s").arg(seconds)};
         }
         case TransportFailureKind::Socket:
         case TransportFailureKind::HttpClient:
-            return {QStringLiteral("VL-A02"), 0, ListenerFailureKind::Unreachable,
-                    shortDetail(transport->message)};
+            return {QStringLiteral("VL-A02"), 0, ListenerFailureKind::Unreachable, shortDetail(transport->message)};
         case TransportFailureKind::TlsHandshake:
-            return {QStringLiteral("VL-A03"), 0, ListenerFailureKind::Unreachable,
-                    shortDetail(transport->message)};
+            return {QStringLiteral("VL-A03"), 0, ListenerFailureKind::Unreachable, shortDetail(transport->message)};
         case TransportFailureKind::Other:
             break;
         }
@@ -305,8 +298,7 @@ ApiResult<QJsonObject> ApiClient::decodeListener(const ApiResponse& response)
     if (detail->isEmpty())
         detail.reset();
     if (maintenance)
-        return ApiError::listener(
-            {QStringLiteral("VL-A06"), status, ListenerFailureKind::Server, detail, confirm});
+        return ApiError::listener({QStringLiteral("VL-A06"), status, ListenerFailureKind::Server, detail, confirm});
     return ApiError::listener({QStringLiteral("VL-A05"), status, ListenerFailureKind::Http, detail, confirm});
 }
 
@@ -343,8 +335,7 @@ QString ApiClient::messageFor503(const QString& body)
 
 QString ApiClient::shortDetail(const QString& text, int max)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QString result = text.trimmed();
     result.replace(whiteSpace, QStringLiteral(" "));
     if (result.size() > max)

@@ -68,27 +68,26 @@ public:
     // One request with the headers of `headers(extra)` and the time limit `timeLimit`. When the
     // limit passes, the transfer is aborted and the result is a timeout failure. Any HTTP status is a
     // response; only a missing answer is a failure.
-    QCoro::Task<ApiResult<ApiResponse>> send(QByteArray method, QUrl url, std::optional<QByteArray> body,
-                                             HeaderList extra, Duration timeLimit);
-    QCoro::Task<ApiResult<ApiResponse>> get(QString path, std::optional<QueryList> query, Duration timeLimit,
-                                            HeaderList extra = {});
-    QCoro::Task<ApiResult<ApiResponse>> post(QString path, std::optional<QByteArray> body, Duration timeLimit,
-                                             HeaderList extra = {});
-    QCoro::Task<ApiResult<ApiResponse>> put(QString path, std::optional<QByteArray> body, Duration timeLimit,
-                                            HeaderList extra = {});
+    QCoro::Task<ApiResult<ApiResponse>> send(
+        QByteArray method, QUrl url, std::optional<QByteArray> body, HeaderList extra, Duration timeLimit);
+    QCoro::Task<ApiResult<ApiResponse>> get(
+        QString path, std::optional<QueryList> query, Duration timeLimit, HeaderList extra = {});
+    QCoro::Task<ApiResult<ApiResponse>> post(
+        QString path, std::optional<QByteArray> body, Duration timeLimit, HeaderList extra = {});
+    QCoro::Task<ApiResult<ApiResponse>> put(
+        QString path, std::optional<QByteArray> body, Duration timeLimit, HeaderList extra = {});
     // POST or PUT with a JSON body and "Content-Type": "application/json".
-    QCoro::Task<ApiResult<ApiResponse>> sendJson(QByteArray method, QString path, QJsonObject body,
-                                                 Duration timeLimit);
+    QCoro::Task<ApiResult<ApiResponse>> sendJson(QByteArray method, QString path, QJsonObject body, Duration timeLimit);
 
     // A listener request: sends it and decodes the answer with `decodeListener`.
-    QCoro::Task<ApiResult<QJsonObject>> sendListener(QByteArray method, QString path,
-                                                     std::optional<QJsonObject> body, Duration timeLimit);
+    QCoro::Task<ApiResult<QJsonObject>> sendListener(
+        QByteArray method, QString path, std::optional<QJsonObject> body, Duration timeLimit);
 
     // Runs a listener request and turns its transport failures into `ListenerApiException`s; after a
     // timeout it runs once more at once when `retryOnTimeout` is set (registration only).
     template <typename T>
-    static QCoro::Task<ApiResult<T>> withListenerTransport(ListenerAction<T> action, Duration timeout,
-                                                           bool retryOnTimeout = false)
+    static QCoro::Task<ApiResult<T>> withListenerTransport(
+        ListenerAction<T> action, Duration timeout, bool retryOnTimeout = false)
     {
         ApiResult<T> first = co_await action(timeout);
         if (first.ok())

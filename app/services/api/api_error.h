@@ -10,9 +10,9 @@
 
 // Why a request failed before the service answered.
 enum class TransportFailureKind {
-    Timeout,      // the request's time limit passed
-    Socket,       // no connection: refused, reset, name not resolved
-    HttpClient,   // the HTTP client itself gave up (protocol error, redirects)
+    Timeout, // the request's time limit passed
+    Socket, // no connection: refused, reset, name not resolved
+    HttpClient, // the HTTP client itself gave up (protocol error, redirects)
     TlsHandshake, // the TLS handshake failed (untrusted certificate, ...)
     Other,
 };
@@ -35,7 +35,7 @@ class ListenerApiException {
 public:
     ListenerApiException() = default;
     ListenerApiException(QString code, qint64 httpStatus, ListenerFailureKind kind,
-                         std::optional<QString> detail = std::nullopt, bool requiresEmailConfirmation = false)
+        std::optional<QString> detail = std::nullopt, bool requiresEmailConfirmation = false)
         : code(std::move(code))
         , httpStatus(httpStatus)
         , kind(kind)
@@ -72,10 +72,7 @@ public:
 
     const TransportFailure* transportFailure() const { return std::get_if<TransportFailure>(&m_value); }
     const CatalogFailure* catalogFailure() const { return std::get_if<CatalogFailure>(&m_value); }
-    const ListenerApiException* listenerFailure() const
-    {
-        return std::get_if<ListenerApiException>(&m_value);
-    }
+    const ListenerApiException* listenerFailure() const { return std::get_if<ListenerApiException>(&m_value); }
     const DecodeFailure* decodeFailure() const { return std::get_if<DecodeFailure>(&m_value); }
 
     bool isTimeout() const;
@@ -120,4 +117,4 @@ private:
 };
 
 // For calls whose only outcome is success or failure.
-struct ApiDone {};
+struct ApiDone { };

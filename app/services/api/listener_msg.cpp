@@ -58,8 +58,7 @@ QString normalize(const std::optional<QString>& message)
     return text;
 }
 
-QString fromServerMessage(const std::optional<QString>& message, bool maintenance,
-                          bool requiresEmailConfirmation)
+QString fromServerMessage(const std::optional<QString>& message, bool maintenance, bool requiresEmailConfirmation)
 {
     if (maintenance)
         return QStringLiteral("VL-A06");

@@ -82,7 +82,7 @@ public:
             channel.m_waiter = continuation;
             return true;
         }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     NextBatch nextBatch() { return NextBatch{*this}; }
 
@@ -97,8 +97,7 @@ private:
 constexpr qsizetype decodeBatchSize = 1024;
 
 // The worker's part of loadCached: decodes the stored stations, then the popular list, batch by batch.
-void decodeCache(BatchChannel& channel, const QString& stationsText,
-                 const std::optional<QString>& popularText)
+void decodeCache(BatchChannel& channel, const QString& stationsText, const std::optional<QString>& popularText)
 {
     const auto send = [&channel](DecodedBatch::List list, QList<JsonMap>&& maps, bool last) {
         DecodedBatch batch;
@@ -113,9 +112,8 @@ void decodeCache(BatchChannel& channel, const QString& stationsText,
         batch.error = error;
         channel.push(std::move(batch));
     };
-    const Status stations = parseJsonMapArray(stationsText, decodeBatchSize, [&send](QList<JsonMap>&& maps) {
-        return send(DecodedBatch::List::Stations, std::move(maps), false);
-    });
+    const Status stations = parseJsonMapArray(stationsText, decodeBatchSize,
+        [&send](QList<JsonMap>&& maps) { return send(DecodedBatch::List::Stations, std::move(maps), false); });
     if (!stations) {
         fail(stations.error());
         return;
@@ -140,10 +138,10 @@ struct YieldToEventLoop {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> continuation) const
     {
-        QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(),
-                           [continuation] { continuation.resume(); });
+        QTimer::singleShot(
+            1, Qt::PreciseTimer, QCoreApplication::instance(), [continuation] { continuation.resume(); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 // How long the UI thread has worked since it last let the event loop run. One operation shares one,
@@ -161,8 +159,7 @@ private:
 // Builds the stations from decoded maps on the calling thread, yielding whenever the slice is spent.
 // seedIds gives entries without an id the stable id of their name. The slice belongs to the caller,
 // which awaits this task and so outlives it.
-QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds,
-                                                  UiSlice* slice)
+QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds, UiSlice* slice)
 {
     QList<Station> stations;
     stations.reserve(maps.size());
@@ -176,14 +173,13 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
         if (seedIds && map->value(QLatin1StringView("id")).isAbsent()) {
             withId = *map;
             const JsonValue& name = map->value(QLatin1StringView("name"));
-            withId.insert(QStringLiteral("id"),
-                          CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
+            withId.insert(
+                QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
             map = &withId;
         }
         Result<Station> station = Station::fromJson(*map, maskOriginals);
         if (!station)
-            co_return Result<QList<Station>>::failure(
-                QStringLiteral("element %1: %2").arg(i).arg(station.error()));
+            co_return Result<QList<Station>>::failure(QStringLiteral("element %1: %2").arg(i).arg(station.error()));
         stations.append(std::move(station).value());
     }
     co_return stations;
@@ -261,9 +257,8 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
 
     // The worker decodes while this thread builds the batches it has already handed over.
     auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());
-    QFuture<void> decoding = QtConcurrent::run([channel, stations = *stationsText, popular = popularText] {
-        decodeCache(*channel, stations, popular);
-    });
+    QFuture<void> decoding = QtConcurrent::run(
+        [channel, stations = *stationsText, popular = popularText] { decodeCache(*channel, stations, popular); });
     Q_UNUSED(decoding);
     const auto stop = [&channel](const QString& why) -> std::optional<LocalCatalog> {
         channel->abandon();
@@ -319,8 +314,8 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     co_return catalog;
 }
 
-QCoro::Task<Status> CatalogStore::save(QList<Station> stations, QList<Station> popular, QString revision,
-                                       Timestamp syncedAt)
+QCoro::Task<Status> CatalogStore::save(
+    QList<Station> stations, QList<Station> popular, QString revision, Timestamp syncedAt)
 {
     PreferenceStore* prefs = m_prefs;
     // The store may be gone by the time the encoding is done; then nothing is written.
@@ -351,8 +346,7 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
     QFuture<Result<QList<JsonMap>>> decoding = QtConcurrent::run([path = m_seedPath] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Result<QList<JsonMap>>::failure(
-                QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
+            return Result<QList<JsonMap>>::failure(QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
         return decodeJsonMaps(QString::fromUtf8(file.readAll()));
     });
     Result<QList<JsonMap>> decoded = co_await decoding;
@@ -373,7 +367,7 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
     QList<qsizetype> order(stations.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&lowerNames](qsizetype a, qsizetype b) { return lowerNames.at(a) < lowerNames.at(b); });
+        [&lowerNames](qsizetype a, qsizetype b) { return lowerNames.at(a) < lowerNames.at(b); });
 
     LocalCatalog catalog;
     catalog.stations.reserve(stations.size());

@@ -19,7 +19,7 @@ class PreferenceStore;
 struct LocalCatalog {
     QList<Station> stations; // stored order (cache) or sorted by name (seed)
     QList<Station> popular;
-    std::optional<QString> revision;   // absent for the seed
+    std::optional<QString> revision; // absent for the seed
     std::optional<Timestamp> syncedAt; // absent for the seed
 
     bool isNotEmpty() const { return !stations.isEmpty(); }
@@ -47,8 +47,7 @@ public:
     QCoro::Task<std::optional<LocalCatalog>> loadCached();
 
     // Replaces the cached catalog: four writes in order, each on disk before the next starts.
-    QCoro::Task<Status> save(QList<Station> stations, QList<Station> popular, QString revision,
-                             Timestamp syncedAt);
+    QCoro::Task<Status> save(QList<Station> stations, QList<Station> popular, QString revision, Timestamp syncedAt);
 
     // The seed catalog, sorted by name, with ids from stableId where the seed gives none.
     QCoro::Task<Result<LocalCatalog>> loadSeedFallback();

@@ -25,8 +25,8 @@ bool isErrorModule(const char* prefix, const char* text)
         if (std::strcmp(prefix, p) == 0)
             return true;
     }
-    return std::strcmp(prefix, MpvNames::logPrefixFfmpeg) == 0 &&
-           std::strncmp(text, MpvNames::logFfmpegTcp, std::strlen(MpvNames::logFfmpegTcp)) == 0;
+    return std::strcmp(prefix, MpvNames::logPrefixFfmpeg) == 0
+        && std::strncmp(text, MpvNames::logFfmpegTcp, std::strlen(MpvNames::logFfmpegTcp)) == 0;
 }
 
 bool flagValue(const mpv_event_property& property)
@@ -38,8 +38,7 @@ void setOption(mpv_handle* handle, const char* name, const QByteArray& value)
 {
     const int error = mpv_set_option_string(handle, name, value.constData());
     if (error < 0)
-        qCWarning(lcPlayer) << "libmpv refused option" << name << "=" << value << ":"
-                            << mpv_error_string(error);
+        qCWarning(lcPlayer) << "libmpv refused option" << name << "=" << value << ":" << mpv_error_string(error);
 }
 
 } // namespace
@@ -59,10 +58,7 @@ public:
     }
 
     bool await_ready() const noexcept { return m_ready; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        m_player->m_waiters[m_id] = Waiter{handle, &m_reply};
-    }
+    void await_suspend(std::coroutine_handle<> handle) { m_player->m_waiters[m_id] = Waiter{handle, &m_reply}; }
     Reply await_resume() const noexcept { return m_reply; }
 
 private:
@@ -74,18 +70,16 @@ private:
 
 const QStringList& MpvPlayer::protocolWhitelist()
 {
-    static const QStringList names{
-        QStringLiteral("file"), QStringLiteral("http"),      QStringLiteral("https"),
-        QStringLiteral("tcp"),  QStringLiteral("tls"),       QStringLiteral("crypto"),
-        QStringLiteral("data"), QStringLiteral("udp"),       QStringLiteral("rtp"),
-        QStringLiteral("hls"),  QStringLiteral("applehttp"), QStringLiteral("httpproxy")};
+    static const QStringList names{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
+        QStringLiteral("tcp"), QStringLiteral("tls"), QStringLiteral("crypto"), QStringLiteral("data"),
+        QStringLiteral("udp"), QStringLiteral("rtp"), QStringLiteral("hls"), QStringLiteral("applehttp"),
+        QStringLiteral("httpproxy")};
     return names;
 }
 
 QString MpvPlayer::demuxerLavfOptions()
 {
-    return QStringLiteral("protocol_whitelist=[") + protocolWhitelist().join(QLatin1Char(',')) +
-           QLatin1Char(']');
+    return QStringLiteral("protocol_whitelist=[") + protocolWhitelist().join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 std::unique_ptr<MediaPlayer> MpvPlayer::create(const Config& config)
@@ -100,12 +94,9 @@ public:
         : m_player(player)
     {
     }
-    bool await_ready() const noexcept
-    {
-        return m_player->m_core || m_player->m_coreFailed || m_player->m_disposed;
-    }
+    bool await_ready() const noexcept { return m_player->m_core || m_player->m_coreFailed || m_player->m_disposed; }
     void await_suspend(std::coroutine_handle<> handle) { m_player->m_coreWaiters.push_back(handle); }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 
 private:
     MpvPlayer* m_player;
@@ -202,8 +193,7 @@ bool MpvPlayer::resumeCoreWaiters()
 
 Status MpvPlayer::unavailable() const
 {
-    return Status::failure(m_disposed ? QStringLiteral("player disposed")
-                                      : QStringLiteral("libmpv unavailable"));
+    return Status::failure(m_disposed ? QStringLiteral("player disposed") : QStringLiteral("libmpv unavailable"));
 }
 
 MpvPlayer::~MpvPlayer()
@@ -278,8 +268,8 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
             const mpv_node& result = static_cast<mpv_event_command*>(event.data)->result;
             if (result.format == MPV_FORMAT_NODE_MAP) {
                 for (int i = 0; i < result.u.list->num; ++i) {
-                    if (std::strcmp(result.u.list->keys[i], MpvNames::resultPlaylistEntryId) == 0 &&
-                        result.u.list->values[i].format == MPV_FORMAT_INT64)
+                    if (std::strcmp(result.u.list->keys[i], MpvNames::resultPlaylistEntryId) == 0
+                        && result.u.list->values[i].format == MPV_FORMAT_INT64)
                         waiter.slot->playlistEntryId = result.u.list->values[i].u.int64;
                 }
             }
@@ -334,8 +324,8 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
         }
         // A playlist that expands, or an entry of it that fails, hands over to the next entry;
         // a stop or a replacement does not.
-        if (m_expectedEntry && end.playlist_entry_id == *m_expectedEntry &&
-            end.reason != MPV_END_FILE_REASON_STOP && end.reason != MPV_END_FILE_REASON_QUIT) {
+        if (m_expectedEntry && end.playlist_entry_id == *m_expectedEntry && end.reason != MPV_END_FILE_REASON_STOP
+            && end.reason != MPV_END_FILE_REASON_QUIT) {
             if (end.reason == MPV_END_FILE_REASON_REDIRECT && end.playlist_insert_id > 0)
                 m_expectedEntry = end.playlist_insert_id;
             else
@@ -345,8 +335,7 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
     }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto& message = *static_cast<mpv_event_log_message*>(event.data);
-        if (std::strcmp(message.level, MpvNames::logLevelError) == 0 &&
-            isErrorModule(message.prefix, message.text))
+        if (std::strcmp(message.level, MpvNames::logLevelError) == 0 && isErrorModule(message.prefix, message.text))
             emit errorLine(QString::fromUtf8(message.text));
         return self;
     }
@@ -391,8 +380,7 @@ void MpvPlayer::resetEntryTracking()
 
 Status MpvPlayer::failure(const char* what, int error) const
 {
-    return Status::failure(QString::fromUtf8(what) + QStringLiteral(": ") +
-                           QString::fromUtf8(mpv_error_string(error)));
+    return Status::failure(QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(mpv_error_string(error)));
 }
 
 MpvPlayer::ReplyAwaiter MpvPlayer::setPropertyAsync(const char* name, int format, void* data)
@@ -472,8 +460,8 @@ QCoro::Task<Status> MpvPlayer::open(QString url, QStringList headers)
 QCoro::Task<Status> MpvPlayer::loadNow(QString url)
 {
     QPointer<MpvPlayer> self(this);
-    const QStringList args{QString::fromLatin1(MpvNames::cmdLoadfile), url,
-                           QString::fromLatin1(MpvNames::loadfileReplace)};
+    const QStringList args{
+        QString::fromLatin1(MpvNames::cmdLoadfile), url, QString::fromLatin1(MpvNames::loadfileReplace)};
     auto load = commandAsync(args);
     const Reply reply = co_await load;
     if (!self)
@@ -596,8 +584,8 @@ Status MpvPlayer::observeMediaTitle(std::function<void(const QString&)> callback
         return Status::failure(QStringLiteral("media-title is observed already"));
     // Without a core yet, attachCore starts the observation.
     if (m_core) {
-        const int error = mpv_observe_property(m_core.get(), ObserveMediaTitle, MpvNames::propMediaTitle,
-                                               MPV_FORMAT_STRING);
+        const int error
+            = mpv_observe_property(m_core.get(), ObserveMediaTitle, MpvNames::propMediaTitle, MPV_FORMAT_STRING);
         if (error < 0)
             return failure(MpvNames::propMediaTitle, error);
     }

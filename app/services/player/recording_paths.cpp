@@ -25,12 +25,11 @@ QString foldAccents(const QString& text)
     static const struct {
         QChar from;
         QChar to;
-    } table[] = {{QChar(0x00E0), QLatin1Char('a')}, {QChar(0x00E1), QLatin1Char('a')},
-                 {QChar(0x00E8), QLatin1Char('e')}, {QChar(0x00E9), QLatin1Char('e')},
-                 {QChar(0x00EC), QLatin1Char('i')}, {QChar(0x00ED), QLatin1Char('i')},
-                 {QChar(0x00F2), QLatin1Char('o')}, {QChar(0x00F3), QLatin1Char('o')},
-                 {QChar(0x00F9), QLatin1Char('u')}, {QChar(0x00FA), QLatin1Char('u')},
-                 {QChar(0x00E7), QLatin1Char('c')}, {QChar(0x00F1), QLatin1Char('n')}};
+    } table[]
+        = {{QChar(0x00E0), QLatin1Char('a')}, {QChar(0x00E1), QLatin1Char('a')}, {QChar(0x00E8), QLatin1Char('e')},
+            {QChar(0x00E9), QLatin1Char('e')}, {QChar(0x00EC), QLatin1Char('i')}, {QChar(0x00ED), QLatin1Char('i')},
+            {QChar(0x00F2), QLatin1Char('o')}, {QChar(0x00F3), QLatin1Char('o')}, {QChar(0x00F9), QLatin1Char('u')},
+            {QChar(0x00FA), QLatin1Char('u')}, {QChar(0x00E7), QLatin1Char('c')}, {QChar(0x00F1), QLatin1Char('n')}};
     QString out = text;
     for (QChar& c : out) {
         for (const auto& entry : table) {
@@ -59,8 +58,8 @@ QString defaultFolder()
     const QString velloraHome = qEnvironmentVariable("VELLORA_HOME").trimmed();
     if (!velloraHome.isEmpty())
         return velloraHome + sep + folderName;
-    const QString home = qEnvironmentVariableIsSet("USERPROFILE") ? qEnvironmentVariable("USERPROFILE")
-                                                                  : qEnvironmentVariable("HOME");
+    const QString home
+        = qEnvironmentVariableIsSet("USERPROFILE") ? qEnvironmentVariable("USERPROFILE") : qEnvironmentVariable("HOME");
     if (home.isEmpty())
         return folderName;
     return home + sep + QStringLiteral("Documents") + sep + QStringLiteral("Vellora") + sep + folderName;
@@ -71,8 +70,8 @@ QString extensionForStreamUrl(const QString& url)
     static const struct {
         const char* marker;
         const char* extension;
-    } table[] = {{".mp3", "mp3"},   {".aac", "aac"}, {".ogg", "ogg"}, {".opus", "opus"},
-                 {".flac", "flac"}, {".wav", "wav"}, {".m3u8", "ts"}};
+    } table[] = {{".mp3", "mp3"}, {".aac", "aac"}, {".ogg", "ogg"}, {".opus", "opus"}, {".flac", "flac"},
+        {".wav", "wav"}, {".m3u8", "ts"}};
     const QString lower = url.toLower();
     for (const auto& entry : table) {
         if (lower.contains(QLatin1String(entry.marker)))
@@ -111,10 +110,10 @@ QString buildFilename(const QString& streamUrl, const QString& stationName, cons
 {
     const QDate d = now.date();
     const QTime t = now.time();
-    const QString date = twoDigits(d.day()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') +
-                         QString::number(d.year());
-    const QString time = twoDigits(t.hour()) + QLatin1Char('-') + twoDigits(t.minute()) + QLatin1Char('-') +
-                         twoDigits(t.second());
+    const QString date
+        = twoDigits(d.day()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') + QString::number(d.year());
+    const QString time
+        = twoDigits(t.hour()) + QLatin1Char('-') + twoDigits(t.minute()) + QLatin1Char('-') + twoDigits(t.second());
     const QString extension = extensionForStreamUrl(streamUrl);
     const QString s = slug(stationName);
     if (s.isEmpty())
@@ -122,8 +121,8 @@ QString buildFilename(const QString& streamUrl, const QString& stationName, cons
     return date + QLatin1Char('_') + time + QLatin1Char('_') + s + QLatin1Char('.') + extension;
 }
 
-Result<QString> nextOutputFile(const QString& folder, const QString& streamUrl, const QString& stationName,
-                               const QDateTime& now)
+Result<QString> nextOutputFile(
+    const QString& folder, const QString& streamUrl, const QString& stationName, const QDateTime& now)
 {
     if (!QDir().mkpath(folder))
         return Result<QString>::failure(QStringLiteral("Impossibile creare la cartella ") + folder);

@@ -25,13 +25,13 @@ QString extensionForStreamUrl(const QString& url);
 QString slug(const QString& text);
 
 // "dd-MM-yyyy_HH-mm-ss_<slug>.<ext>", or without the slug part when it is empty; `now` is read once.
-QString buildFilename(const QString& streamUrl, const QString& stationName,
-                      const QDateTime& now = QDateTime::currentDateTime());
+QString buildFilename(
+    const QString& streamUrl, const QString& stationName, const QDateTime& now = QDateTime::currentDateTime());
 
 // Creates `folder` and answers a path in it that does not exist yet: the built name, then the name
 // with "_1", "_1_2", ... before its extension.
 Result<QString> nextOutputFile(const QString& folder, const QString& streamUrl, const QString& stationName,
-                               const QDateTime& now = QDateTime::currentDateTime());
+    const QDateTime& now = QDateTime::currentDateTime());
 
 // "512 B", "1.0 KB", "3.25 MB"; the decimal separator is always a point.
 QString formatBytes(qint64 bytes);

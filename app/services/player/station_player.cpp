@@ -25,7 +25,7 @@ struct PreciseSleep {
     {
         QTimer::singleShot(duration, Qt::PreciseTimer, [handle] { handle.resume(); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 Status disposedFailure()
@@ -37,9 +37,8 @@ Status disposedFailure()
 const struct {
     const char* name;
     const char* value;
-} nativeProperties[] = {{MpvNames::propLoadUnsafePlaylists, "yes"},
-                        {MpvNames::propNetworkTimeout, "60"},
-                        {MpvNames::propDemuxerLavfProbescore, "1"}};
+} nativeProperties[] = {{MpvNames::propLoadUnsafePlaylists, "yes"}, {MpvNames::propNetworkTimeout, "60"},
+    {MpvNames::propDemuxerLavfProbescore, "1"}};
 
 } // namespace
 
@@ -76,42 +75,24 @@ StationPlayer::~StationPlayer()
 const QStringList& StationPlayer::requestHeaders()
 {
     static const QStringList headers{
-        QStringLiteral(
-            "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
-            "Gecko) Chrome/124.0.0.0 Safari/537.36"),
+        QStringLiteral("User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
+                       "Gecko) Chrome/124.0.0.0 Safari/537.36"),
         QStringLiteral("Accept: */*"), QStringLiteral("Connection: keep-alive")};
     return headers;
 }
 
 bool StationPlayer::isBenignMpvNoise(const QString& text)
 {
-    static const char* const substrings[] = {"expected '=' and a value",
-                                             "option could not be parsed",
-                                             "error parsing option",
-                                             "demuxer-lavf-probescore",
-                                             "underrun",
-                                             "buffering",
-                                             "reconnect",
-                                             "reconnecting",
-                                             "end of file",
-                                             "eof reached",
-                                             "tls: eof",
-                                             "audio device",
-                                             "ao/",
-                                             "wasapi",
-                                             "opensles",
-                                             "aaudio",
-                                             "audiotrack",
-                                             "interrupted",
-                                             "focus",
-                                             "temporarily unavailable"};
+    static const char* const substrings[] = {"expected '=' and a value", "option could not be parsed",
+        "error parsing option", "demuxer-lavf-probescore", "underrun", "buffering", "reconnect", "reconnecting",
+        "end of file", "eof reached", "tls: eof", "audio device", "ao/", "wasapi", "opensles", "aaudio", "audiotrack",
+        "interrupted", "focus", "temporarily unavailable"};
     const QString lower = text.toLower();
-    return std::any_of(std::begin(substrings), std::end(substrings),
-                       [&](const char* s) { return lower.contains(QLatin1String(s)); });
+    return std::any_of(
+        std::begin(substrings), std::end(substrings), [&](const char* s) { return lower.contains(QLatin1String(s)); });
 }
 
-std::optional<QString> StationPlayer::cleanMediaTitle(const QString& raw,
-                                                      const std::optional<QString>& stationName)
+std::optional<QString> StationPlayer::cleanMediaTitle(const QString& raw, const std::optional<QString>& stationName)
 {
     const QString t = raw.trimmed();
     if (t.isEmpty())
@@ -133,8 +114,8 @@ QString StationPlayer::resolveStreamUrl(const QString& url, const QString& marke
 
 QString StationPlayer::resolveStreamUrl(const QString& url)
 {
-    return resolveStreamUrl(url, QString::fromUtf8(BuildConfig::streamOverrideMarker),
-                            QString::fromUtf8(BuildConfig::streamOverrideUrl));
+    return resolveStreamUrl(
+        url, QString::fromUtf8(BuildConfig::streamOverrideMarker), QString::fromUtf8(BuildConfig::streamOverrideUrl));
 }
 
 QVariant StationPlayer::currentStationValue() const
@@ -150,12 +131,12 @@ void StationPlayer::createPlayer(bool video)
     m_videoMode = video;
     m_player.reset(m_factory(MediaPlayer::Config{video}).release());
     m_videoController = video ? m_player->videoController() : nullptr;
-    m_playingSubscription =
-        connect(m_player.get(), &MediaPlayer::playingChanged, this, &StationPlayer::onPlayingChanged);
+    m_playingSubscription
+        = connect(m_player.get(), &MediaPlayer::playingChanged, this, &StationPlayer::onPlayingChanged);
     m_errorSubscription = connect(m_player.get(), &MediaPlayer::errorLine, this, &StationPlayer::onErrorLine);
     // Lets the start detection react at once instead of at its next poll.
-    m_bufferingSubscription =
-        connect(m_player.get(), &MediaPlayer::bufferingChanged, this, &StationPlayer::onPlayerStateChanged);
+    m_bufferingSubscription
+        = connect(m_player.get(), &MediaPlayer::bufferingChanged, this, &StationPlayer::onPlayerStateChanged);
     m_titleObserved = false;
 }
 
@@ -360,8 +341,8 @@ QCoro::Task<bool> StationPlayer::waitForPlayback()
             seenPlaying = true;
         }
         // The poll, woken early by a change of the player's flags.
-        const auto remaining =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        const auto remaining
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
         co_await m_stateWaiters.wait(std::clamp(remaining, std::chrono::milliseconds(1), m_timing.startPoll));
         if (!self || m_disposed)
             co_return false;

@@ -94,8 +94,7 @@ public:
     // The fixed rules, public for their tests.
     static const QStringList& requestHeaders();
     static bool isBenignMpvNoise(const QString& text);
-    static std::optional<QString> cleanMediaTitle(const QString& raw,
-                                                  const std::optional<QString>& stationName);
+    static std::optional<QString> cleanMediaTitle(const QString& raw, const std::optional<QString>& stationName);
     static QString resolveStreamUrl(const QString& url, const QString& marker, const QString& replacement);
     // With the build's stream override.
     static QString resolveStreamUrl(const QString& url);
@@ -103,8 +102,7 @@ public:
     static constexpr char retryText[] = "Stream non avviato, riprova";
     static constexpr char notStartedText[] = "Stream non avviato";
     static constexpr char notPlayingText[] = "Avvia la riproduzione prima di registrare";
-    static constexpr char emptyRecordingText[] =
-        "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
+    static constexpr char emptyRecordingText[] = "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
 
 signals:
     void changed();

@@ -31,7 +31,7 @@ public:
         }
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) { m_list->add(handle, m_limit); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
 
     private:
         WaitList* m_list;
@@ -39,10 +39,7 @@ public:
     };
 
     // co_await it; it finishes at the next wakeAll, or when `limit` has passed.
-    Awaiter wait(std::optional<std::chrono::milliseconds> limit = std::nullopt)
-    {
-        return Awaiter(this, limit);
-    }
+    Awaiter wait(std::optional<std::chrono::milliseconds> limit = std::nullopt) { return Awaiter(this, limit); }
 
     void wakeAll()
     {

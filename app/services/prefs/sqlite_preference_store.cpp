@@ -81,8 +81,9 @@ bool openAndLoad(const QString& path, sqlite3** out, QHash<QString, PreferenceSt
     }
     sqlite3_busy_timeout(db, 5000);
     const bool schemaOk = exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=NORMAL")
-        && exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) "
-                    "WITHOUT ROWID");
+        && exec(db,
+            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) "
+            "WITHOUT ROWID");
     if (!schemaOk) {
         sqlite3_close(db);
         return false;
@@ -183,7 +184,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(QString path)
                               promise->addResult(openOnWriter());
                               promise->finish();
                           },
-                          nullptr});
+            nullptr});
     }
     m_wake.notify_one();
 }
@@ -200,8 +201,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore()
 
 QString SqlitePreferenceStore::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/preferences.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.sqlite");
 }
 
 QCoro::Task<void> SqlitePreferenceStore::open()
