@@ -17,8 +17,10 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: root.app.ready && root.app.state !== null
-        sourceComponent: HomeShell {}
+        active: root.app.ready
+        sourceComponent: HomeShell {
+            appState: root.app.state
+        }
     }
 
     Loader {

@@ -1,8 +1,8 @@
 #include "app_entry.h"
 
 #include "app_root.h"
+#include "automation_server.h"
 #include "models/origins.h"
-#include "services/automation/automation_server.h"
 #include "services/credentials/keychain_credential_store.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "theme/app_fonts.h"
@@ -10,6 +10,7 @@
 #include "widgets/logo_warning_filter.h"
 
 #include <QCoreApplication>
+#include <QCoroQml>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -40,6 +41,8 @@ void AppEntry::prepareToolkit()
     QCoreApplication::setApplicationName(QStringLiteral("vellora"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     AppFonts::install();
+    // Lets views chain on the operations that hand them a task.
+    QCoro::Qml::registerTypes();
     // The toolkit's own texts stay in US English; every application text comes from the text tables.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // libmpv parses numbers with the C locale.
@@ -60,12 +63,13 @@ std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& ar
     LogoWarningFilter::install(view.engine());
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    root->provideTo(view.engine());
     view.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(root.get())}});
     view.setSource(QUrl(QStringLiteral("qrc:/Vellora/VelloraApp.qml")));
     if (view.status() == QQuickView::Error)
         qCCritical(lcEntry) << "the root view failed to load";
 
-    AutomationServer::startIfRequested(view, *root);
+    AutomationServer::startIfRequested(view, *view.engine(), *root);
     root->bootstrap();
     return root;
 }

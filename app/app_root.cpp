@@ -1,14 +1,16 @@
 #include "app_root.h"
 
 #include "build_config.h"
-#include "frame_waiter.h"
+#include "l10n/texts_source.h"
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/app_state.h"
+#include "util/frame_waiter.h"
 #include "util/startup_trace.h"
+#include "widgets/station_actions.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -21,17 +23,25 @@ AppRoot::AppRoot(QQuickWindow* window, QStringList args, Services services, QObj
     , m_window(window)
     , m_args(std::move(args))
     , m_services(std::move(services))
+    , m_player(std::make_unique<StationPlayer>())
+    , m_api(std::make_unique<ApiClient>(ServiceOrigin::current(), QString::fromUtf8(BuildConfig::apiKey)))
+    , m_state(
+          std::make_unique<AppState>(m_api.get(), m_services.prefs.get(), m_services.credentials.get(), m_player.get()))
+    , m_stationActions(std::make_unique<StationActions>(m_state.get()))
+    , m_texts(std::make_unique<TextsSource>(m_state->settings()))
 {
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppRoot::onApplicationStateChanged);
 }
 
 AppRoot::~AppRoot()
 {
-    if (m_state) {
-        if (AppState::shared() == m_state)
-            AppState::setShared(nullptr);
-        m_state->dispose();
-        delete m_state;
-    }
+    m_state->dispose();
+}
+
+void AppRoot::provideTo(QQmlEngine* engine)
+{
+    StationActions::provide(engine, m_stationActions.get());
+    TextsSource::provide(engine, m_texts.get());
 }
 
 void AppRoot::reportSplash(double fraction, const QString& label)
@@ -49,9 +59,6 @@ QCoro::Task<void> AppRoot::bootstrap()
     QPointer<AppRoot> self(this);
 
     reportSplash(0.05, QStringLiteral("Avvio…"));
-    co_await ensureState();
-    if (!self || !m_state)
-        co_return;
 
     // Named, not a temporary: g++ 12 destroys a temporary argument of a co_await call twice.
     AppState::Progress progress = [self](double fraction, const QString& label) {
@@ -77,29 +84,10 @@ QCoro::Task<void> AppRoot::bootstrap()
     emit changed();
 }
 
-QCoro::Task<void> AppRoot::ensureState()
-{
-    if (m_state)
-        co_return;
-    QPointer<AppRoot> self(this);
-    reportSplash(0.08, QStringLiteral("Motore audio…"));
-    // The splash is on screen before the slow native initialisation.
-    co_await nextFrame(m_window);
-    if (!self)
-        co_return;
-
-    m_player = std::make_unique<StationPlayer>();
-    m_api = std::make_unique<ApiClient>(ServiceOrigin::current(), QString::fromUtf8(BuildConfig::apiKey));
-    m_state = new AppState(m_api.get(), m_services.prefs.get(), m_services.credentials.get(), m_player.get());
-    AppState::setShared(m_state);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppRoot::onApplicationStateChanged);
-    emit changed();
-}
-
 void AppRoot::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (state != Qt::ApplicationActive || !m_state)
+    if (state != Qt::ApplicationActive)
         return;
     m_player->noteAppResumed();
-    m_state->clearTransientPlaybackError();
+    m_state->playback()->clearTransientPlaybackError();
 }

@@ -14,17 +14,21 @@
 class ApiClient;
 class CredentialStore;
 class PreferenceStore;
+class QQmlEngine;
 class QQuickWindow;
+class StationActions;
 class StationPlayer;
+class TextsSource;
 
-// The logic of the root view `VelloraApp`: shows the start-up splash with progress, builds the
-// long-lived services and the state, runs the state's start-up and reveals the home shell.
+// The composition root and the logic of the root view `VelloraApp`: builds the long-lived services,
+// the state and what the views act through, shows the start-up splash with progress while the state
+// starts, and reveals the home shell.
 class AppRoot : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("created by the application entry")
 
-    Q_PROPERTY(AppState* state READ state NOTIFY changed)
+    Q_PROPERTY(AppState* state READ state CONSTANT)
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
     Q_PROPERTY(bool showSplash READ showSplash NOTIFY changed)
     Q_PROPERTY(double splashProgress READ splashProgress NOTIFY changed)
@@ -40,10 +44,13 @@ public:
     AppRoot(QQuickWindow* window, QStringList args, Services services, QObject* parent = nullptr);
     ~AppRoot() override;
 
+    // Hands the station actions and the texts to `engine`'s views; before it loads any.
+    void provideTo(QQmlEngine* engine);
+
     // Runs once; the splash shows its progress meanwhile.
     QCoro::Task<void> bootstrap();
 
-    AppState* state() const { return m_state; }
+    AppState* state() const { return m_state.get(); }
     bool ready() const { return m_ready; }
     bool showSplash() const { return m_showSplash; }
     double splashProgress() const { return m_splashProgress; }
@@ -54,7 +61,6 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> ensureState();
     void reportSplash(double fraction, const QString& label);
     void onApplicationStateChanged(Qt::ApplicationState state);
 
@@ -63,7 +69,9 @@ private:
     Services m_services;
     std::unique_ptr<StationPlayer> m_player;
     std::unique_ptr<ApiClient> m_api;
-    AppState* m_state = nullptr;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<StationActions> m_stationActions;
+    std::unique_ptr<TextsSource> m_texts;
     bool m_bootstrapStarted = false;
 
     bool m_ready = false;

@@ -1,31 +1,33 @@
 #include "l10n/texts_source.h"
 
-#include "state/app_state.h"
+#include "state/settings_state.h"
+#include "util/engine_context.h"
 
-TextsSource::TextsSource(AppState* state, QObject* parent)
+namespace {
+constexpr char contextName[] = "velloraTextsSource";
+}
+
+TextsSource::TextsSource(SettingsState* settings, QObject* parent)
     : QObject(parent)
 {
-    follow(state);
-}
-
-TextsSource* TextsSource::create(QQmlEngine*, QJSEngine*)
-{
-    auto* source = new TextsSource(AppState::shared());
-    source->m_followShared = true;
-    return source;
-}
-
-void TextsSource::follow(AppState* state)
-{
-    disconnect(m_stateConnection);
-    m_state = state;
-    if (!state)
+    if (!settings)
         return;
-    m_stateConnection = connect(state, &AppState::changed, this, [this] {
-        if (m_state)
-            setLocale(m_state->locale());
-    });
-    setLocale(state->locale());
+    connect(settings, &SettingsState::localeChanged, this, [this, settings] { setLocale(settings->locale()); });
+    setLocale(settings->locale());
+}
+
+void TextsSource::provide(QQmlEngine* engine, TextsSource* source)
+{
+    EngineContext::provide(engine, contextName, source);
+}
+
+TextsSource* TextsSource::create(QQmlEngine* engine, QJSEngine*)
+{
+    if (TextsSource* source = EngineContext::find<TextsSource>(engine, contextName)) {
+        QQmlEngine::setObjectOwnership(source, QQmlEngine::CppOwnership);
+        return source;
+    }
+    return new TextsSource(nullptr);
 }
 
 void TextsSource::setLocale(const QString& code)
@@ -36,54 +38,29 @@ void TextsSource::setLocale(const QString& code)
     emit localeChanged();
 }
 
-L10n TextsSource::textsFor(const QString& locale)
-{
-    // A view may show texts before the root has shared the state; take the state up once it is there.
-    if (m_followShared && !m_state)
-        followSharedStateLater();
-    return L10n(locale);
-}
-
-// Later, not now: the caller is a binding being evaluated, and a change of language must notify after
-// it, not inside it.
-void TextsSource::followSharedStateLater()
-{
-    if (m_followScheduled || !AppState::shared())
-        return;
-    m_followScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_followScheduled = false;
-            if (!m_state)
-                follow(AppState::shared());
-        },
-        Qt::QueuedConnection);
-}
-
 QString TextsSource::t(const QString& locale, const QString& key)
 {
-    return textsFor(locale).t(key);
+    return L10n(locale).t(key);
 }
 
 QString TextsSource::radioCount(const QString& locale, qint64 count)
 {
-    return textsFor(locale).radioCount(count);
+    return L10n(locale).radioCount(count);
 }
 
 QString TextsSource::listenersCount(const QString& locale, qint64 count)
 {
-    return textsFor(locale).listenersCount(count);
+    return L10n(locale).listenersCount(count);
 }
 
 QString TextsSource::chatComposeTo(const QString& locale, const QString& name)
 {
-    return textsFor(locale).chatComposeTo(name);
+    return L10n(locale).chatComposeTo(name);
 }
 
 QString TextsSource::weekdayShort(const QString& locale, int weekday)
 {
-    return textsFor(locale).weekdayShort(weekday);
+    return L10n(locale).weekdayShort(weekday);
 }
 
 QString TextsSource::listenerMsg(
@@ -95,5 +72,5 @@ QString TextsSource::listenerMsg(
     std::optional<QString> text;
     if (detail.isValid() && !detail.isNull())
         text = detail.toString();
-    return textsFor(locale).listenerMsg(code, status, text);
+    return L10n(locale).listenerMsg(code, status, text);
 }

@@ -6,11 +6,12 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-class AppState;
+class SettingsState;
 
-// The QML side of the texts: the language of the application state, and the functions of `L10n` for
-// a language code. Views do not call it; they use the singleton `Texts` (Texts.qml), whose functions
-// pass `locale` in, so that every binding that shows a text depends on the language.
+// The QML side of the texts: the language of the settings, and the functions of `L10n` for a language
+// code. Views do not call it; they use the singleton `Texts` (Texts.qml), whose functions pass `locale`
+// in, so that every binding that shows a text depends on the language. The composition root makes one
+// per QML engine (`provide`).
 class TextsSource : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,19 +21,19 @@ class TextsSource : public QObject {
     Q_PROPERTY(QStringList languages READ languages CONSTANT)
 
 public:
-    // Follows `state` (see `follow`). Not default-constructible, so that QML makes its singleton by `create`.
-    explicit TextsSource(AppState* state, QObject* parent = nullptr);
+    // Follows the language of `settings`; null keeps Italian until `setLocale`. Not default-constructible,
+    // so that QML makes its singleton by `create`.
+    explicit TextsSource(SettingsState* settings, QObject* parent = nullptr);
 
-    // The singleton of an engine: it follows the shared application state, also one shared later.
-    static TextsSource* create(QQmlEngine*, QJSEngine*);
+    // Makes `source` the singleton of `engine`'s views; an engine without one gets Italian texts.
+    static void provide(QQmlEngine* engine, TextsSource* source);
+    static TextsSource* create(QQmlEngine* engine, QJSEngine*);
 
     QString locale() const { return m_locale; }
     QStringList languages() const { return L10n::languages(); }
     L10n l10n() const { return L10n(m_locale); }
 
-    // Takes the language of `state` now and after each of its changes; null follows nothing.
-    void follow(AppState* state);
-    // Sets the language directly, for an object that follows no state (tests, previews).
+    // Sets the language directly, for an object that follows no settings (tests, previews).
     void setLocale(const QString& code);
 
     // The functions of `L10n` for the language `locale`, which Texts.qml passes in.
@@ -49,12 +50,5 @@ signals:
     void localeChanged();
 
 private:
-    L10n textsFor(const QString& locale);
-    void followSharedStateLater();
-
     QString m_locale = QStringLiteral("it");
-    QPointer<AppState> m_state;
-    QMetaObject::Connection m_stateConnection;
-    bool m_followShared = false;
-    bool m_followScheduled = false;
 };

@@ -1,8 +1,8 @@
 #include "models/station.h"
 
+#include "models/country_names.h"
 #include "models/json_coerce.h"
 #include "models/service_origin.h"
-#include "util/country_names.h"
 
 #include <charconv>
 

@@ -5,6 +5,8 @@ import Vellora
 ScrollPage {
     id: hub
 
+    required property AppState appState
+
     required property CatalogPageModel catalog
     property real windowWidth: width
     readonly property int columns: catalog.facetColumns(windowWidth)
@@ -21,7 +23,7 @@ ScrollPage {
     }
 
     Text {
-        visible: AppState.genreFacets.count > 0
+        visible: hub.appState.catalog.genreFacets.count > 0
         topPadding: 6
         text: Texts.t("genres")
         color: Theme.text
@@ -32,16 +34,16 @@ ScrollPage {
     FacetGrid {
         objectName: "genreGrid"
         objectNamePrefix: "genreFacet"
-        visible: AppState.genreFacets.count > 0
+        visible: hub.appState.catalog.genreFacets.count > 0
         width: hub.columnWidth
         columns: hub.columns
-        model: AppState.genreFacets
+        model: hub.appState.catalog.genreFacets
         kind: GenreIconKind.Genre
-        onOpen: label => AppState.openGenre(label)
+        onOpen: label => hub.appState.catalog.openGenre(label)
     }
 
     Text {
-        visible: AppState.countryFacets.count > 0
+        visible: hub.appState.catalog.countryFacets.count > 0
         topPadding: 10
         text: Texts.t("countries")
         color: Theme.text
@@ -52,11 +54,11 @@ ScrollPage {
     FacetGrid {
         objectName: "countryGrid"
         objectNamePrefix: "countryFacet"
-        visible: AppState.countryFacets.count > 0
+        visible: hub.appState.catalog.countryFacets.count > 0
         width: hub.columnWidth
         columns: hub.columns
-        model: AppState.countryFacets
+        model: hub.appState.catalog.countryFacets
         kind: GenreIconKind.Country
-        onOpen: label => AppState.openCountry(label)
+        onOpen: label => hub.appState.catalog.openCountry(label)
     }
 }

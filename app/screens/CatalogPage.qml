@@ -7,6 +7,8 @@ import Vellora
 Item {
     id: page
 
+    required property AppState appState
+
     required property ShellState shell
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
@@ -15,6 +17,8 @@ Item {
 
     CatalogPageModel {
         id: pageModel
+
+        state: page.appState
     }
 
     ColumnLayout {
@@ -34,24 +38,25 @@ Item {
             clearable: true
             placeholderText: Texts.t("searchHint")
             Component.onCompleted: text = pageModel.fieldTextOnShow(text)
-            onTextEdited: AppState.search(text)
-            onAccepted: AppState.search(text)
+            onTextEdited: page.appState.catalog.search(text)
+            onAccepted: page.appState.catalog.search(text)
         }
 
         ThinProgressBar {
             objectName: "catalogLoading"
             Layout.fillWidth: true
-            visible: AppState.loading
+            visible: page.appState.catalog.loading
         }
 
         OfflineBanner {
+            appState: page.appState
             objectName: "catalogOfflineBanner"
             Layout.fillWidth: true
             Layout.maximumWidth: Theme.maxContentWidth
             Layout.leftMargin: page.padding
             Layout.rightMargin: page.padding
             Layout.alignment: Qt.AlignHCenter
-            visible: AppState.offline
+            visible: page.appState.catalog.offline
         }
 
         Loader {
@@ -65,6 +70,7 @@ Item {
         id: hub
 
         CatalogHub {
+            appState: page.appState
             catalog: pageModel
             windowWidth: page.windowWidth
         }
@@ -74,11 +80,12 @@ Item {
         id: results
 
         CatalogResults {
+            appState: page.appState
             catalog: pageModel
             padding: page.padding
             onBack: {
                 field.clear()
-                AppState.clearCatalogBrowse()
+                page.appState.catalog.clearCatalogBrowse()
             }
         }
     }

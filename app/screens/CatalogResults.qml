@@ -9,6 +9,8 @@ import Vellora
 Item {
     id: results
 
+    required property AppState appState
+
     required property CatalogPageModel catalog
     property real padding: Theme.pagePadding
     readonly property real columnWidth: Math.min(width - 2 * padding, Theme.maxContentWidth)
@@ -57,7 +59,7 @@ Item {
 
                 Text {
                     objectName: "resultsCount"
-                    text: Texts.radioCount(AppState.filteredStations.count)
+                    text: Texts.radioCount(results.appState.catalog.filteredStations.count)
                     color: Theme.mutedText
                     font.pixelSize: Theme.font.caption
                 }
@@ -72,7 +74,7 @@ Item {
             allLabel: Texts.t("allCountries")
             labels: results.catalog.countryChips
             selectedLabel: results.catalog.countryFilter
-            onChooseAll: AppState.setCountryFilter(null)
+            onChooseAll: results.appState.catalog.setCountryFilter(null)
             onChoose: label => results.catalog.tapCountryChip(label)
         }
 
@@ -84,7 +86,7 @@ Item {
             allLabel: Texts.t("allGenres")
             labels: results.catalog.genreChips
             selectedLabel: results.catalog.genreFilter
-            onChooseAll: AppState.setGenreFilter(null)
+            onChooseAll: results.appState.catalog.setGenreFilter(null)
             onChoose: label => results.catalog.tapGenreChip(label)
         }
 
@@ -95,7 +97,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: count > 0
-            model: AppState.filteredStations
+            model: results.appState.catalog.filteredStations
             spacing: Theme.gap
             clip: true
             reuseItems: true
@@ -110,7 +112,7 @@ Item {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: AppState.filteredStations.count === 0
+            visible: results.appState.catalog.filteredStations.count === 0
 
             Text {
                 objectName: "emptySelection"

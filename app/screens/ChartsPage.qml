@@ -8,11 +8,15 @@ import Vellora
 ScrollPage {
     id: page
 
+    required property AppState appState
+
     objectName: "chartsPage"
     spacing: 12
 
     ChartsViewModel {
         id: charts
+
+        state: page.appState
     }
 
     Component.onCompleted: charts.startAfterFirstFrame(page)

@@ -9,9 +9,11 @@ import Vellora
 Item {
     id: page
 
+    required property AppState appState
+
     required property ShellState shell
     readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
-    readonly property bool signedIn: AppState.listenerId !== null && AppState.listenerId !== undefined
+    readonly property bool signedIn: page.appState.session.listenerSignedIn
 
     objectName: "favoritesPage"
 

@@ -8,11 +8,13 @@ import Vellora
 ScrollPage {
     id: page
 
+    required property AppState appState
+
     required property ShellState shell
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property int popularColumns: HomeViews.popularColumns(windowWidth)
     readonly property bool hasFavorites: StationActions.favoriteStations.length > 0
-    readonly property var featuredStation: HomeViews.featuredStation(AppState.currentStation, AppState.popularStations)
+    readonly property var featuredStation: HomeViews.featuredStation(page.appState.playback.currentStation, page.appState.catalog.popularStations)
 
     // Moves the favourites row one step to the right, as far as it goes.
     function scrollFavorites() {
@@ -25,10 +27,12 @@ ScrollPage {
     spacing: 18
 
     UpdateBanner {
+        updates: page.appState.updates
         width: page.columnWidth
     }
 
     NowPlayingCard {
+        appState: page.appState
         width: page.columnWidth
         station: page.featuredStation
         onPressed: {
@@ -87,16 +91,16 @@ ScrollPage {
 
     Loader {
         width: page.columnWidth
-        active: AppState.stationOfTheDay != null
+        active: page.appState.catalog.stationOfTheDay != null
         visible: active
         sourceComponent: StationOfTheDayCard {
-            station: AppState.stationOfTheDay
+            station: page.appState.catalog.stationOfTheDay
         }
     }
 
     SectionHeader {
         width: page.columnWidth
-        visible: AppState.popularStations.count > 0
+        visible: page.appState.catalog.popularStations.count > 0
         title: Texts.t("popular")
         actionLabel: Texts.t("seeAll")
         actionObjectName: "homeSeeAllPopular"
@@ -113,7 +117,7 @@ ScrollPage {
 
         Repeater {
             model: FirstRowsModel {
-                source: AppState.popularStations
+                source: page.appState.catalog.popularStations
                 limit: HomeViews.popularLimit(page.windowWidth)
             }
 
@@ -126,7 +130,7 @@ ScrollPage {
 
     SectionHeader {
         width: page.columnWidth
-        visible: AppState.newestStations.count > 0
+        visible: page.appState.catalog.newestStations.count > 0
         title: Texts.t("newStationsTitle")
         actionLabel: Texts.t("seeAll")
         actionObjectName: "homeSeeAllNew"
@@ -136,12 +140,12 @@ ScrollPage {
     ListView {
         width: page.columnWidth
         height: 130
-        visible: AppState.newestStations.count > 0
+        visible: page.appState.catalog.newestStations.count > 0
         orientation: ListView.Horizontal
         spacing: 14
         clip: true
         model: FirstRowsModel {
-            source: AppState.newestStations
+            source: page.appState.catalog.newestStations
             limit: 8
         }
 
@@ -152,18 +156,19 @@ ScrollPage {
     }
 
     OfflineBanner {
+        appState: page.appState
         width: page.columnWidth
-        visible: AppState.offline
+        visible: page.appState.catalog.offline
     }
 
     RowLayout {
         width: page.columnWidth
-        visible: AppState.error != null
+        visible: page.appState.catalog.error != null
 
         Text {
             objectName: "homeError"
             Layout.fillWidth: true
-            text: AppState.error ?? ""
+            text: page.appState.catalog.error ?? ""
             color: Theme.error
             font.pixelSize: Theme.font.body
             wrapMode: Text.Wrap
@@ -172,7 +177,7 @@ ScrollPage {
         TextLinkButton {
             objectName: "homeRetry"
             text: Texts.t("retry")
-            onClicked: AppState.reload()
+            onClicked: page.appState.catalog.reload()
         }
     }
 }

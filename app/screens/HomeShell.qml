@@ -8,11 +8,15 @@ import Vellora
 Rectangle {
     id: view
 
+    required property AppState appState
+
     objectName: "homeShell"
     color: Theme.background
 
     ShellState {
         id: shellState
+
+        state: view.appState
 
         onAccountRequested: stack.push(accountPage)
     }
@@ -65,6 +69,7 @@ Rectangle {
             }
 
             NowPlayingBar {
+                appState: view.appState
                 Layout.fillWidth: true
                 onMessage: text => transientMessage.show(text)
             }
@@ -94,13 +99,16 @@ Rectangle {
     Component {
         id: stationSheet
 
-        StationSheet {}
+        StationSheet {
+            appState: view.appState
+        }
     }
 
     Component {
         id: homePage
 
         HomePage {
+            appState: view.appState
             shell: shellState
         }
     }
@@ -109,6 +117,7 @@ Rectangle {
         id: catalogPage
 
         CatalogPage {
+            appState: view.appState
             shell: shellState
         }
     }
@@ -117,6 +126,7 @@ Rectangle {
         id: favoritesPage
 
         FavoritesPage {
+            appState: view.appState
             shell: shellState
         }
     }
@@ -124,13 +134,17 @@ Rectangle {
     Component {
         id: chartsPage
 
-        ChartsPage {}
+        ChartsPage {
+            appState: view.appState
+        }
     }
 
     Component {
         id: settingsPage
 
-        SettingsPage {}
+        SettingsPage {
+            appState: view.appState
+        }
     }
 
     Component {

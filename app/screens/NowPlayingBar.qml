@@ -8,10 +8,12 @@ import Vellora
 Item {
     id: bar
 
-    readonly property bool narrow: barModel.isNarrow(Window.window ? Window.window.width : width)
+    required property AppState appState
+
+    readonly property bool narrow: !ShellViews.isWide(Window.window ? Window.window.width : width)
     // The player switches to video before it names its new station: the pane (and the surface the
     // player waits for) must already be there.
-    readonly property bool showsVideo: AppState.videoMode || (barModel.hasStation && barModel.station.hasVideo
+    readonly property bool showsVideo: bar.appState.playback.videoMode || (barModel.hasStation && barModel.station.hasVideo
                                                               && barModel.watching)
 
     // A refusal to record, for a transient message.
@@ -24,6 +26,8 @@ Item {
     NowPlayingBarModel {
         id: barModel
 
+        state: bar.appState
+
         onMessage: text => bar.message(text)
     }
 
@@ -34,14 +38,14 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 8
-        visible: barModel.hasStation || AppState.playbackError != null || bar.showsVideo
+        visible: barModel.hasStation || bar.appState.playback.playbackError != null || bar.showsVideo
         spacing: 6
 
         Text {
             objectName: "playbackError"
             Layout.fillWidth: true
-            visible: AppState.playbackError != null
-            text: AppState.playbackError ?? ""
+            visible: bar.appState.playback.playbackError != null
+            text: bar.appState.playback.playbackError ?? ""
             color: Theme.error
             font.pixelSize: 12
             wrapMode: Text.Wrap
@@ -62,11 +66,12 @@ Item {
             active: bar.showsVideo
             visible: active
             sourceComponent: StationVideoPane {
+                appState: bar.appState
                 objectName: "stationVideoPane"
                 station: barModel.station
                 onRadio: {
                     if (barModel.hasStation)
-                        AppState.toggleWatch(barModel.station.id);
+                        bar.appState.playback.toggleWatch(barModel.station.id);
                 }
             }
         }
@@ -114,7 +119,7 @@ Item {
                 LiveVisualizer {
                     objectName: "barVisualizer"
                     Layout.preferredHeight: 22
-                    active: AppState.isPlaying && AppState.volume > 0.001
+                    active: bar.appState.playback.audible
                     bars: 8
                 }
 
@@ -124,6 +129,7 @@ Item {
                 }
 
                 NowPlayingBarButtons {
+                    appState: bar.appState
                     model: barModel
                     onComposeRequested: station => bar.composeRequested(station)
                 }
@@ -133,9 +139,9 @@ Item {
 
             VolumeControl {
                 Layout.fillWidth: true
-                volume: AppState.volume
-                onChanged: value => AppState.setVolume(value)
-                onToggleMute: AppState.toggleMute()
+                volume: bar.appState.playback.volume
+                onChanged: value => bar.appState.playback.setVolume(value)
+                onToggleMute: bar.appState.playback.toggleMute()
             }
         }
     }
@@ -167,20 +173,21 @@ Item {
                 LiveVisualizer {
                     objectName: "barVisualizer"
                     Layout.preferredHeight: 18
-                    active: AppState.isPlaying && AppState.volume > 0.001
+                    active: bar.appState.playback.audible
                     bars: 6
                 }
 
                 NowPlayingBarButtons {
+                    appState: bar.appState
                     model: barModel
                     onComposeRequested: station => bar.composeRequested(station)
                 }
 
                 VolumeControl {
                     Layout.fillWidth: true
-                    volume: AppState.volume
-                    onChanged: value => AppState.setVolume(value)
-                    onToggleMute: AppState.toggleMute()
+                    volume: bar.appState.playback.volume
+                    onChanged: value => bar.appState.playback.setVolume(value)
+                    onToggleMute: bar.appState.playback.toggleMute()
                 }
             }
         }
@@ -188,7 +195,7 @@ Item {
 
     component BarLogo: StationLogo {
         required property NowPlayingBarModel model
-        readonly property string artwork: AppState.nowPlayingArtworkUrl ?? ""
+        readonly property string artwork: bar.appState.nowPlaying.nowPlayingArtworkUrl ?? ""
 
         objectName: "barLogo"
         station: model.hasStation ? model.station : ({})
@@ -199,12 +206,12 @@ Item {
 
     component BarPlayButton: IconButton {
         objectName: "barPlayButton"
-        iconName: AppState.isPlaying ? "pause_circle_filled" : "play_circle_filled"
+        iconName: bar.appState.playback.isPlaying ? "pause_circle_filled" : "play_circle_filled"
         iconColor: Theme.primary
         iconSize: 36
         implicitWidth: 48
         implicitHeight: 48
-        tooltip: AppState.isPlaying ? Texts.t("nowPlaying") : Texts.t("listenAudio")
-        onClicked: AppState.togglePlay()
+        tooltip: bar.appState.playback.isPlaying ? Texts.t("nowPlaying") : Texts.t("listenAudio")
+        onClicked: bar.appState.playback.togglePlay()
     }
 }

@@ -7,6 +7,8 @@ import Vellora
 RowLayout {
     id: buttons
 
+    required property AppState appState
+
     required property NowPlayingBarModel model
 
     signal composeRequested(var station)
@@ -27,7 +29,7 @@ RowLayout {
         iconName: buttons.model.watching ? "radio" : "tv"
         iconColor: Theme.primary
         tooltip: buttons.model.watching ? Texts.t("listenAudio") : Texts.t("watchVideo")
-        onClicked: AppState.toggleWatch(buttons.model.station.id)
+        onClicked: buttons.appState.playback.toggleWatch(buttons.model.station.id)
     }
 
     IconButton {
@@ -39,17 +41,17 @@ RowLayout {
 
     IconButton {
         objectName: "barRecordButton"
-        iconName: AppState.isRecording ? "stop_circle" : "fiber_manual_record"
-        iconColor: AppState.isRecording ? Theme.bar.recording : Theme.mutedText
-        tooltip: AppState.isRecording ? Texts.t("stopRecording") : Texts.t("startRecording")
+        iconName: buttons.appState.recording.isRecording ? "stop_circle" : "fiber_manual_record"
+        iconColor: buttons.appState.recording.isRecording ? Theme.bar.recording : Theme.mutedText
+        tooltip: buttons.appState.recording.isRecording ? Texts.t("stopRecording") : Texts.t("startRecording")
         onClicked: buttons.model.toggleRecording()
     }
 
     IconButton {
         objectName: "barChatVisibilityButton"
-        visible: AppState.listenerSignedIn
-        iconName: AppState.liveChatVisible ? "chat_bubble_outline" : "speaker_notes_off"
-        tooltip: AppState.liveChatVisible ? Texts.t("hideLiveChat") : Texts.t("showLiveChat")
-        onClicked: AppState.setLiveChatVisible(!AppState.liveChatVisible)
+        visible: buttons.appState.session.listenerSignedIn
+        iconName: buttons.appState.chat.liveChatVisible ? "chat_bubble_outline" : "speaker_notes_off"
+        tooltip: buttons.appState.chat.liveChatVisible ? Texts.t("hideLiveChat") : Texts.t("showLiveChat")
+        onClicked: buttons.appState.chat.setLiveChatVisible(!buttons.appState.chat.liveChatVisible)
     }
 }

@@ -8,6 +8,8 @@ import Vellora
 Item {
     id: card
 
+    required property AppState appState
+
     property var station: null
     readonly property bool narrow: (Window.window ? Window.window.width : width) < 640
     readonly property var cardTheme: Theme.nowPlayingCard
@@ -19,6 +21,8 @@ Item {
 
     NowPlayingCardModel {
         id: model
+
+        state: card.appState
 
         station: card.station
     }

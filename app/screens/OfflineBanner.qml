@@ -6,6 +6,8 @@ import Vellora
 SurfaceCard {
     id: banner
 
+    required property AppState appState
+
     implicitHeight: 56
     border.color: Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.7)
 
@@ -24,7 +26,7 @@ SurfaceCard {
         Text {
             objectName: "offlineBannerText"
             Layout.fillWidth: true
-            text: AppState.usingSeedCatalog ? Texts.t("bundledCatalog") : Texts.t("offlineCatalog")
+            text: banner.appState.catalog.usingSeedCatalog ? Texts.t("bundledCatalog") : Texts.t("offlineCatalog")
             color: Theme.text
             font.pixelSize: Theme.font.label
             elide: Text.ElideRight
@@ -33,7 +35,7 @@ SurfaceCard {
         TextLinkButton {
             objectName: "syncCatalogButton"
             text: Texts.t("syncCatalog")
-            onClicked: AppState.reload()
+            onClicked: banner.appState.catalog.reload()
         }
     }
 }

@@ -7,6 +7,8 @@ import Vellora
 ScrollPage {
     id: page
 
+    required property AppState appState
+
     objectName: "settingsPage"
     spacing: 14
 
@@ -37,8 +39,8 @@ ScrollPage {
 
                 objectName: "language_" + modelData
                 text: modelData.toUpperCase()
-                selected: AppState.locale === modelData
-                onClicked: AppState.setLocaleFromView(modelData)
+                selected: page.appState.settings.locale === modelData
+                onClicked: page.appState.settings.setLocale(modelData)
             }
         }
     }
@@ -52,7 +54,7 @@ ScrollPage {
         spacing: 12
 
         MaterialIcon {
-            name: AppState.volume <= 0 ? "volume_off" : "volume_up"
+            name: page.appState.playback.volume <= 0 ? "volume_off" : "volume_up"
             size: 22
             iconColor: Theme.mutedText
         }
@@ -62,13 +64,13 @@ ScrollPage {
             Layout.fillWidth: true
             from: 0
             to: 1
-            value: AppState.volume
-            onMoved: AppState.setVolume(value)
+            value: page.appState.playback.volume
+            onMoved: page.appState.playback.setVolume(value)
         }
 
         Text {
             Layout.preferredWidth: 44
-            text: Math.round(AppState.volume * 100) + "%"
+            text: Math.round(page.appState.playback.volume * 100) + "%"
             color: Theme.mutedText
             font.pixelSize: Theme.font.label
             horizontalAlignment: Text.AlignRight

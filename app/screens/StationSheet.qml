@@ -9,6 +9,8 @@ import Vellora
 Drawer {
     id: sheet
 
+    required property AppState appState
+
     required property var station
 
     objectName: "stationSheet"
@@ -34,6 +36,8 @@ Drawer {
 
     StationScheduleModel {
         id: schedule
+
+        state: sheet.appState
 
         stationId: sheet.station.id
     }

@@ -7,11 +7,13 @@ import Vellora
 SurfaceCard {
     id: banner
 
-    readonly property var state: HomeViews.updateBanner(AppState.updateReady, AppState.updatePhase,
-        AppState.updateProgress, AppState.pendingUpdate, AppState.updateMessage, Texts.locale)
+    required property UpdatesState updates
+
+    readonly property var shown: HomeViews.updateBanner(banner.updates.updateReady, banner.updates.updatePhase,
+        banner.updates.updateProgress, banner.updates.pendingUpdate, banner.updates.updateMessage, Texts.locale)
 
     objectName: "updateBanner"
-    visible: state.visible
+    visible: shown.visible
     implicitHeight: 56
 
     RowLayout {
@@ -21,7 +23,7 @@ SurfaceCard {
         spacing: 12
 
         MaterialIcon {
-            name: banner.state.icon
+            name: banner.shown.icon
             size: 22
             iconColor: Theme.primary
         }
@@ -29,7 +31,7 @@ SurfaceCard {
         Text {
             objectName: "updateBannerText"
             Layout.fillWidth: true
-            text: banner.state.text
+            text: banner.shown.text
             color: Theme.mutedText
             font.pixelSize: Theme.font.label
             elide: Text.ElideRight
@@ -37,10 +39,10 @@ SurfaceCard {
 
         TextLinkButton {
             objectName: "updateBannerButton"
-            visible: banner.state.action.length > 0
-            text: banner.state.actionLabel
-            onClicked: banner.state.action === "relaunch" ? AppState.relaunchAfterUpdate()
-                                                          : AppState.applyPendingUpdate()
+            visible: banner.shown.action.length > 0
+            text: banner.shown.actionLabel
+            onClicked: banner.shown.action === "relaunch" ? banner.updates.relaunchAfterUpdate()
+                                                          : banner.updates.applyPendingUpdate()
         }
     }
 }

@@ -18,10 +18,22 @@ QStringList firstLabels(const QList<CatalogFacet>& facets, int count)
 
 CatalogPageModel::CatalogPageModel(QObject* parent)
     : QObject(parent)
-    , m_state(AppState::shared())
 {
+}
+
+void CatalogPageModel::setState(AppState* state)
+{
+    if (state == m_state)
+        return;
     if (m_state)
-        connect(m_state, &AppState::changed, this, &CatalogPageModel::update);
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (state) {
+        connect(state->catalog(), &CatalogState::browseChanged, this, &CatalogPageModel::update);
+        connect(state->catalog(), &CatalogState::stationsReplaced, this, &CatalogPageModel::update);
+        connect(state->settings(), &SettingsState::localeChanged, this, &CatalogPageModel::update);
+    }
+    emit stateChanged();
     update();
 }
 
@@ -32,7 +44,7 @@ int CatalogPageModel::facetColumns(double windowWidth) const
 
 QString CatalogPageModel::fieldTextOnShow(const QString& fieldText) const
 {
-    const QString query = m_state ? m_state->query() : QString();
+    const QString query = m_state ? m_state->catalog()->query() : QString();
     return query.isEmpty() ? fieldText : query;
 }
 
@@ -40,29 +52,32 @@ void CatalogPageModel::tapCountryChip(const QString& label)
 {
     if (!m_state)
         return;
-    const std::optional<QString> next = CatalogPageRules::filterAfterChipTap(label, m_state->countryFilter());
-    m_state->setCountryFilter(next ? QVariant(*next) : QVariant());
+    CatalogState* catalog = m_state->catalog();
+    const std::optional<QString> next = CatalogPageRules::filterAfterChipTap(label, catalog->countryFilter());
+    catalog->setCountryFilter(next ? QVariant(*next) : QVariant());
 }
 
 void CatalogPageModel::tapGenreChip(const QString& label)
 {
     if (!m_state)
         return;
-    const std::optional<QString> next = CatalogPageRules::filterAfterChipTap(label, m_state->genreFilter());
-    m_state->setGenreFilter(next ? QVariant(*next) : QVariant());
+    CatalogState* catalog = m_state->catalog();
+    const std::optional<QString> next = CatalogPageRules::filterAfterChipTap(label, catalog->genreFilter());
+    catalog->setGenreFilter(next ? QVariant(*next) : QVariant());
 }
 
 void CatalogPageModel::update()
 {
     View view;
     if (m_state) {
-        const auto genre = m_state->genreFilter();
-        const auto country = m_state->countryFilter();
-        const QString query = m_state->query();
-        const QList<CatalogFacet> genres = m_state->genreFacetsDetailed();
-        const QList<CatalogFacet> countries = m_state->countryFacetsDetailed();
-        view.browsing = m_state->isCatalogBrowsing();
-        view.title = CatalogPageRules::resultsTitle(genre, country, L10n(m_state->locale()).catalog());
+        const CatalogState* catalog = m_state->catalog();
+        const auto genre = catalog->genreFilter();
+        const auto country = catalog->countryFilter();
+        const QString query = catalog->query();
+        const QList<CatalogFacet> genres = catalog->genreFacetsDetailed();
+        const QList<CatalogFacet> countries = catalog->countryFacetsDetailed();
+        view.browsing = catalog->isCatalogBrowsing();
+        view.title = CatalogPageRules::resultsTitle(genre, country, L10n(m_state->settings()->locale()).catalog());
         view.badgeLabel = CatalogPageRules::badgeLabel(genre, country);
         view.badgeKind = CatalogPageRules::badgeKind(genre, country);
         view.showsCountryChips = CatalogPageRules::showsCountryChips(genre, query, int(countries.size()));

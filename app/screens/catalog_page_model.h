@@ -10,11 +10,12 @@
 class AppState;
 
 // What the catalog page shows beyond the state's own fields: hub or results, the results header and
-// the refinement chips; and the page's chip taps. It reads the shared application state.
+// the refinement chips; and the page's chip taps.
 class CatalogPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(bool browsing READ browsing NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY changed)
@@ -28,6 +29,9 @@ class CatalogPageModel : public QObject {
 
 public:
     explicit CatalogPageModel(QObject* parent = nullptr);
+
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
 
     bool browsing() const { return m_view.browsing; }
     QString title() const { return m_view.title; }
@@ -47,6 +51,7 @@ public:
     Q_INVOKABLE void tapGenreChip(const QString& label);
 
 signals:
+    void stateChanged();
     void changed();
 
 private:

@@ -1,8 +1,8 @@
 #include "screens/charts_view_model.h"
 
-#include "frame_waiter.h"
 #include "services/api/catalog_api.h"
 #include "state/app_state.h"
+#include "util/frame_waiter.h"
 
 #include <QPointer>
 
@@ -15,17 +15,20 @@ struct Period {
 
 constexpr Period periodList[] = {{0, "chartsAll"}, {1, "chartsDay"}, {7, "chartsWeek"}, {30, "chartsMonth"}};
 
-CatalogApi* sharedCatalogApi()
-{
-    AppState* state = AppState::shared();
-    return state ? &state->catalogApi() : nullptr;
-}
-
 } // namespace
 
 ChartsViewModel::ChartsViewModel(QObject* parent)
-    : ChartsViewModel(sharedCatalogApi(), parent)
+    : ChartsViewModel(nullptr, parent)
 {
+}
+
+void ChartsViewModel::setState(AppState* state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    m_api = state ? &state->catalogApi() : nullptr;
+    emit stateChanged();
 }
 
 ChartsViewModel::ChartsViewModel(CatalogApi* api, QObject* parent)

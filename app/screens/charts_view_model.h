@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 
+class AppState;
 class CatalogApi;
 
 // The charts page's own state: the chosen period, whether a rankings request runs, and the last
@@ -18,6 +19,8 @@ class ChartsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
+    // Asks the service through this state's catalog client.
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(int days READ days NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(StationListModel* popular READ popular CONSTANT)
@@ -34,6 +37,9 @@ public:
     // Asks the shared application state's catalog client unless given one.
     explicit ChartsViewModel(QObject* parent = nullptr);
     explicit ChartsViewModel(CatalogApi* api, QObject* parent = nullptr);
+
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
 
     int days() const { return m_days; }
     bool loading() const { return m_loading; }
@@ -52,11 +58,13 @@ public:
     QCoro::Task<void> load();
 
 signals:
+    void stateChanged();
     void changed();
 
 private:
     QCoro::Task<void> loadAfterFirstFrame(QQuickItem* page);
 
+    AppState* m_state = nullptr;
     CatalogApi* m_api;
     int m_days = 7;
     bool m_loading = true;

@@ -5,21 +5,40 @@
 #include "state/app_state.h"
 
 NowPlayingBarModel::NowPlayingBarModel(QObject* parent)
-    : NowPlayingBarModel(AppState::shared(), parent)
+    : QObject(parent)
 {
 }
 
 NowPlayingBarModel::NowPlayingBarModel(AppState* state, QObject* parent)
     : QObject(parent)
-    , m_state(state)
 {
+    setState(state);
+}
+
+void NowPlayingBarModel::setState(AppState* state)
+{
+    if (state == m_state)
+        return;
     if (m_state)
-        connect(m_state, &AppState::changed, this, &NowPlayingBarModel::changed);
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (state) {
+        const auto notify = [this] { emit changed(); };
+        connect(state->playback(), &PlaybackState::currentStationChanged, this, notify);
+        connect(state->playback(), &PlaybackState::isPlayingChanged, this, notify);
+        connect(state->playback(), &PlaybackState::watchStationIdsChanged, this, notify);
+        connect(state->nowPlaying(), &NowPlayingState::nowPlayingChanged, this, notify);
+        connect(state->chat(), &ChatState::presenceChanged, this, notify);
+        connect(state->session(), &ListenerSession::favoritesChanged, this, notify);
+        connect(state->settings(), &SettingsState::localeChanged, this, notify);
+    }
+    emit stateChanged();
+    emit changed();
 }
 
 std::optional<Station> NowPlayingBarModel::station() const
 {
-    return m_state ? m_state->currentStation() : std::nullopt;
+    return m_state ? m_state->playback()->currentStation() : std::nullopt;
 }
 
 QVariant NowPlayingBarModel::stationValue() const
@@ -32,7 +51,8 @@ QString NowPlayingBarModel::statusLine() const
 {
     if (!m_state)
         return {};
-    return m_state->isPlaying() ? L10n(m_state->locale()).onAirPrefix() : QStringLiteral("In pausa");
+    return m_state->playback()->isPlaying() ? L10n(m_state->settings()->locale()).onAirPrefix()
+                                            : QStringLiteral("In pausa");
 }
 
 QString NowPlayingBarModel::detailLine() const
@@ -41,44 +61,44 @@ QString NowPlayingBarModel::detailLine() const
     if (!current)
         return {};
     return NowPlayingRules::barDetailLine(
-        current->name(), m_state->nowPlayingProgramLine(), m_state->nowPlayingTrackLine());
+        current->name(), m_state->nowPlaying()->nowPlayingProgramLine(), m_state->nowPlaying()->nowPlayingTrackLine());
 }
 
 QString NowPlayingBarModel::listenersLine() const
 {
-    if (!hasStation() || !NowPlayingRules::showsListenerCount(m_state->presenceCount()))
+    if (!hasStation() || !NowPlayingRules::showsListenerCount(m_state->chat()->presenceCount()))
         return {};
-    return L10n(m_state->locale()).listenersCount(m_state->presenceCount());
+    return L10n(m_state->settings()->locale()).listenersCount(m_state->chat()->presenceCount());
 }
 
 bool NowPlayingBarModel::watching() const
 {
     const std::optional<Station> current = station();
-    return current && m_state->wantsWatch(*current);
+    return current && m_state->playback()->wantsWatch(*current);
 }
 
 bool NowPlayingBarModel::favorite() const
 {
     const std::optional<Station> current = station();
-    return current && m_state->isFavorite(current->id());
+    return current && m_state->session()->isFavorite(current->id());
 }
 
-void NowPlayingBarModel::toggleRecording()
+QCoro::QmlTask NowPlayingBarModel::toggleRecording()
 {
-    toggleRecordingAsync();
+    return startOrStopRecording();
 }
 
-QCoro::Task<void> NowPlayingBarModel::toggleRecordingAsync()
+QCoro::Task<void> NowPlayingBarModel::startOrStopRecording()
 {
     QPointer<NowPlayingBarModel> self(this);
     QPointer<AppState> state = m_state;
     if (!state)
         co_return;
-    if (state->isRecording()) {
-        co_await state->stopRecording();
+    if (state->recording()->isRecording()) {
+        co_await state->recording()->stopRecording();
         co_return;
     }
-    const std::optional<QString> refusal = co_await state->startRecording();
+    const std::optional<QString> refusal = co_await state->recording()->startRecording();
     if (self && refusal)
         emit message(*refusal);
 }

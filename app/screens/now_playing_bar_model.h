@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QVariant>
 
+#include <QCoroQmlTask>
 #include <QCoroTask>
 
 #include <optional>
@@ -19,6 +20,7 @@ class NowPlayingBarModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     // The player's station as a Station value, or null.
     Q_PROPERTY(QVariant station READ stationValue NOTIFY changed)
     Q_PROPERTY(bool hasStation READ hasStation NOTIFY changed)
@@ -32,12 +34,11 @@ class NowPlayingBarModel : public QObject {
     Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
 
 public:
-    // Follows the shared application state unless given one.
     explicit NowPlayingBarModel(QObject* parent = nullptr);
-    explicit NowPlayingBarModel(AppState* state, QObject* parent = nullptr);
+    NowPlayingBarModel(AppState* state, QObject* parent);
 
-    // Below this window width the bar stacks its controls in two rows.
-    Q_INVOKABLE bool isNarrow(double windowWidth) const { return windowWidth < 720; }
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
 
     QVariant stationValue() const;
     bool hasStation() const { return station().has_value(); }
@@ -48,15 +49,16 @@ public:
     bool favorite() const;
 
     // Stops a recording, or starts one and reports a refusal through `message`.
-    Q_INVOKABLE void toggleRecording();
-    QCoro::Task<void> toggleRecordingAsync();
+    Q_INVOKABLE QCoro::QmlTask toggleRecording();
 
 signals:
+    void stateChanged();
     void changed();
     void message(const QString& text);
 
 private:
     std::optional<Station> station() const;
+    QCoro::Task<void> startOrStopRecording();
 
     QPointer<AppState> m_state;
 };

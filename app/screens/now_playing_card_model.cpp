@@ -6,16 +6,35 @@
 #include "widgets/station_view_rules.h"
 
 NowPlayingCardModel::NowPlayingCardModel(QObject* parent)
-    : NowPlayingCardModel(AppState::shared(), parent)
+    : QObject(parent)
 {
 }
 
 NowPlayingCardModel::NowPlayingCardModel(AppState* state, QObject* parent)
     : QObject(parent)
-    , m_state(state)
 {
+    setState(state);
+}
+
+void NowPlayingCardModel::setState(AppState* state)
+{
+    if (state == m_state)
+        return;
     if (m_state)
-        connect(m_state, &AppState::changed, this, &NowPlayingCardModel::changed);
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (state) {
+        const auto notify = [this] { emit changed(); };
+        connect(state->playback(), &PlaybackState::currentStationChanged, this, notify);
+        connect(state->playback(), &PlaybackState::audibleChanged, this, notify);
+        connect(state->playback(), &PlaybackState::isPlayingChanged, this, notify);
+        connect(state->nowPlaying(), &NowPlayingState::nowPlayingChanged, this, notify);
+        connect(state->settings(), &SettingsState::localeChanged, this, notify);
+    }
+    emit stateChanged();
+    emit changed();
+    m_requestedProgramFor.reset();
+    ensureProgram();
 }
 
 QVariant NowPlayingCardModel::stationValue() const
@@ -34,33 +53,38 @@ void NowPlayingCardModel::setStation(const QVariant& station)
     if (sameStation)
         return;
     m_requestedProgramFor.reset();
-    if (m_station && m_station->id() > 0 && m_state) {
+    ensureProgram();
+}
+
+void NowPlayingCardModel::ensureProgram()
+{
+    if (m_station && m_station->id() > 0 && m_state && m_requestedProgramFor != m_station->id()) {
         m_requestedProgramFor = m_station->id();
-        m_state->ensureCurrentProgram(m_station->id());
+        m_state->nowPlaying()->ensureCurrentProgram(m_station->id());
     }
 }
 
 bool NowPlayingCardModel::playingThis() const
 {
-    if (!m_state || !m_station || !m_state->isPlaying())
+    if (!m_state || !m_station || !m_state->playback()->isPlaying())
         return false;
-    const std::optional<Station> current = m_state->currentStation();
+    const std::optional<Station> current = m_state->playback()->currentStation();
     return current && current->id() == m_station->id();
 }
 
 bool NowPlayingCardModel::audible() const
 {
-    return playingThis() && m_state->volume() > 0.001;
+    return playingThis() && m_state->playback()->audible();
 }
 
 std::optional<QString> NowPlayingCardModel::title() const
 {
     if (!m_state)
         return std::nullopt;
-    const std::optional<NowPlayingInfo> answer = m_state->nowPlaying();
+    const std::optional<NowPlayingInfo> answer = m_state->nowPlaying()->nowPlaying();
     if (answer && answer->program())
         return answer->program();
-    const std::optional<StationProgram> program = m_state->currentProgram();
+    const std::optional<StationProgram> program = m_state->nowPlaying()->currentProgram();
     return program ? std::optional<QString>(program->title()) : std::nullopt;
 }
 
@@ -68,8 +92,9 @@ QString NowPlayingCardModel::onAirLine() const
 {
     if (!m_state)
         return {};
-    const L10n texts(m_state->locale());
-    return NowPlayingRules::onAirLine(m_state->nowPlayingProgramLine(), title(), m_state->nowPlayingHost(),
+    const L10n texts(m_state->settings()->locale());
+    const NowPlayingState* onAir = m_state->nowPlaying();
+    return NowPlayingRules::onAirLine(onAir->nowPlayingProgramLine(), title(), onAir->nowPlayingHost(),
         m_station ? m_station->genre().value_or(QString()) : QString(), texts.liveStream());
 }
 
@@ -77,8 +102,9 @@ QString NowPlayingCardModel::secondLine() const
 {
     if (!m_state)
         return {};
-    const L10n texts(m_state->locale());
-    return NowPlayingRules::secondLine(m_state->nowPlayingTrackLine(), onAirLine(), title(), m_state->nowPlayingHost(),
+    const L10n texts(m_state->settings()->locale());
+    const NowPlayingState* onAir = m_state->nowPlaying();
+    return NowPlayingRules::secondLine(onAir->nowPlayingTrackLine(), onAirLine(), title(), onAir->nowPlayingHost(),
         texts.withHost(), texts.liveStream());
 }
 
@@ -91,5 +117,5 @@ QString NowPlayingCardModel::pictureUrl() const
 
 QString NowPlayingCardModel::artworkUrl() const
 {
-    return m_state ? m_state->nowPlayingArtworkUrl().value_or(QString()) : QString();
+    return m_state ? m_state->nowPlaying()->nowPlayingArtworkUrl().value_or(QString()) : QString();
 }

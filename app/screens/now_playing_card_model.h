@@ -17,10 +17,11 @@ class NowPlayingCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     // A Station value, or null for the card's empty form.
     Q_PROPERTY(QVariant station READ stationValue WRITE setStation NOTIFY changed)
     Q_PROPERTY(bool hasStation READ hasStation NOTIFY changed)
-    // The player plays this station; audible too when the volume is above 0.001.
+    // The player plays this station; audible too when the volume is above silence.
     Q_PROPERTY(bool playingThis READ playingThis NOTIFY changed)
     Q_PROPERTY(bool audible READ audible NOTIFY changed)
     Q_PROPERTY(QString onAirLine READ onAirLine NOTIFY changed)
@@ -31,9 +32,11 @@ class NowPlayingCardModel : public QObject {
     Q_PROPERTY(QString artworkUrl READ artworkUrl NOTIFY changed)
 
 public:
-    // Follows the shared application state unless given one.
     explicit NowPlayingCardModel(QObject* parent = nullptr);
-    explicit NowPlayingCardModel(AppState* state, QObject* parent = nullptr);
+    NowPlayingCardModel(AppState* state, QObject* parent);
+
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
 
     QVariant stationValue() const;
     void setStation(const QVariant& station);
@@ -46,10 +49,12 @@ public:
     QString artworkUrl() const;
 
 signals:
+    void stateChanged();
     void changed();
 
 private:
     std::optional<QString> title() const;
+    void ensureProgram();
 
     QPointer<AppState> m_state;
     std::optional<Station> m_station;

@@ -6,8 +6,6 @@
 
 namespace {
 
-ShellState* g_current = nullptr;
-
 struct TabInfo {
     const char* labelKey;
     const char* icon;
@@ -29,23 +27,23 @@ constexpr TabInfo tabInfo[ShellState::tabCount] = {
 
 ShellState::ShellState(QObject* parent)
     : QObject(parent)
-    , m_state(AppState::shared())
 {
-    g_current = this;
+    updateAvatar();
+}
+
+void ShellState::setState(AppState* state)
+{
+    if (state == m_state)
+        return;
     if (m_state)
-        connect(m_state, &AppState::changed, this, &ShellState::onStateChanged);
-    onStateChanged();
-}
-
-ShellState::~ShellState()
-{
-    if (g_current == this)
-        g_current = nullptr;
-}
-
-ShellState* ShellState::current()
-{
-    return g_current;
+        disconnect(m_state, nullptr, this, nullptr);
+    m_state = state;
+    if (state) {
+        connect(state->session(), &ListenerSession::accountChanged, this, &ShellState::updateAvatar);
+        connect(state->updates(), &UpdatesState::pendingUpdateChanged, this, &ShellState::updateAvatar);
+    }
+    emit stateChanged();
+    updateAvatar();
 }
 
 void ShellState::setSearchText(const QString& text)
@@ -103,7 +101,7 @@ void ShellState::goCatalog(const QVariant& query)
         const QString text = query.isNull() ? QString() : query.toString();
         setSearchText(text);
         if (m_state)
-            m_state->search(text);
+            m_state->catalog()->search(text);
     }
     selectTab(Catalog);
 }
@@ -113,11 +111,12 @@ void ShellState::openAccount()
     emit accountRequested();
 }
 
-void ShellState::onStateChanged()
+void ShellState::updateAvatar()
 {
-    const QString initials = ShellRules::initials(m_state ? m_state->listenerName().value_or(QString()) : QString());
-    const bool dot
-        = ShellRules::showsUpdateDot(m_state && m_state->pendingUpdate().has_value(), StorePackage::isPackaged());
+    const QString initials
+        = ShellRules::initials(m_state ? m_state->session()->listenerName().value_or(QString()) : QString());
+    const bool dot = ShellRules::showsUpdateDot(
+        m_state && m_state->updates()->pendingUpdate().has_value(), StorePackage::isPackaged());
     if (initials == m_initials && dot == m_updateDotVisible)
         return;
     m_initials = initials;

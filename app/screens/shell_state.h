@@ -9,11 +9,12 @@ class AppState;
 
 // The home shell's own state and navigation: the selected tab, the top bar's search text and the
 // favourites row's scroll position, which survive a change of tab, and the avatar's facts. One
-// exists per shell view; the automation hook reaches the latest through `current()`.
+// exists per shell view.
 class ShellState : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabIndexChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(double homeScroll READ homeScroll WRITE setHomeScroll NOTIFY homeScrollChanged)
@@ -27,10 +28,9 @@ public:
     static constexpr int tabCount = 5;
 
     explicit ShellState(QObject* parent = nullptr);
-    ~ShellState() override;
 
-    // The shell created last and still alive, or null.
-    static ShellState* current();
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
 
     int tabIndex() const { return m_tabIndex; }
     QString searchText() const { return m_searchText; }
@@ -49,6 +49,7 @@ public:
     Q_INVOKABLE void openAccount();
 
 signals:
+    void stateChanged();
     void tabIndexChanged();
     void searchTextChanged();
     void homeScrollChanged();
@@ -57,7 +58,7 @@ signals:
     void accountRequested();
 
 private:
-    void onStateChanged();
+    void updateAvatar();
 
     QPointer<AppState> m_state;
     int m_tabIndex = Home;

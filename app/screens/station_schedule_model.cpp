@@ -1,15 +1,23 @@
 #include "screens/station_schedule_model.h"
 
-#include "frame_waiter.h"
 #include "l10n/l10n.h"
 #include "screens/now_playing_rules.h"
 #include "state/app_state.h"
+#include "util/frame_waiter.h"
 
 #include <QPointer>
 
 StationScheduleModel::StationScheduleModel(QObject* parent)
-    : StationScheduleModel(AppState::shared(), parent)
+    : StationScheduleModel(nullptr, parent)
 {
+}
+
+void StationScheduleModel::setState(AppState* state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged();
 }
 
 StationScheduleModel::StationScheduleModel(AppState* state, QObject* parent)
@@ -51,7 +59,7 @@ QCoro::Task<void> StationScheduleModel::load()
         co_return;
     QStringList lines;
     if (answer) {
-        const L10n texts(state->locale());
+        const L10n texts(state->settings()->locale());
         for (const StationProgram& program : answer.value().mid(0, maxLines))
             lines.append(NowPlayingRules::scheduleLine(program, texts.weekdayShort(int(program.weekday()))));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringList>
@@ -15,6 +16,7 @@ class StationScheduleModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(qint64 stationId READ stationId WRITE setStationId NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
@@ -22,9 +24,12 @@ class StationScheduleModel : public QObject {
 public:
     static constexpr int maxLines = 12;
 
-    // Asks the shared application state's catalog client unless given a state.
+    // Asks the service through the state's catalog client.
     explicit StationScheduleModel(QObject* parent = nullptr);
-    explicit StationScheduleModel(AppState* state, QObject* parent = nullptr);
+    StationScheduleModel(AppState* state, QObject* parent);
+
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
 
     qint64 stationId() const { return m_stationId; }
     void setStationId(qint64 id);
@@ -35,12 +40,13 @@ public:
     QCoro::Task<void> load();
 
 signals:
+    void stateChanged();
     void changed();
 
 private:
     QCoro::Task<void> loadAfterFirstFrame(QQuickItem* sheet);
 
-    AppState* m_state;
+    QPointer<AppState> m_state;
     qint64 m_stationId = 0;
     bool m_loading = true;
     QStringList m_lines;

@@ -3,86 +3,65 @@
 #include "build_config.h"
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
-#include "services/credentials/credential_store.h"
 #include "services/media_session/media_session_bridge.h"
-#include "services/player/recording_paths.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/pref_keys.h"
-#include "util/station_of_the_day.h"
 
+#include <QAbstractItemModel>
 #include <QCoroFuture>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QLoggingCategory>
 #include <QMetaProperty>
 #include <QPointer>
 
-#include <chrono>
-
 Q_LOGGING_CATEGORY(lcState, "vellora.state")
-
-namespace {
-
-AppState* g_shared = nullptr;
-
-template <typename T> QVariant orNull(const std::optional<T>& value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-QVariantList idList(const auto& ids)
-{
-    QVariantList list;
-    for (qint64 id : ids)
-        list.append(id);
-    return list;
-}
-
-// Microseconds since the epoch in lower-case hexadecimal: unique enough per installation.
-QString newPresenceSid()
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return QString::number(std::chrono::duration_cast<std::chrono::microseconds>(now).count(), 16);
-}
-
-} // namespace
 
 AppState::AppState(
     ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, StationPlayer* player, QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_prefs(prefs)
-    , m_credentials(credentials)
     , m_player(player)
     , m_timers(this)
     , m_catalogStore(prefs)
     , m_catalogApi(api)
+    , m_settings(prefs)
+    , m_catalog(&m_catalogApi, &m_catalogStore, &m_settings, player)
+    , m_session(api, prefs, credentials)
+    , m_chat(prefs, &m_session)
+    , m_schedule(prefs, &m_catalog)
+    , m_playback(player, prefs, &m_catalogApi, &m_catalog, &m_session, &m_schedule, &m_timers)
+    , m_nowPlaying(&m_catalogApi, &m_playback, &m_timers)
+    , m_recording(player, &m_playback, prefs, &m_timers)
+    , m_updates(prefs)
 {
-    if (m_player)
-        connect(m_player, &StationPlayer::changed, this, &AppState::onPlayerChanged);
+    m_catalog.setIdMergeHandler([this](QHash<qint64, qint64> merges) { return applyIdMerges(std::move(merges)); });
+    connect(&m_playback, &PlaybackState::stationStarted, this, [this](const Station& station) {
+        m_nowPlaying.syncMediaSessionMetadata();
+        m_nowPlaying.loadCurrentProgram(station.id());
+    });
+    connect(&m_playback, &PlaybackState::playerStateChanged, &m_nowPlaying, &NowPlayingState::syncPoll);
 }
 
-AppState::~AppState()
+AppState::~AppState() = default;
+
+StationPlayer* AppState::player() const
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    return m_player;
 }
 
-AppState* AppState::shared()
+void AppState::setPlaybackTiming(PlaybackTiming timing)
 {
-    return g_shared;
+    m_playback.setListenPeriod(timing.listenMs);
+    m_nowPlaying.setPollPeriod(timing.nowPlayingMs);
+    m_recording.setRefreshPeriod(timing.recordingUiMs);
 }
 
-void AppState::setShared(AppState* state)
+void AppState::setMediaSession(MediaSessionBridge* bridge)
 {
-    g_shared = state;
-}
-
-AppState* AppState::create(QQmlEngine*, QJSEngine*)
-{
-    QQmlEngine::setObjectOwnership(g_shared, QQmlEngine::CppOwnership);
-    return g_shared;
+    m_mediaSession = bridge;
+    m_nowPlaying.setMediaSession(bridge);
 }
 
 QCoro::Task<void> AppState::init(Progress progress)
@@ -106,111 +85,47 @@ QCoro::Task<void> AppState::init(Progress progress)
     if (!self)
         co_return;
 
-    m_locale = m_prefs->getString(PrefKeys::locale).value_or(QStringLiteral("it"));
-
-    // The application never starts muted.
-    m_volume = m_prefs->getDouble(PrefKeys::volume).value_or(0.8);
-    if (m_volume <= 0)
-        m_volume = 0.8;
-    m_volumeBeforeMute = m_volume;
-
-    m_favoriteIds.clear();
-    for (const QString& id : m_prefs->getStringList(PrefKeys::favorites).value_or(QStringList()))
-        m_favoriteIds.append(id.toLongLong());
-
+    m_settings.load();
+    m_playback.load();
     // Passport stamps are read here once the radio passport exists.
-
-    co_await restoreListenerToken();
+    co_await m_session.load();
     if (!self)
         co_return;
-    m_listenerId = m_prefs->getInt(PrefKeys::listenerId);
-    m_listenerName = m_prefs->getString(PrefKeys::listenerName);
-    m_listenerEmail = m_prefs->getString(PrefKeys::listenerEmail);
-
-    // The stored timer schedule is decoded here once schedule items exist.
-
-    m_scheduleEnabled = m_prefs->getBool(PrefKeys::scheduleEnabled).value_or(true);
-    m_liveChatVisible = isListenerSignedIn() ? m_prefs->getBool(PrefKeys::liveChatVisible).value_or(true) : true;
-
-    m_presenceSid = m_prefs->getString(PrefKeys::presenceSid).value_or(QString());
-    if (m_presenceSid.isEmpty()) {
-        m_presenceSid = newPresenceSid();
-        co_await m_prefs->setString(PrefKeys::presenceSid, m_presenceSid);
-        if (!self)
-            co_return;
-    }
-
-    m_autoUpdateEnabled = m_prefs->getBool(PrefKeys::autoUpdateEnabled).value_or(true);
-    m_autoPlayEnabled = m_prefs->getBool(PrefKeys::autoPlayEnabled).value_or(false);
-    m_autoPlayStationId = m_prefs->getInt(PrefKeys::autoPlayStationId);
-    m_autoPlayStationName = m_prefs->getString(PrefKeys::autoPlayStationName);
-
-    m_watchStationIds.clear();
-    for (const QString& text : m_prefs->getStringList(PrefKeys::watchStationIds).value_or(QStringList())) {
-        const qint64 id = text.toLongLong(); // unparsable text reads as 0 and is dropped
-        if (id > 0)
-            m_watchStationIds.insert(id);
-    }
+    m_schedule.load();
+    co_await m_chat.load();
+    if (!self)
+        co_return;
+    m_updates.load();
 
     report(0.28, QStringLiteral("Avvio…"));
 
     // The start-with-login query and the updater join here with their services.
-
-    const QString folder = m_prefs->getString(PrefKeys::recordingFolder).value_or(QString()).trimmed();
-    m_recordingFolder = folder.isEmpty() ? RecordingPaths::defaultFolder() : folder;
-
-    if (m_player)
-        m_player->setVolume(m_volume);
+    m_recording.load();
 
     report(0.48, QStringLiteral("Catalogo…"));
-    co_await loadLocalCatalog();
+    co_await m_catalog.loadLocalCatalog();
     if (!self)
         co_return;
 
+    // From now on a new language also renews the station of the day.
+    connect(&m_settings, &SettingsState::localeChanged, &m_catalog, &CatalogState::onLocaleChanged);
     report(0.72, QStringLiteral("Pronto"));
-    notifyListeners();
     finishInitInBackground();
-}
-
-QCoro::Task<void> AppState::restoreListenerToken()
-{
-    QPointer<AppState> self(this);
-    std::optional<QString> token;
-    const CredentialStore::ReadResult stored = co_await m_credentials->read(CredentialKeys::listenerToken);
-    if (!self)
-        co_return;
-    if (stored.status == CredentialStore::Status::Ok)
-        token = stored.value;
-
-    // A token that an older version left in the preferences moves to the protected store, never back.
-    if (const auto legacy = m_prefs->getString(PrefKeys::listenerToken)) {
-        token = *legacy;
-        const auto written = co_await m_credentials->write(CredentialKeys::listenerToken, *legacy);
-        if (!self)
-            co_return;
-        if (written != CredentialStore::Status::Ok)
-            qCWarning(lcState) << "no keyring answered; the session token is kept in memory for this run only";
-        co_await m_prefs->remove(PrefKeys::listenerToken);
-        if (!self)
-            co_return;
-    } else if (stored.status == CredentialStore::Status::Unavailable) {
-        qCWarning(lcState) << "no keyring answered; the saved session cannot be restored";
-    }
-    m_api->setListenerToken(token);
 }
 
 QCoro::Task<void> AppState::finishInitInBackground()
 {
     QPointer<AppState> self(this);
     try {
-        const bool showLoading = stations().isEmpty();
-        co_await refresh(false, showLoading);
+        const bool showLoading = m_catalog.stations().isEmpty();
+        co_await m_catalog.refresh(false, showLoading);
         if (!self)
             co_return;
-        refreshStationOfTheDay();
+        m_catalog.refreshStationOfTheDay();
         // Session restore, auto-play, the forced schedule tick and the update check join here.
         if (!m_launchTracked) {
             m_launchTracked = true;
+            emit launchTrackedChanged();
             m_catalogApi.trackLaunch();
         }
     } catch (const std::exception& e) {
@@ -218,21 +133,14 @@ QCoro::Task<void> AppState::finishInitInBackground()
     }
 }
 
-QCoro::Task<void> AppState::setLocale(QString code)
+QCoro::Task<void> AppState::applyIdMerges(QHash<qint64, qint64> merges)
 {
     QPointer<AppState> self(this);
-    m_locale = code;
-    co_await m_prefs->setString(PrefKeys::locale, code);
+    QHash<qint64, qint64> forSession = merges;
+    co_await m_session.applyIdMerges(std::move(forSession));
     if (!self)
         co_return;
-    m_stationOfTheDay = StationOfTheDayPicker::pick(stations(), m_locale);
-    notifyListeners();
-    refreshStationOfTheDay();
-}
-
-void AppState::setLocaleFromView(const QString& code)
-{
-    setLocale(code);
+    co_await m_schedule.applyIdMerges(std::move(merges));
 }
 
 void AppState::dispose()
@@ -241,19 +149,36 @@ void AppState::dispose()
         return;
     m_disposed = true;
     m_timers.stopAll();
+    m_playback.detach();
     if (m_player)
-        disconnect(m_player, nullptr, this, nullptr);
+        disconnect(m_player, nullptr, &m_recording, nullptr);
     if (m_mediaSession)
         m_mediaSession->dispose();
     if (m_player)
         m_player->dispose();
-    disconnect(this, &AppState::changed, nullptr, nullptr);
 }
 
-bool AppState::isListenerSignedIn() const
+namespace {
+
+QJsonValue snapshotValue(const QVariant& value)
 {
-    return m_api->hasListenerToken();
+    if (auto* model = qobject_cast<QAbstractItemModel*>(value.value<QObject*>()))
+        return model->rowCount();
+    if (value.metaType() == QMetaType::fromType<Station>())
+        return value.value<Station>().id();
+    return QJsonValue::fromVariant(value);
 }
+
+void addProperties(const QObject* object, QJsonObject& out)
+{
+    const QMetaObject* meta = object->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        out.insert(QString::fromLatin1(property.name()), snapshotValue(property.read(object)));
+    }
+}
+
+} // namespace
 
 QJsonObject AppState::snapshot() const
 {
@@ -262,99 +187,12 @@ QJsonObject AppState::snapshot() const
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         const QVariant value = property.read(this);
-        QJsonValue json;
-        if (auto* model = qobject_cast<QAbstractItemModel*>(value.value<QObject*>()))
-            json = model->rowCount();
-        else if (value.metaType() == QMetaType::fromType<Station>())
-            json = value.value<Station>().id();
-        else
-            json = QJsonValue::fromVariant(value);
-        out.insert(QString::fromLatin1(property.name()), json);
+        if (property.isConstant()) {
+            if (const QObject* part = value.value<QObject*>())
+                addProperties(part, out);
+            continue;
+        }
+        out.insert(QString::fromLatin1(property.name()), snapshotValue(value));
     }
     return out;
-}
-
-QVariant AppState::genreFilterValue() const
-{
-    return orNull(m_genreFilter);
-}
-QVariant AppState::countryFilterValue() const
-{
-    return orNull(m_countryFilter);
-}
-QVariant AppState::errorValue() const
-{
-    return orNull(m_error);
-}
-QVariant AppState::catalogSyncedAtValue() const
-{
-    return orNull(m_catalogSyncedAt);
-}
-QVariant AppState::catalogRevisionValue() const
-{
-    return orNull(m_catalogRevision);
-}
-QVariant AppState::playbackErrorValue() const
-{
-    return orNull(m_playbackError);
-}
-QVariantList AppState::watchStationIdList() const
-{
-    return idList(m_watchStationIds);
-}
-QVariant AppState::currentProgramStationIdValue() const
-{
-    return orNull(m_currentProgramStationId);
-}
-QVariantList AppState::favoriteIdList() const
-{
-    return idList(m_favoriteIds);
-}
-QVariant AppState::listenerIdValue() const
-{
-    return orNull(m_listenerId);
-}
-QVariant AppState::listenerNameValue() const
-{
-    return orNull(m_listenerName);
-}
-QVariant AppState::listenerEmailValue() const
-{
-    return orNull(m_listenerEmail);
-}
-QVariant AppState::listenerErrorValue() const
-{
-    return orNull(m_listenerError);
-}
-QVariant AppState::listenerNoticeValue() const
-{
-    return orNull(m_listenerNotice);
-}
-QVariant AppState::localChatStationIdValue() const
-{
-    return orNull(m_localChatStationId);
-}
-QVariant AppState::lastScheduleFireKeyValue() const
-{
-    return orNull(m_lastScheduleFireKey);
-}
-QVariant AppState::autoPlayStationIdValue() const
-{
-    return orNull(m_autoPlayStationId);
-}
-QVariant AppState::autoPlayStationNameValue() const
-{
-    return orNull(m_autoPlayStationName);
-}
-QVariant AppState::updateMessageValue() const
-{
-    return orNull(m_updateMessage);
-}
-QVariant AppState::pendingUpdateValue() const
-{
-    return orNull(m_pendingUpdate);
-}
-QVariant AppState::recordingMessageValue() const
-{
-    return orNull(m_recordingMessage);
 }

@@ -1,15 +1,21 @@
 target_sources(vellora_app PRIVATE
     state/pref_keys.h
+    state/state_values.h
+    state/volume_level.h
     state/state_timers.h state/state_timers.cpp
     state/catalog_rules.h state/catalog_rules.cpp
     state/catalog_index.h state/catalog_index.cpp
     state/station_list_model.h state/station_list_model.cpp
     state/facet_list_model.h state/facet_list_model.cpp
+    state/settings_state.h state/settings_state.cpp
+    state/catalog_state.h state/catalog_state.cpp
+    state/listener_session.h state/listener_session.cpp
+    state/chat_state.h state/chat_state.cpp
+    state/schedule_state.h state/schedule_state.cpp
+    state/playback_state.h state/playback_state.cpp
+    state/now_playing_state.h state/now_playing_state.cpp
+    state/recording_state.h state/recording_state.cpp
+    state/updates_state.h state/updates_state.cpp
+    state/desktop_state.h
     state/app_state.h state/app_state.cpp
-    state/app_state_catalog.cpp
-    state/app_state_playback.cpp
-    state/app_state_now_playing.cpp
-    state/app_state_recording.cpp
-    state/app_state_session.cpp
-    state/app_state_updates.cpp
 )

@@ -1,6 +1,8 @@
 target_sources(vellora_app PRIVATE
     util/startup_trace.h util/startup_trace.cpp
-    util/country_names.h util/country_names.cpp
+    util/frame_waiter.h util/frame_waiter.cpp
+    util/engine_context.h
+    util/qml_task_awaiter.h util/qml_task_awaiter.cpp
     util/station_of_the_day.h util/station_of_the_day.cpp
     util/web_address.h util/web_address.cpp
 )

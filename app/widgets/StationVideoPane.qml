@@ -8,11 +8,13 @@ import Vellora
 Item {
     id: pane
 
+    required property AppState appState
+
     required property var station
     signal radio()
 
     readonly property int content: VideoPaneViews.content(station,
-        AppState.videoMode && AppState.videoController !== null)
+        pane.appState.playback.videoMode && pane.appState.playback.videoController !== null)
 
     implicitWidth: 640
     implicitHeight: Math.round(width * 9 / 16)
@@ -40,7 +42,7 @@ Item {
             active: pane.content === VideoPaneViews.Surface
             sourceComponent: VideoSurface {
                 objectName: "stationVideoSurface"
-                controller: AppState.videoController
+                controller: pane.appState.playback.videoController
             }
         }
 

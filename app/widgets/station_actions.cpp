@@ -1,66 +1,57 @@
 #include "widgets/station_actions.h"
 
 #include "state/app_state.h"
+#include "util/engine_context.h"
 
 namespace {
-StationActions* g_shared = nullptr;
+constexpr char contextName[] = "velloraStationActions";
 }
 
 StationActions::StationActions(AppState* state, QObject* parent)
     : QObject(parent)
+    , m_state(state)
 {
-    follow(state);
-}
-
-StationActions* StationActions::shared()
-{
-    if (!g_shared)
-        g_shared = new StationActions(AppState::shared(), qApp);
-    return g_shared;
-}
-
-StationActions* StationActions::create(QQmlEngine*, QJSEngine*)
-{
-    StationActions* actions = shared();
-    // A state created after the first engine asked (tests build several) is followed from then on.
-    if (actions->m_state != AppState::shared())
-        actions->follow(AppState::shared());
-    QQmlEngine::setObjectOwnership(actions, QQmlEngine::CppOwnership);
-    return actions;
-}
-
-void StationActions::follow(AppState* state)
-{
-    disconnect(m_stateConnection);
-    m_state = state;
-    if (state)
-        m_stateConnection = connect(state, &AppState::changed, this, &StationActions::syncWithState);
-    syncWithState();
-}
-
-void StationActions::syncWithState()
-{
+    if (!state)
+        return;
+    // The favourites are looked up again only when they or the catalog change, never on a keystroke.
+    connect(state->session(), &ListenerSession::favoritesChanged, this, &StationActions::syncFavorites);
+    connect(state->catalog(), &CatalogState::stationsReplaced, this, &StationActions::syncFavorites);
+    connect(state->playback(), &PlaybackState::playerStateChanged, this, &StationActions::syncPlaying);
     syncFavorites();
-    const std::optional<Station> current = m_state ? m_state->currentStation() : std::nullopt;
-    setPlayingStation(current && m_state->isPlaying() ? std::optional<qint64>(current->id()) : std::nullopt);
+    syncPlaying();
+}
+
+void StationActions::provide(QQmlEngine* engine, StationActions* actions)
+{
+    EngineContext::provide(engine, contextName, actions);
+}
+
+StationActions* StationActions::create(QQmlEngine* engine, QJSEngine*)
+{
+    if (StationActions* actions = EngineContext::find<StationActions>(engine, contextName)) {
+        QQmlEngine::setObjectOwnership(actions, QQmlEngine::CppOwnership);
+        return actions;
+    }
+    return new StationActions(nullptr);
 }
 
 void StationActions::syncFavorites()
 {
-    const QList<qint64> ids = m_state ? m_state->favoriteIds() : QList<qint64>();
-    const std::optional<QString> revision = m_state ? m_state->catalogRevision() : std::nullopt;
-    const qsizetype catalogSize = m_state ? m_state->stations().size() : -1;
-    if (ids == m_favoriteIds && revision == m_resolvedRevision && catalogSize == m_resolvedCatalogSize)
-        return;
+    const QList<qint64> ids = m_state ? m_state->session()->favoriteIds() : QList<qint64>();
     m_favoriteIds = ids;
-    m_resolvedRevision = revision;
-    m_resolvedCatalogSize = catalogSize;
     m_favoriteStations.clear();
     for (qint64 id : ids) {
-        if (const std::optional<Station> station = m_state->findStation(id))
+        if (const std::optional<Station> station = m_state->catalog()->findStation(id))
             m_favoriteStations.append(QVariant::fromValue(*station));
     }
     emit favoritesChanged();
+}
+
+void StationActions::syncPlaying()
+{
+    const PlaybackState* playback = m_state ? m_state->playback() : nullptr;
+    const std::optional<Station> current = playback ? playback->currentStation() : std::nullopt;
+    setPlayingStation(current && playback->isPlaying() ? std::optional<qint64>(current->id()) : std::nullopt);
 }
 
 void StationActions::setPlayingStation(std::optional<qint64> stationId)
@@ -75,14 +66,14 @@ void StationActions::play(const Station& station)
 {
     emit playRequested(station);
     if (m_state)
-        m_state->play(station);
+        m_state->playback()->play(QVariant::fromValue(station));
 }
 
 void StationActions::togglePlay()
 {
     emit togglePlayRequested();
     if (m_state)
-        m_state->togglePlay();
+        m_state->playback()->togglePlay();
 }
 
 void StationActions::playOrPause(const Station& station)
@@ -97,7 +88,7 @@ void StationActions::toggleFavorite(const Station& station)
 {
     emit favoriteToggleRequested(station);
     if (m_state)
-        m_state->toggleFavorite(station);
+        m_state->session()->toggleFavorite(station);
 }
 
 void StationActions::showStationSheet(const Station& station)

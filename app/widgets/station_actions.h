@@ -13,9 +13,9 @@
 class AppState;
 
 // The one place through which station views act and learn the two facts they show: whether a
-// station is a favourite and whether it is playing now. A request goes to the application state's
-// operation of the same name and is announced by a signal, for the owners of the station sheet. It
-// follows the state's favourites and the station that is playing.
+// station is a favourite and whether it is playing now. A request goes to the state part that owns it
+// and is announced by a signal, for the owners of the station sheet. The composition root makes one
+// per QML engine (`provide`); it is that engine's singleton `StationActions`.
 class StationActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,15 +29,14 @@ class StationActions : public QObject {
     Q_PROPERTY(QVariant playingStationId READ playingStationIdValue NOTIFY playingChanged)
 
 public:
-    // Follows `state`'s favourites now and after each of its changes.
+    // Acts on `state`, which outlives it; null acts on nothing (a view shown without a state).
     explicit StationActions(AppState* state, QObject* parent = nullptr);
 
-    // The instance of this process: the QML singleton answers it.
-    static StationActions* shared();
-    static StationActions* create(QQmlEngine*, QJSEngine*);
+    // Makes `actions` the singleton of `engine`'s views.
+    static void provide(QQmlEngine* engine, StationActions* actions);
+    static StationActions* create(QQmlEngine* engine, QJSEngine*);
 
-    void follow(AppState* state);
-    // The station the player is playing now, or none when it plays nothing or is paused.
+    // The station shown as playing; it follows the playback part.
     void setPlayingStation(std::optional<qint64> stationId);
 
     Q_INVOKABLE bool isFavorite(qint64 stationId) const { return m_favoriteIds.contains(stationId); }
@@ -59,19 +58,14 @@ signals:
     void playingChanged();
 
 private:
-    void syncWithState();
     void syncFavorites();
+    void syncPlaying();
     QVariantList favoriteIdList() const;
     QVariantList favoriteStations() const { return m_favoriteStations; }
     QVariant playingStationIdValue() const;
 
     QPointer<AppState> m_state;
-    QMetaObject::Connection m_stateConnection;
     QList<qint64> m_favoriteIds;
     QVariantList m_favoriteStations;
-    // What the favourite stations were resolved against: looking them up again only when it changes
-    // keeps a keystroke in the search field from walking the catalog.
-    std::optional<QString> m_resolvedRevision;
-    qsizetype m_resolvedCatalogSize = -1;
     std::optional<qint64> m_playingStationId;
 };

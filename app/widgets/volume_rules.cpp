@@ -1,19 +1,14 @@
 #include "widgets/volume_rules.h"
 
+#include "state/volume_level.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace VolumeRules {
 
-double clamped(double volume)
-{
-    return std::clamp(volume, 0.0, 1.0);
-}
-
-bool isMuted(double volume)
-{
-    return clamped(volume) <= 0.001;
-}
+using VolumeLevel::clamped;
+using VolumeLevel::isMuted;
 
 QString icon(double volume)
 {

@@ -5,10 +5,6 @@
 // What the volume control shows for a volume level.
 namespace VolumeRules {
 
-// The level within 0..1.
-double clamped(double volume);
-// At 0.001 or less the sound counts as off.
-bool isMuted(double volume);
 // "volume_off" when muted, "volume_up" from 0.4, else "volume_down".
 QString icon(double volume);
 // The mute button's tooltip: what pressing it does.

@@ -1,10 +1,11 @@
 #include "widgets/volume_views.h"
 
+#include "state/volume_level.h"
 #include "widgets/volume_rules.h"
 
 double VolumeViews::clamped(double volume) const
 {
-    return VolumeRules::clamped(volume);
+    return VolumeLevel::clamped(volume);
 }
 
 QString VolumeViews::icon(double volume) const

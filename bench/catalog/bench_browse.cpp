@@ -64,24 +64,25 @@ int main(int argc, char** argv)
     applyClock.start();
     // The cache holds it: the state shows it as its local catalog.
     QCoro::waitFor(state.catalogStore().save(catalog, {}, QStringLiteral("bench"), Timestamp::nowUtc()));
-    QCoro::waitFor(state.loadLocalCatalog());
+    QCoro::waitFor(state.catalog()->loadLocalCatalog());
     std::printf("catalog of %lld stations loaded and applied in %.0f ms\n",
-        static_cast<long long>(state.stations().size()), double(applyClock.nsecsElapsed()) / 1e6);
+        static_cast<long long>(state.catalog()->stations().size()), double(applyClock.nsecsElapsed()) / 1e6);
 
     // Typing "radio", one letter at a time, then clearing it: each step is one keystroke.
     const QStringList keystrokes{QStringLiteral("r"), QStringLiteral("ra"), QStringLiteral("rad"),
         QStringLiteral("radi"), QStringLiteral("radio"), QString()};
-    print("filter.keystroke50k_ms", medianMs(60, [&](int i) { state.search(keystrokes.at(i % keystrokes.size())); }));
+    print("filter.keystroke50k_ms",
+        medianMs(60, [&](int i) { state.catalog()->search(keystrokes.at(i % keystrokes.size())); }));
     const QStringList genres{QStringLiteral("Jazz"), QStringLiteral("Pop"), QStringLiteral("News")};
-    print("filter.genre50k_ms", medianMs(30, [&](int i) { state.openGenre(genres.at(i % genres.size())); }));
-    state.clearCatalogBrowse();
+    print("filter.genre50k_ms", medianMs(30, [&](int i) { state.catalog()->openGenre(genres.at(i % genres.size())); }));
+    state.catalog()->clearCatalogBrowse();
 
     // The facets and the newest list as the state computes them when a catalog arrives.
-    const CatalogIndex index(state.stations());
+    const CatalogIndex index(state.catalog()->stations());
     print("facets.genre50k_ms", medianMs(15, [&](int) { (void)index.genreFacets(); }));
     print("facets.country50k_ms", medianMs(15, [&](int) { (void)index.countryFacets(); }));
     print("newest50k_ms", medianMs(15, [&](int) { (void)index.newest(); }));
-    print("index.build50k_ms", medianMs(5, [&](int) { (void)CatalogIndex(state.stations()); }));
+    print("index.build50k_ms", medianMs(5, [&](int) { (void)CatalogIndex(state.catalog()->stations()); }));
     state.dispose();
     return 0;
 }

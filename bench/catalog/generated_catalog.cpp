@@ -1,6 +1,6 @@
 #include "generated_catalog.h"
 
-#include "util/country_names.h"
+#include "models/country_names.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

@@ -3,6 +3,7 @@
 // the same list with plain one-line delegates; and the time from a search that shows every station to
 // the first frame of the results.
 #include "app_entry.h"
+#include "l10n/texts_source.h"
 #include "screens/shell_state.h"
 #include "services/api/api_client.h"
 #include "services/prefs/sqlite_preference_store.h"
@@ -152,11 +153,11 @@ int main(int argc, char** argv)
     ApiClient api(logos.origin(), QStringLiteral("bench"));
     MemoryCredentialStore credentials;
     AppState state(&api, &prefs, &credentials, nullptr);
-    AppState::setShared(&state);
-    StationActions::shared()->follow(&state);
+    StationActions actions(&state);
+    TextsSource texts(state.settings());
     QList<Station> stations = generate(logos.origin());
     QCoro::waitFor(state.catalogStore().save(stations, {}, QStringLiteral("bench"), Timestamp::nowUtc()));
-    QCoro::waitFor(state.loadLocalCatalog());
+    QCoro::waitFor(state.catalog()->loadLocalCatalog());
 
     CachedNetworkAccessFactory imageCache(profile.path(QStringLiteral("images")));
     std::vector<double> real;
@@ -165,11 +166,14 @@ int main(int argc, char** argv)
         view.engine()->setNetworkAccessManagerFactory(&imageCache);
         LogoWarningFilter::install(view.engine());
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        StationActions::provide(view.engine(), &actions);
+        TextsSource::provide(view.engine(), &texts);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1280, 720);
+        view.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
         view.setSource(QUrl(QStringLiteral("qrc:/Vellora/screens/HomeShell.qml")));
         view.show();
-        ShellState::current()->selectTab(ShellState::Catalog);
+        view.rootObject()->findChild<ShellState*>()->selectTab(ShellState::Catalog);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
@@ -177,7 +181,7 @@ int main(int argc, char** argv)
         shown.start();
         bool drawn = false;
         const auto once = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&drawn] { drawn = true; });
-        state.search(QStringLiteral("radio"));
+        state.catalog()->search(QStringLiteral("radio"));
         view.update();
         while (!drawn)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -206,8 +210,6 @@ int main(int argc, char** argv)
         floor = scroll(view, view.rootObject());
     }
     report("ui.catalog_scroll_floor", floor);
-    AppState::setShared(nullptr);
-    StationActions::shared()->follow(nullptr);
     state.dispose();
     return 0;
 }

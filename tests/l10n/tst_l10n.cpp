@@ -5,6 +5,7 @@
 #include "services/api/api_client.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
+#include "support/qml_task_wait.h"
 #include "support/test_profile.h"
 
 #include <QFile>
@@ -491,55 +492,43 @@ void TestL10n::textsFollowTheState()
     MemoryCredentialStore credentials;
     AppState state(&api, &prefs, &credentials, nullptr);
 
-    // The QML singleton of an engine follows the shared state: a change of language re-labels views.
-    AppState::setShared(&state);
+    // The texts an engine is given follow the settings: a change of language re-labels its views.
+    TextsSource texts(state.settings());
     {
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/"_s);
+        TextsSource::provide(&engine, &texts);
         const auto home = textView(engine, "Texts.t(\"home\")");
         const auto count = textView(engine, "Texts.radioCount(3)");
         QVERIFY(home && count);
         QCOMPARE(home->property("text").toString(), u"Home"_s);
-        QCoro::waitFor(state.setLocale(u"fr"_s));
+        waitForQml(state.settings()->setLocale(u"fr"_s));
         QCOMPARE(home->property("text").toString(), u"Accueil"_s);
         QCOMPARE(count->property("text").toString(), u"3 radios"_s);
-        QCoro::waitFor(state.setLocale(u"es"_s));
+        waitForQml(state.settings()->setLocale(u"es"_s));
         QCOMPARE(home->property("text").toString(), u"Inicio"_s);
         QCOMPARE(count->property("text").toString(), u"3 emisoras"_s);
     }
 
-    // Views that show texts before the state is shared take its language up once it is.
-    AppState::setShared(nullptr);
+    // An engine given no texts shows Italian, whatever the settings say.
     {
         QQmlEngine engine;
         engine.addImportPath(u"qrc:/"_s);
-        const auto early = textView(engine, "Texts.t(\"signIn\")");
-        QVERIFY(early);
-        QCOMPARE(early->property("text").toString(), u"Accedi"_s);
-        AppState::setShared(&state);
-        const auto later = textView(engine, "Texts.t(\"signOut\")");
-        QVERIFY(later);
-        QTRY_COMPARE(early->property("text").toString(), u"Acceder"_s);
-        QCOMPARE(later->property("text").toString(), u"Salir"_s);
+        const auto alone = textView(engine, "Texts.t(\"signIn\")");
+        QVERIFY(alone);
+        QCOMPARE(alone->property("text").toString(), u"Accedi"_s);
     }
 
-    // C++ code follows a state explicitly.
-    TextsSource texts(&state);
+    // Only a change of language reaches the texts; other changes of the state re-label nothing.
     QCOMPARE(texts.locale(), u"es"_s);
     QSignalSpy changes(&texts, &TextsSource::localeChanged);
-    state.setVolume(0.5); // another change of the state: the language stays, nothing is re-labelled
+    waitForQml(state.playback()->setVolume(0.5));
     QCOMPARE(changes.size(), 0);
-    QCoro::waitFor(state.setLocale(u"en"_s));
+    waitForQml(state.settings()->setLocale(u"en"_s));
     QCOMPARE(texts.locale(), u"en"_s);
     QCOMPARE(texts.l10n().signIn(), u"Sign in"_s);
     QCOMPARE(changes.size(), 1);
-
-    texts.follow(nullptr);
-    QCoro::waitFor(state.setLocale(u"it"_s));
-    QCOMPARE(texts.t(u"en"_s, u"home"_s), u"Home"_s);
-    QCoreApplication::processEvents();
-    QCOMPARE(texts.locale(), u"en"_s);
-    AppState::setShared(nullptr);
+    QCOMPARE(texts.t(u"it"_s, u"home"_s), u"Home"_s);
 }
 
 QTEST_GUILESS_MAIN(TestL10n)

@@ -49,7 +49,7 @@ void TestKeyring::legacyTokenMovesIntoKeyring()
     AppState state(&api, &prefs, &credentials, nullptr);
     QCoro::waitFor(state.init(AppState::Progress()));
 
-    QVERIFY(state.isListenerSignedIn());
+    QVERIFY(state.session()->isSignedIn());
     QCOMPARE(api.listenerToken(), QStringLiteral("legacy-token"));
     QVERIFY(!prefs.contains(PrefKeys::listenerToken));
     const auto stored = QCoro::waitFor(credentials.read(CredentialKeys::listenerToken));
@@ -90,7 +90,7 @@ void TestKeyring::withoutKeyringTokenStaysInMemoryOnly()
         QCoro::waitFor(state.init(AppState::Progress()));
         QVERIFY2(clock.elapsed() < 5000, "start-up waited for an absent keyring");
         QCOMPARE(api.listenerToken(), QStringLiteral("legacy-token"));
-        QVERIFY(state.isListenerSignedIn());
+        QVERIFY(state.session()->isSignedIn());
         state.dispose();
     }
     // Never a clear-text fallback: the preference is gone even though no keyring took the token.

@@ -326,58 +326,58 @@ void TestAppStateCatalog::indexMatchesTheLinearRules()
 void TestAppStateCatalog::freshProfileShowsTheSeed()
 {
     Fixture f;
-    QCoro::waitFor(f.state->loadLocalCatalog());
-    QVERIFY(f.state->stations().size() > 500);
-    QVERIFY(f.state->usingSeedCatalog());
-    QVERIFY(f.state->offline());
-    QCOMPARE(f.state->catalogRevision(), std::nullopt);
-    QCOMPARE(f.state->filteredStations().size(), f.state->stations().size());
-    QVERIFY(f.state->stationOfTheDay().has_value());
+    QCoro::waitFor(f.state->catalog()->loadLocalCatalog());
+    QVERIFY(f.state->catalog()->stations().size() > 500);
+    QVERIFY(f.state->catalog()->usingSeedCatalog());
+    QVERIFY(f.state->catalog()->offline());
+    QCOMPARE(f.state->catalog()->catalogRevision(), std::nullopt);
+    QCOMPARE(f.state->catalog()->filteredStations().size(), f.state->catalog()->stations().size());
+    QVERIFY(f.state->catalog()->stationOfTheDay().has_value());
     QAbstractItemModelTester tester(f.state->property("filteredStations").value<QAbstractItemModel*>());
-    f.state->search(QStringLiteral("radio"));
-    QVERIFY(f.state->filteredStations().size() < f.state->stations().size());
+    f.state->catalog()->search(QStringLiteral("radio"));
+    QVERIFY(f.state->catalog()->filteredStations().size() < f.state->catalog()->stations().size());
 }
 
 void TestAppStateCatalog::syncReplacesTheSeedAndCachesIt()
 {
     Fixture f;
-    QCoro::waitFor(f.state->loadLocalCatalog());
+    QCoro::waitFor(f.state->catalog()->loadLocalCatalog());
     f.server.enqueue(ScriptedResponse::json(
         200, catalogBody({stationJson(2, QStringLiteral("beta")), stationJson(1, QStringLiteral("Alpha"))}, "r1")));
     f.server.enqueue(ScriptedResponse::json(500, "{}")); // popular fails: derived locally
-    QCoro::waitFor(f.state->refresh());
-    QCOMPARE(ids(f.state->stations()), (QList<qint64>{1, 2}));
-    QVERIFY(!f.state->offline());
-    QVERIFY(!f.state->usingSeedCatalog());
-    QCOMPARE(f.state->catalogRevision(), QStringLiteral("r1"));
-    QCOMPARE(f.state->popularStations().size(), 2);
-    QVERIFY(!f.state->loading());
+    QCoro::waitFor(f.state->catalog()->refresh());
+    QCOMPARE(ids(f.state->catalog()->stations()), (QList<qint64>{1, 2}));
+    QVERIFY(!f.state->catalog()->offline());
+    QVERIFY(!f.state->catalog()->usingSeedCatalog());
+    QCOMPARE(f.state->catalog()->catalogRevision(), QStringLiteral("r1"));
+    QCOMPARE(f.state->catalog()->popularStations().size(), 2);
+    QVERIFY(!f.state->catalog()->loading());
 
     // The next start shows the cache, unconfirmed until its own sync.
     SqlitePreferenceStore prefs(f.profile.prefsPath());
     QCoro::waitFor(prefs.open());
     ApiClient api(f.server.origin(), QStringLiteral("key"));
     AppState again(&api, &prefs, &f.credentials, nullptr);
-    QCoro::waitFor(again.loadLocalCatalog());
-    QCOMPARE(ids(again.stations()), (QList<qint64>{1, 2}));
-    QVERIFY(again.offline());
-    QVERIFY(!again.usingSeedCatalog());
-    QCOMPARE(again.catalogRevision(), QStringLiteral("r1"));
+    QCoro::waitFor(again.catalog()->loadLocalCatalog());
+    QCOMPARE(ids(again.catalog()->stations()), (QList<qint64>{1, 2}));
+    QVERIFY(again.catalog()->offline());
+    QVERIFY(!again.catalog()->usingSeedCatalog());
+    QCOMPARE(again.catalog()->catalogRevision(), QStringLiteral("r1"));
     again.dispose();
 }
 
 void TestAppStateCatalog::unchangedWhileTheSeedIsShownKeepsItAndRecordsTheRevision()
 {
     Fixture f;
-    QCoro::waitFor(f.state->loadLocalCatalog());
-    const qsizetype seedSize = f.state->stations().size();
+    QCoro::waitFor(f.state->catalog()->loadLocalCatalog());
+    const qsizetype seedSize = f.state->catalog()->stations().size();
     f.server.enqueue(ScriptedResponse::json(200, R"({"unchanged": true, "revision": "r9"})"));
-    QCoro::waitFor(f.state->refresh());
-    QCOMPARE(f.state->stations().size(), seedSize);
-    QVERIFY(f.state->usingSeedCatalog());
-    QVERIFY(!f.state->offline());
-    QCOMPARE(f.state->catalogRevision(), QStringLiteral("r9"));
-    QVERIFY(f.state->catalogSyncedAt().has_value());
+    QCoro::waitFor(f.state->catalog()->refresh());
+    QCOMPARE(f.state->catalog()->stations().size(), seedSize);
+    QVERIFY(f.state->catalog()->usingSeedCatalog());
+    QVERIFY(!f.state->catalog()->offline());
+    QCOMPARE(f.state->catalog()->catalogRevision(), QStringLiteral("r9"));
+    QVERIFY(f.state->catalog()->catalogSyncedAt().has_value());
     QCOMPARE(f.server.requests().size(), 1); // no popular request, nothing saved
 }
 
@@ -385,11 +385,11 @@ void TestAppStateCatalog::failedFirstSyncWithoutACatalogShowsTheError()
 {
     Fixture f;
     f.server.enqueue(ScriptedResponse::json(500, "{}"));
-    QCoro::waitFor(f.state->refresh());
-    QCOMPARE(f.state->error(), QStringLiteral("Exception: Errore catalogo 500"));
-    QVERIFY(f.state->stations().isEmpty());
-    QVERIFY(f.state->filteredStations().isEmpty());
-    QVERIFY(!f.state->loading());
+    QCoro::waitFor(f.state->catalog()->refresh());
+    QCOMPARE(f.state->catalog()->error(), QStringLiteral("Exception: Errore catalogo 500"));
+    QVERIFY(f.state->catalog()->stations().isEmpty());
+    QVERIFY(f.state->catalog()->filteredStations().isEmpty());
+    QVERIFY(!f.state->catalog()->loading());
 }
 
 void TestAppStateCatalog::failedSyncWithACatalogOnlyGoesOffline()
@@ -397,14 +397,14 @@ void TestAppStateCatalog::failedSyncWithACatalogOnlyGoesOffline()
     Fixture f;
     f.server.enqueue(ScriptedResponse::json(200, catalogBody({stationJson(1, QStringLiteral("A"))}, "r1")));
     f.server.enqueue(ScriptedResponse::json(200, popularAnswer));
-    QCoro::waitFor(f.state->refresh());
-    QVERIFY(!f.state->offline());
+    QCoro::waitFor(f.state->catalog()->refresh());
+    QVERIFY(!f.state->catalog()->offline());
     f.server.clearRequests();
     f.server.setFallback(ScriptedResponse::resetConnection());
-    QCoro::waitFor(f.state->refresh());
-    QVERIFY(f.state->offline());
-    QCOMPARE(f.state->error(), std::nullopt);
-    QCOMPARE(ids(f.state->stations()), QList<qint64>{1});
+    QCoro::waitFor(f.state->catalog()->refresh());
+    QVERIFY(f.state->catalog()->offline());
+    QCOMPARE(f.state->catalog()->error(), std::nullopt);
+    QCOMPARE(ids(f.state->catalog()->stations()), QList<qint64>{1});
     QCOMPARE(f.server.requests().first().query().queryItemValue(QStringLiteral("revision")), QStringLiteral("r1"));
 }
 
@@ -422,10 +422,10 @@ void TestAppStateCatalog::mergesRewriteFavourites()
     // The start-up reads the stored ids, then syncs in the background against this server.
     qputenv("VELLORA_SERVICE_ORIGIN", f.server.origin().toUtf8());
     QCoro::waitFor(f.state->init(AppState::Progress()));
-    QCoro::waitFor(f.state->refresh(true, false));
+    QCoro::waitFor(f.state->catalog()->refresh(true, false));
     qunsetenv("VELLORA_SERVICE_ORIGIN");
-    QCOMPARE(f.state->favoriteIds(), (QList<qint64>{9, 3}));
-    QCOMPARE(f.state->autoPlayStationId(), 9);
+    QCOMPARE(f.state->session()->favoriteIds(), (QList<qint64>{9, 3}));
+    QCOMPARE(f.state->schedule()->autoPlayStationId(), 9);
     QCOMPARE(f.prefs->getStringList(PrefKeys::favorites), (QStringList{QStringLiteral("9"), QStringLiteral("3")}));
     QCOMPARE(f.prefs->getInt(PrefKeys::autoPlayStationId), 9);
 }
@@ -442,40 +442,40 @@ void TestAppStateCatalog::overlappingRefreshesLastToFinishWins()
             return slow;
         return ScriptedResponse::json(200, catalogBody({stationJson(2, QStringLiteral("Fast"))}, "fast"));
     });
-    auto earlier = f.state->refresh(true, true);
-    auto later = f.state->refresh(true, true);
+    auto earlier = f.state->catalog()->refresh(true, true);
+    auto later = f.state->catalog()->refresh(true, true);
     QCoro::waitFor(later);
-    QCOMPARE(ids(f.state->stations()), QList<qint64>{2});
+    QCOMPARE(ids(f.state->catalog()->stations()), QList<qint64>{2});
     QCoro::waitFor(earlier);
-    QCOMPARE(ids(f.state->stations()), QList<qint64>{1});
-    QCOMPARE(f.state->catalogRevision(), QStringLiteral("slow"));
-    QVERIFY(!f.state->loading());
+    QCOMPARE(ids(f.state->catalog()->stations()), QList<qint64>{1});
+    QCOMPARE(f.state->catalog()->catalogRevision(), QStringLiteral("slow"));
+    QVERIFY(!f.state->catalog()->loading());
 }
 
 void TestAppStateCatalog::browsingOperations()
 {
     Fixture f;
-    QCoro::waitFor(f.state->loadLocalCatalog());
-    QSignalSpy changed(f.state.get(), &AppState::changed);
-    f.state->search(QStringLiteral("  "));
-    QVERIFY(!f.state->isCatalogBrowsing());
-    QCOMPARE(f.state->query(), QStringLiteral("  "));
-    f.state->setGenreFilter(QStringLiteral(" Jazz "));
-    QCOMPARE(f.state->genreFilter(), QStringLiteral("Jazz"));
-    QVERIFY(f.state->isCatalogBrowsing());
-    f.state->setGenreFilter(QStringLiteral("   "));
-    QCOMPARE(f.state->genreFilter(), std::nullopt);
-    f.state->search(QStringLiteral("radio"));
-    f.state->openCountry(QStringLiteral(" Italy "));
-    QCOMPARE(f.state->countryFilter(), QStringLiteral("Italy"));
-    QCOMPARE(f.state->query(), QString());
-    for (const Station& s : f.state->filteredStations())
+    QCoro::waitFor(f.state->catalog()->loadLocalCatalog());
+    QSignalSpy changed(f.state->catalog(), &CatalogState::browseChanged);
+    f.state->catalog()->search(QStringLiteral("  "));
+    QVERIFY(!f.state->catalog()->isCatalogBrowsing());
+    QCOMPARE(f.state->catalog()->query(), QStringLiteral("  "));
+    f.state->catalog()->setGenreFilter(QStringLiteral(" Jazz "));
+    QCOMPARE(f.state->catalog()->genreFilter(), QStringLiteral("Jazz"));
+    QVERIFY(f.state->catalog()->isCatalogBrowsing());
+    f.state->catalog()->setGenreFilter(QStringLiteral("   "));
+    QCOMPARE(f.state->catalog()->genreFilter(), std::nullopt);
+    f.state->catalog()->search(QStringLiteral("radio"));
+    f.state->catalog()->openCountry(QStringLiteral(" Italy "));
+    QCOMPARE(f.state->catalog()->countryFilter(), QStringLiteral("Italy"));
+    QCOMPARE(f.state->catalog()->query(), QString());
+    for (const Station& s : f.state->catalog()->filteredStations())
         QCOMPARE(s.country().value_or(QString()).toLower(), QStringLiteral("italy"));
-    f.state->openGenre(QStringLiteral("Jazz"));
-    QCOMPARE(f.state->countryFilter(), std::nullopt);
-    f.state->clearCatalogBrowse();
-    QVERIFY(!f.state->isCatalogBrowsing());
-    QCOMPARE(f.state->filteredStations().size(), f.state->stations().size());
+    f.state->catalog()->openGenre(QStringLiteral("Jazz"));
+    QCOMPARE(f.state->catalog()->countryFilter(), std::nullopt);
+    f.state->catalog()->clearCatalogBrowse();
+    QVERIFY(!f.state->catalog()->isCatalogBrowsing());
+    QCOMPARE(f.state->catalog()->filteredStations().size(), f.state->catalog()->stations().size());
     QCOMPARE(changed.count(), 7);
 }
 

@@ -3,6 +3,7 @@
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
 #include "state/pref_keys.h"
+#include "support/qml_task_wait.h"
 #include "support/test_profile.h"
 
 #include <QSignalSpy>
@@ -61,20 +62,20 @@ void TestAppStateInit::defaultsWithNoPreferences()
     MemoryCredentialStore credentials;
     Start start(profile.prefsPath(), &credentials);
     const AppState& s = start.state;
-    QCOMPARE(s.locale(), QStringLiteral("it"));
-    QCOMPARE(s.volume(), 0.8);
-    QCOMPARE(s.volumeBeforeMute(), 0.8);
-    QVERIFY(s.favoriteIds().isEmpty());
-    QVERIFY(s.scheduleEnabled());
-    QVERIFY(!s.autoPlayEnabled());
-    QVERIFY(s.autoUpdateEnabled());
-    QVERIFY(s.liveChatVisible());
-    QVERIFY(!s.isListenerSignedIn());
-    QCOMPARE(s.listenerId(), std::nullopt);
-    QVERIFY(s.watchStationIds().isEmpty());
-    QCOMPARE(s.recordingFolder(), QDir::homePath() + QStringLiteral("/Documents/Vellora/RecordingFile"));
-    QVERIFY(!s.presenceSid().isEmpty());
-    QCOMPARE(start.prefs.getString(PrefKeys::presenceSid), s.presenceSid());
+    QCOMPARE(s.settings()->locale(), QStringLiteral("it"));
+    QCOMPARE(s.playback()->volume(), 0.8);
+    QCOMPARE(s.playback()->volumeBeforeMute(), 0.8);
+    QVERIFY(s.session()->favoriteIds().isEmpty());
+    QVERIFY(s.schedule()->scheduleEnabled());
+    QVERIFY(!s.schedule()->autoPlayEnabled());
+    QVERIFY(s.updates()->autoUpdateEnabled());
+    QVERIFY(s.chat()->liveChatVisible());
+    QVERIFY(!s.session()->isSignedIn());
+    QCOMPARE(s.session()->listenerId(), std::nullopt);
+    QVERIFY(s.playback()->watchStationIds().isEmpty());
+    QCOMPARE(s.recording()->recordingFolder(), QDir::homePath() + QStringLiteral("/Documents/Vellora/RecordingFile"));
+    QVERIFY(!s.chat()->presenceSid().isEmpty());
+    QCOMPARE(start.prefs.getString(PrefKeys::presenceSid), s.chat()->presenceSid());
 }
 
 void TestAppStateInit::storedPreferences_data()
@@ -113,13 +114,13 @@ void TestAppStateInit::storedPreferences()
     store(profile.prefsPath(), stored);
     MemoryCredentialStore credentials;
     Start start(profile.prefsPath(), &credentials);
-    QCOMPARE(start.state.volume(), volume);
-    QCOMPARE(start.state.volumeBeforeMute(), volume);
-    QCOMPARE(start.state.favoriteIds(), favorites);
-    QList<qint64> watched = start.state.watchStationIds().values();
+    QCOMPARE(start.state.playback()->volume(), volume);
+    QCOMPARE(start.state.playback()->volumeBeforeMute(), volume);
+    QCOMPARE(start.state.session()->favoriteIds(), favorites);
+    QList<qint64> watched = start.state.playback()->watchStationIds().values();
     std::sort(watched.begin(), watched.end());
     QCOMPARE(watched, watch);
-    QCOMPARE(start.state.locale(), locale);
+    QCOMPARE(start.state.settings()->locale(), locale);
 }
 
 void TestAppStateInit::obsoleteKeysAreRemovedAndNeverUsed()
@@ -161,7 +162,7 @@ void TestAppStateInit::liveChatVisibilityNeedsASignedInListener()
     if (!token.isEmpty())
         credentials.entries.insert(CredentialKeys::listenerToken, token);
     Start start(profile.prefsPath(), &credentials);
-    QCOMPARE(start.state.liveChatVisible(), visible);
+    QCOMPARE(start.state.chat()->liveChatVisible(), visible);
 }
 
 void TestAppStateInit::presenceSidIsGeneratedOnce()
@@ -171,14 +172,14 @@ void TestAppStateInit::presenceSidIsGeneratedOnce()
     QString first;
     {
         Start start(profile.prefsPath(), &credentials);
-        first = start.state.presenceSid();
+        first = start.state.chat()->presenceSid();
         bool ok = false;
         first.toULongLong(&ok, 16);
         QVERIFY(ok);
         QCOMPARE(first, first.toLower());
     }
     Start again(profile.prefsPath(), &credentials);
-    QCOMPARE(again.state.presenceSid(), first);
+    QCOMPARE(again.state.chat()->presenceSid(), first);
 }
 
 void TestAppStateInit::legacyTokenMovesToTheCredentialStore()
@@ -193,8 +194,8 @@ void TestAppStateInit::legacyTokenMovesToTheCredentialStore()
     QCOMPARE(start.api.listenerToken(), QStringLiteral("legacy"));
     QCOMPARE(credentials.entries.value(CredentialKeys::listenerToken), QStringLiteral("legacy"));
     QVERIFY(!start.prefs.contains(PrefKeys::listenerToken));
-    QCOMPARE(start.state.listenerId(), 77);
-    QCOMPARE(start.state.listenerName(), QStringLiteral("Ada"));
+    QCOMPARE(start.state.session()->listenerId(), 77);
+    QCOMPARE(start.state.session()->listenerName(), QStringLiteral("Ada"));
 }
 
 void TestAppStateInit::progressStepsInOrder()
@@ -205,7 +206,7 @@ void TestAppStateInit::progressStepsInOrder()
     ApiClient api{QString(), QString()};
     AppState state(&api, &prefs, &credentials, nullptr);
     QList<QPair<double, QString>> steps;
-    QSignalSpy changed(&state, &AppState::changed);
+    QSignalSpy changed(state.settings(), &SettingsState::localeChanged);
     AppState::Progress progress = [&steps](double fraction, const QString& label) { steps.append({fraction, label}); };
     QCoro::waitFor(state.init(std::move(progress)));
     const QList<QPair<double, QString>> expected{{0.08, QStringLiteral("Impostazioni…")},
@@ -221,13 +222,13 @@ void TestAppStateInit::setLocaleStoresAndNotifies()
     MemoryCredentialStore credentials;
     {
         Start start(profile.prefsPath(), &credentials);
-        QSignalSpy changed(&start.state, &AppState::changed);
-        QCoro::waitFor(start.state.setLocale(QStringLiteral("es")));
-        QCOMPARE(start.state.locale(), QStringLiteral("es"));
+        QSignalSpy changed(start.state.settings(), &SettingsState::localeChanged);
+        waitForQml(start.state.settings()->setLocale(QStringLiteral("es")));
+        QCOMPARE(start.state.settings()->locale(), QStringLiteral("es"));
         QVERIFY(changed.count() >= 1);
     }
     Start again(profile.prefsPath(), &credentials);
-    QCOMPARE(again.state.locale(), QStringLiteral("es"));
+    QCOMPARE(again.state.settings()->locale(), QStringLiteral("es"));
 }
 
 void TestAppStateInit::timersStartOnlyWhenNotRunning()

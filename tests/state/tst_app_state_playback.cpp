@@ -8,6 +8,7 @@
 #include "state/app_state.h"
 #include "state/pref_keys.h"
 #include "support/dev_service_process.h"
+#include "support/qml_task_wait.h"
 #include "support/test_profile.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ struct Fixture {
     {
         state.setPlaybackTiming(timing);
         QCoro::waitFor(state.init(AppState::Progress()));
-        QCoro::waitFor(state.refresh(true, false));
+        QCoro::waitFor(state.catalog()->refresh(true, false));
     }
     ~Fixture()
     {
@@ -63,11 +64,14 @@ struct Fixture {
 
     Station station(qint64 id) const
     {
-        const std::optional<Station> found = state.findStation(id);
+        const std::optional<Station> found = state.catalog()->findStation(id);
         return found ? *found : Station();
     }
 
-    void play(qint64 id, std::optional<bool> video = std::nullopt) { QCoro::waitFor(state.play(station(id), video)); }
+    void play(qint64 id, std::optional<bool> video = std::nullopt)
+    {
+        QCoro::waitFor(state.playback()->playStation(station(id), video));
+    }
 
     TestProfile profile;
     bool seeded;
@@ -189,7 +193,7 @@ void TestAppStatePlayback::pickCurrentProgram()
     QFETCH(QList<StationProgram>, programs);
     QFETCH(QDateTime, now);
     QFETCH(QString, expected);
-    const std::optional<StationProgram> picked = AppState::pickCurrentProgram(programs, now);
+    const std::optional<StationProgram> picked = NowPlayingState::pickCurrentProgram(programs, now);
     QCOMPARE(picked ? picked->title() : QString(), expected);
 }
 
@@ -217,7 +221,7 @@ void TestAppStatePlayback::trackLine()
     QFETCH(NowPlayingInfo, info);
     QFETCH(QString, expected);
     const std::optional<QString> title = streamTitle.isNull() ? std::nullopt : std::optional<QString>(streamTitle);
-    QCOMPARE(AppState::trackLine(title, info).value_or(QString()), expected);
+    QCOMPARE(NowPlayingState::trackLine(title, info).value_or(QString()), expected);
 }
 
 void TestAppStatePlayback::programLine_data()
@@ -246,8 +250,8 @@ void TestAppStatePlayback::programLine()
     QFETCH(StationProgram, scheduled);
     QFETCH(QString, line);
     QFETCH(QString, host);
-    QCOMPARE(AppState::programLine(info, scheduled).value_or(QString()), line);
-    QCOMPARE(AppState::hostLine(info, scheduled).value_or(QString()), host);
+    QCOMPARE(NowPlayingState::programLine(info, scheduled).value_or(QString()), line);
+    QCOMPARE(NowPlayingState::hostLine(info, scheduled).value_or(QString()), host);
 }
 
 void TestAppStatePlayback::playPauseResumeAndStop()
@@ -256,43 +260,43 @@ void TestAppStatePlayback::playPauseResumeAndStop()
     const Station radio = f.station(1);
     QCOMPARE(radio.id(), 1);
     f.play(1);
-    QCOMPARE(f.state.playbackError(), std::nullopt);
+    QCOMPARE(f.state.playback()->playbackError(), std::nullopt);
     QJsonObject snapshot = f.state.snapshot();
     QCOMPARE(snapshot.value(QStringLiteral("currentStationId")).toInteger(), 1);
     QVERIFY(snapshot.value(QStringLiteral("isPlaying")).toBool());
     QVERIFY(f.state.timers().isRunning(QStringLiteral("listenTimer")));
     QVERIFY(f.state.timers().isRunning(QStringLiteral("nowPlayingTimer")));
     // The service's answer and the schedule arrive in the background.
-    QTRY_VERIFY_WITH_TIMEOUT(f.state.nowPlaying().has_value(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.state.currentProgramStationId(), std::optional<qint64>(1), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(f.state.nowPlayingTrackLine().has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.state.nowPlaying()->nowPlaying().has_value(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.state.nowPlaying()->currentProgramStationId(), std::optional<qint64>(1), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.state.nowPlaying()->nowPlayingTrackLine().has_value(), 5000);
     snapshot = f.state.snapshot();
     QVERIFY(!snapshot.value(QStringLiteral("nowPlayingTrackLine")).toString().isEmpty());
 
-    QCoro::waitFor(f.state.togglePlayAsync());
-    QVERIFY(!f.state.isPlaying());
-    QCOMPARE(f.state.currentStation()->id(), 1);
+    waitForQml(f.state.playback()->togglePlay());
+    QVERIFY(!f.state.playback()->isPlaying());
+    QCOMPARE(f.state.playback()->currentStation()->id(), 1);
     QVERIFY(!f.state.timers().isRunning(QStringLiteral("listenTimer")));
     QVERIFY(!f.state.timers().isRunning(QStringLiteral("nowPlayingTimer")));
-    QVERIFY(f.state.nowPlaying().has_value()); // paused: the last answer stays
+    QVERIFY(f.state.nowPlaying()->nowPlaying().has_value()); // paused: the last answer stays
 
-    QCoro::waitFor(f.state.togglePlayAsync());
-    QVERIFY(f.state.isPlaying());
+    waitForQml(f.state.playback()->togglePlay());
+    QVERIFY(f.state.playback()->isPlaying());
     QVERIFY(f.state.timers().isRunning(QStringLiteral("listenTimer")));
 
-    QCoro::waitFor(f.state.togglePlayStop());
+    QCoro::waitFor(f.state.playback()->togglePlayStop());
     snapshot = f.state.snapshot();
     QVERIFY(snapshot.value(QStringLiteral("currentStationId")).isNull());
     QVERIFY(!snapshot.value(QStringLiteral("isPlaying")).toBool());
-    QVERIFY(!f.state.nowPlaying());
-    QVERIFY(!f.state.currentProgramStationId());
+    QVERIFY(!f.state.nowPlaying()->nowPlaying());
+    QVERIFY(!f.state.nowPlaying()->currentProgramStationId());
     QVERIFY(!f.state.timers().isRunning(QStringLiteral("listenTimer")));
 
     // The card asks for a station's programme once; stand-by records have none.
-    QCoro::waitFor(f.state.ensureCurrentProgram(2));
-    QCOMPARE(f.state.currentProgramStationId(), std::optional<qint64>(2));
-    QCoro::waitFor(f.state.ensureCurrentProgram(0));
-    QCOMPARE(f.state.currentProgramStationId(), std::optional<qint64>(2));
+    QCoro::waitFor(f.state.nowPlaying()->ensureCurrentProgram(2));
+    QCOMPARE(f.state.nowPlaying()->currentProgramStationId(), std::optional<qint64>(2));
+    QCoro::waitFor(f.state.nowPlaying()->ensureCurrentProgram(0));
+    QCOMPARE(f.state.nowPlaying()->currentProgramStationId(), std::optional<qint64>(2));
 }
 
 void TestAppStatePlayback::togglePlayStopPlaysTheFirstFavourite()
@@ -300,27 +304,27 @@ void TestAppStatePlayback::togglePlayStopPlaysTheFirstFavourite()
     // 999 is not in the catalog and is passed over.
     const QStringList favorites{QStringLiteral("999"), QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("5")};
     Fixture f(m_origin, {}, {{PrefKeys::favorites, favorites}});
-    QCOMPARE(f.state.favoriteIds(), (QList<qint64>{999, 4, 2, 5}));
-    QCoro::waitFor(f.state.togglePlayStop());
-    QCOMPARE(f.state.currentStation()->id(), 4);
-    QVERIFY(f.state.isPlaying());
+    QCOMPARE(f.state.session()->favoriteIds(), (QList<qint64>{999, 4, 2, 5}));
+    QCoro::waitFor(f.state.playback()->togglePlayStop());
+    QCOMPARE(f.state.playback()->currentStation()->id(), 4);
+    QVERIFY(f.state.playback()->isPlaying());
 
     // Through the favourites, wrapping after the last; a non-favourite starts again at the first.
-    QCoro::waitFor(f.state.playNextFavorite());
-    QCOMPARE(f.state.currentStation()->id(), 2);
-    QCoro::waitFor(f.state.playNextFavorite());
-    QCOMPARE(f.state.currentStation()->id(), 5);
-    QCoro::waitFor(f.state.playNextFavorite());
-    QCOMPARE(f.state.currentStation()->id(), 4);
+    QCoro::waitFor(f.state.playback()->playNextFavorite());
+    QCOMPARE(f.state.playback()->currentStation()->id(), 2);
+    QCoro::waitFor(f.state.playback()->playNextFavorite());
+    QCOMPARE(f.state.playback()->currentStation()->id(), 5);
+    QCoro::waitFor(f.state.playback()->playNextFavorite());
+    QCOMPARE(f.state.playback()->currentStation()->id(), 4);
     f.play(1);
-    QCoro::waitFor(f.state.playNextFavorite());
-    QCOMPARE(f.state.currentStation()->id(), 4);
+    QCoro::waitFor(f.state.playback()->playNextFavorite());
+    QCOMPARE(f.state.playback()->currentStation()->id(), 4);
 
-    QCoro::waitFor(f.state.togglePlayAsync());
-    QVERIFY(!f.state.isPlaying());
-    QCoro::waitFor(f.state.togglePlayStop()); // paused: resumes
-    QVERIFY(f.state.isPlaying());
-    QCOMPARE(f.state.currentStation()->id(), 4);
+    waitForQml(f.state.playback()->togglePlay());
+    QVERIFY(!f.state.playback()->isPlaying());
+    QCoro::waitFor(f.state.playback()->togglePlayStop()); // paused: resumes
+    QVERIFY(f.state.playback()->isPlaying());
+    QCOMPARE(f.state.playback()->currentStation()->id(), 4);
 }
 
 void TestAppStatePlayback::volumeAndMute_data()
@@ -349,12 +353,12 @@ void TestAppStatePlayback::volumeAndMute()
     Fixture f(m_origin);
     for (const QString& step : steps) {
         if (step == QLatin1String("mute"))
-            QCoro::waitFor(f.state.toggleMuteAsync());
+            waitForQml(f.state.playback()->toggleMute());
         else
-            QCoro::waitFor(f.state.setVolumeAsync(step.toDouble()));
+            waitForQml(f.state.playback()->setVolume(step.toDouble()));
     }
-    QCOMPARE(f.state.volume(), volume);
-    QCOMPARE(f.state.volumeBeforeMute(), beforeMute);
+    QCOMPARE(f.state.playback()->volume(), volume);
+    QCOMPARE(f.state.playback()->volumeBeforeMute(), beforeMute);
     QCOMPARE(f.player.volume(), volume * 100);
     QCOMPARE(f.prefs.getDouble(PrefKeys::volume), volume);
 }
@@ -362,22 +366,22 @@ void TestAppStatePlayback::volumeAndMute()
 void TestAppStatePlayback::watchChoicesAreStored()
 {
     Fixture f(m_origin);
-    const auto withVideo = std::find_if(f.state.stations().cbegin(), f.state.stations().cend(),
+    const auto withVideo = std::find_if(f.state.catalog()->stations().cbegin(), f.state.catalog()->stations().cend(),
         [](const Station& s) { return s.hasVideo() && !s.isYouTubeVideo(); });
-    QVERIFY(withVideo != f.state.stations().cend());
+    QVERIFY(withVideo != f.state.catalog()->stations().cend());
     const Station video = *withVideo;
-    QVERIFY(!f.state.wantsWatch(video));
-    QCoro::waitFor(f.state.toggleWatch(video));
-    QVERIFY(f.state.wantsWatch(video));
+    QVERIFY(!f.state.playback()->wantsWatch(video));
+    waitForQml(f.state.playback()->toggleWatch(video.id()));
+    QVERIFY(f.state.playback()->wantsWatch(video));
     QCOMPARE(f.prefs.getStringList(PrefKeys::watchStationIds), QStringList{QString::number(video.id())});
-    QCoro::waitFor(f.state.toggleWatch(video));
-    QVERIFY(!f.state.wantsWatch(video));
+    waitForQml(f.state.playback()->toggleWatch(video.id()));
+    QVERIFY(!f.state.playback()->wantsWatch(video));
     QCOMPARE(f.prefs.getStringList(PrefKeys::watchStationIds), QStringList());
 
     const Station audioOnly = f.station(1);
     QVERIFY(!audioOnly.hasVideo());
-    QCoro::waitFor(f.state.toggleWatch(audioOnly));
-    QVERIFY(f.state.watchStationIds().isEmpty());
+    waitForQml(f.state.playback()->toggleWatch(audioOnly.id()));
+    QVERIFY(f.state.playback()->watchStationIds().isEmpty());
 }
 
 void TestAppStatePlayback::failedPlaysEndWithAText_data()
@@ -402,14 +406,14 @@ void TestAppStatePlayback::failedPlaysEndWithAText()
     fields.hasVideo = !videoUrl.isEmpty();
     if (fields.hasVideo)
         fields.videoPlayUrl = videoUrl;
-    QCoro::waitFor(f.state.play(Station(fields), video));
-    QCOMPARE(f.state.playbackError(),
+    QCoro::waitFor(f.state.playback()->playStation(Station(fields), video));
+    QCOMPARE(f.state.playback()->playbackError(),
         std::optional<QString>(QStringLiteral("Impossibile riprodurre Radio Guasta") + cannotPlay));
-    QVERIFY(!f.state.isPlaying());
+    QVERIFY(!f.state.playback()->isPlaying());
     QVERIFY(!f.state.timers().isRunning(QStringLiteral("listenTimer")));
     // Nothing plays, so a resume of the application keeps the failure on screen.
-    f.state.clearTransientPlaybackError();
-    QVERIFY(f.state.playbackError());
+    f.state.playback()->clearTransientPlaybackError();
+    QVERIFY(f.state.playback()->playbackError());
 }
 
 void TestAppStatePlayback::failedVideoFallsBackToAudio()
@@ -421,13 +425,13 @@ void TestAppStatePlayback::failedVideoFallsBackToAudio()
     fields.playUrl = QStringLiteral("/s/1");
     fields.hasVideo = true;
     fields.videoPlayUrl = QStringLiteral("/v/404");
-    QCoro::waitFor(f.state.play(Station(fields), true));
-    QCOMPARE(
-        f.state.playbackError(), std::optional<QString>(QStringLiteral("Video non disponibile, riproduco l’audio.")));
-    QVERIFY(f.state.isPlaying());
-    QVERIFY(!f.state.videoMode());
-    f.state.clearTransientPlaybackError();
-    QCOMPARE(f.state.playbackError(), std::nullopt);
+    QCoro::waitFor(f.state.playback()->playStation(Station(fields), true));
+    QCOMPARE(f.state.playback()->playbackError(),
+        std::optional<QString>(QStringLiteral("Video non disponibile, riproduco l’audio.")));
+    QVERIFY(f.state.playback()->isPlaying());
+    QVERIFY(!f.state.playback()->videoMode());
+    f.state.playback()->clearTransientPlaybackError();
+    QCOMPARE(f.state.playback()->playbackError(), std::nullopt);
 }
 
 void TestAppStatePlayback::playerErrorWithoutAStationIsShown()
@@ -446,10 +450,10 @@ void TestAppStatePlayback::playerErrorWithoutAStationIsShown()
     ApiClient api(m_origin, QStringLiteral("key"));
     AppState state(&api, &prefs, &credentials, &player);
     QVERIFY(scripted);
-    QCoro::waitFor(state.setVolumeAsync(0.5)); // the engine listens for errors once configured
+    waitForQml(state.playback()->setVolume(0.5)); // the engine listens for errors once configured
     scripted->injectErrorLine(QStringLiteral("Failed to recognize file format."));
     QTRY_VERIFY_WITH_TIMEOUT(player.lastError().has_value(), 3000);
-    QCOMPARE(state.playbackError(),
+    QCOMPARE(state.playback()->playbackError(),
         std::optional<QString>(QStringLiteral("Errore riproduzione: Failed to recognize file format.")));
     state.dispose();
 }
@@ -463,11 +467,12 @@ void TestAppStatePlayback::mediaSessionFollowsTheAnswer()
         f.play(1);
         // The answer changes with the stream's titles; compare with the one the state holds now.
         const auto expected = [&f]() -> QStringList {
-            const std::optional<NowPlayingInfo> info = f.state.nowPlaying();
-            const std::optional<Station> station = f.state.currentStation();
+            const std::optional<NowPlayingInfo> info = f.state.nowPlaying()->nowPlaying();
+            const std::optional<Station> station = f.state.playback()->currentStation();
             if (!info || !info->title() || !station)
                 return {};
-            const QString artwork = f.state.nowPlayingArtworkUrl().value_or(station->logoUrl().value_or(QString()));
+            const QString artwork
+                = f.state.nowPlaying()->nowPlayingArtworkUrl().value_or(station->logoUrl().value_or(QString()));
             return {artwork, info->artist().value_or(station->name()), *info->title()};
         };
         QTRY_VERIFY_WITH_TIMEOUT(!expected().isEmpty() && bridge.last == expected(), 5000);
@@ -482,10 +487,10 @@ void TestAppStatePlayback::listeningIsReportedEachPeriod()
     Fixture f(m_origin, timing);
     const qint64 before = listenedSeconds(*m_service, 2);
     f.play(2);
-    QVERIFY(f.state.isPlaying());
+    QVERIFY(f.state.playback()->isPlaying());
     QTRY_COMPARE_WITH_TIMEOUT(listenedSeconds(*m_service, 2), before + 60, 4000);
     QTRY_COMPARE_WITH_TIMEOUT(listenedSeconds(*m_service, 2), before + 120, 4000);
-    QCoro::waitFor(f.state.togglePlayAsync());
+    waitForQml(f.state.playback()->togglePlay());
     const qint64 paused = listenedSeconds(*m_service, 2);
     QTest::qWait(2500);
     QCOMPARE(listenedSeconds(*m_service, 2), paused);
@@ -494,33 +499,33 @@ void TestAppStatePlayback::listeningIsReportedEachPeriod()
 void TestAppStatePlayback::recordingMessages()
 {
     Fixture f(m_origin);
-    const std::optional<QString> refused = QCoro::waitFor(f.state.startRecording());
+    const std::optional<QString> refused = QCoro::waitFor(f.state.recording()->startRecording());
     QCOMPARE(
         refused, std::optional<QString>(QStringLiteral("Avvia la riproduzione di un'emittente prima di registrare.")));
-    QVERIFY(!f.state.isRecording());
+    QVERIFY(!f.state.recording()->isRecording());
 
     f.play(3);
-    QVERIFY(f.state.isPlaying());
-    const std::optional<QString> started = QCoro::waitFor(f.state.startRecording());
+    QVERIFY(f.state.playback()->isPlaying());
+    const std::optional<QString> started = QCoro::waitFor(f.state.recording()->startRecording());
     QVERIFY2(!started, qPrintable(started.value_or(QString())));
     QJsonObject snapshot = f.state.snapshot();
     QVERIFY(snapshot.value(QStringLiteral("isRecording")).toBool());
     const QString path = snapshot.value(QStringLiteral("recordingPath")).toString();
-    QVERIFY(path.startsWith(f.state.recordingFolder()));
-    QCOMPARE(f.state.recordingMessage(),
+    QVERIFY(path.startsWith(f.state.recording()->recordingFolder()));
+    QCOMPARE(f.state.recording()->recordingMessage(),
         std::optional<QString>(QStringLiteral("Registrazione avviata: ") + QFileInfo(path).fileName()));
     QVERIFY(f.state.timers().isRunning(QStringLiteral("recordingUiTimer")));
-    QSignalSpy ticks(&f.state, &AppState::changed);
+    QSignalSpy ticks(f.state.recording(), &RecordingState::progressChanged);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 3000);
 
-    QCoro::waitFor(f.state.stopRecording());
-    QVERIFY(!f.state.isRecording());
+    QCoro::waitFor(f.state.recording()->stopRecording());
+    QVERIFY(!f.state.recording()->isRecording());
     QVERIFY(!f.state.timers().isRunning(QStringLiteral("recordingUiTimer")));
+    // Two seconds of a flowing stream reach the file when the recording closes it.
     const qint64 size = QFileInfo(path).size();
-    const QString expected = size > 0
-        ? QStringLiteral("Registrazione salvata (%1)").arg(RecordingPaths::formatBytes(size))
-        : QStringLiteral("Registrazione terminata (verifica il file nella cartella)");
-    QCOMPARE(f.state.recordingMessage(), std::optional<QString>(expected));
+    QVERIFY(size > 0);
+    QCOMPARE(f.state.recording()->recordingMessage(),
+        std::optional<QString>(QStringLiteral("Registrazione salvata (%1)").arg(RecordingPaths::formatBytes(size))));
 }
 
 QTEST_GUILESS_MAIN(TestAppStatePlayback)

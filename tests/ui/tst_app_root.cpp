@@ -43,6 +43,7 @@ void TestAppRoot::bootstrapShowsEveryStepBeforeTheShell()
     AppRoot root(view.get(), {}, std::move(services));
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
+    root.provideTo(view->engine());
     view->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&root)}});
     view->setSource(QUrl(QStringLiteral("qrc:/Vellora/VelloraApp.qml")));
     QCOMPARE(view->status(), QQuickView::Ready);
@@ -71,9 +72,8 @@ void TestAppRoot::bootstrapShowsEveryStepBeforeTheShell()
             labels.append(f.label);
     }
     QCOMPARE(labels,
-        (QStringList{QStringLiteral("Avvio…"), QStringLiteral("Motore audio…"), QStringLiteral("Impostazioni…"),
-            QStringLiteral("Avvio…"), QStringLiteral("Catalogo…"), QStringLiteral("Pronto"),
-            QStringLiteral("Interfaccia…")}));
+        (QStringList{QStringLiteral("Avvio…"), QStringLiteral("Impostazioni…"), QStringLiteral("Avvio…"),
+            QStringLiteral("Catalogo…"), QStringLiteral("Pronto"), QStringLiteral("Interfaccia…")}));
     QCOMPARE(frames.first().progress, 0.05);
     for (const Frame& f : frames) {
         if (!f.ready)
@@ -82,7 +82,8 @@ void TestAppRoot::bootstrapShowsEveryStepBeforeTheShell()
     QVERIFY(findItem(*view, "homeShell"));
     QVERIFY(!findItem(*view, "appSplash"));
     QVERIFY(root.state());
-    QCOMPARE(AppState::shared(), root.state());
+    // The shell shows the root's own state, handed to it, not looked up.
+    QCOMPARE(findItem(*view, "homeShell")->property("appState").value<AppState*>(), root.state());
     view.reset();
 }
 

@@ -11,7 +11,7 @@ namespace {
 std::unique_ptr<QQuickView> showCatalog(UiFixture& f, QSize size = {1280, 720})
 {
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"), size);
-    ShellState::current()->selectTab(ShellState::Catalog);
+    Ui::shell(*view)->selectTab(ShellState::Catalog);
     Ui::settle(*view);
     return view;
 }
@@ -94,7 +94,7 @@ void TestCatalogPage::typingFiltersAndBlanksStayInTheHub()
     f.sync();
     auto view = showCatalog(f);
     Ui::type(*view, field(*view), QStringLiteral("   "));
-    QCOMPARE(f.state().query(), QStringLiteral("   "));
+    QCOMPARE(f.state().catalog()->query(), QStringLiteral("   "));
     QVERIFY(Ui::find(*view, QStringLiteral("catalogHub")));
     QTest::keyClick(view.get(), Qt::Key_Backspace);
     QTest::keyClick(view.get(), Qt::Key_Backspace);
@@ -103,7 +103,7 @@ void TestCatalogPage::typingFiltersAndBlanksStayInTheHub()
         QTest::keyClick(view.get(), c.toLatin1());
         QVERIFY(Ui::find(*view, QStringLiteral("catalogResults")));
     }
-    QCOMPARE(f.state().query(), QStringLiteral("rai"));
+    QCOMPARE(f.state().catalog()->query(), QStringLiteral("rai"));
     QCOMPARE(textOf(*view, "resultsTitle"), QStringLiteral("Esplora"));
     QCOMPARE(textOf(*view, "resultsCount"), QStringLiteral("1 radio"));
     QCOMPARE(Ui::find(*view, QStringLiteral("catalogList"))->property("count").toInt(), 1);
@@ -119,7 +119,7 @@ void TestCatalogPage::genreCardOpensResultsWithCountryChips()
     QQuickItem* first = Ui::find(*view, QStringLiteral("genreFacet0"));
     QCOMPARE(first->property("label").toString(), QStringLiteral("Jazz"));
     Ui::click(first);
-    QCOMPARE(f.state().genreFilter(), QStringLiteral("Jazz"));
+    QCOMPARE(f.state().catalog()->genreFilter(), QStringLiteral("Jazz"));
     QVERIFY(Ui::find(*view, QStringLiteral("catalogResults")));
     Ui::settle(*view);
     QCOMPARE(textOf(*view, "resultsTitle"), QStringLiteral("Jazz"));
@@ -136,10 +136,10 @@ void TestCatalogPage::selectedCountryChipClearsOnlyTheCountry()
 {
     UiFixture f;
     f.sync();
-    f.state().openGenre(QStringLiteral("Jazz"));
+    f.state().catalog()->openGenre(QStringLiteral("Jazz"));
     auto view = showCatalog(f);
     Ui::click(Ui::find(*view, QStringLiteral("countryChip_Italia")));
-    QCOMPARE(f.state().countryFilter(), QStringLiteral("Italia"));
+    QCOMPARE(f.state().catalog()->countryFilter(), QStringLiteral("Italia"));
     Ui::settle(*view);
     QCOMPARE(textOf(*view, "resultsTitle"), QStringLiteral("Jazz · Italia"));
     QCOMPARE(textOf(*view, "resultsCount"), QStringLiteral("2 radio"));
@@ -153,8 +153,8 @@ void TestCatalogPage::selectedCountryChipClearsOnlyTheCountry()
     QVERIFY(chipSelected(*view, QStringLiteral("genreChip_Jazz")));
 
     Ui::click(Ui::find(*view, QStringLiteral("countryChip_Italia")));
-    QCOMPARE(f.state().countryFilter(), std::nullopt);
-    QCOMPARE(f.state().genreFilter(), QStringLiteral("Jazz"));
+    QCOMPARE(f.state().catalog()->countryFilter(), std::nullopt);
+    QCOMPARE(f.state().catalog()->genreFilter(), QStringLiteral("Jazz"));
     QVERIFY(chipSelected(*view, QStringLiteral("countryChipAll")));
     QVERIFY(!Ui::find(*view, QStringLiteral("genreChips")));
 }
@@ -163,12 +163,12 @@ void TestCatalogPage::searchWithAGenreHidesTheChipRows()
 {
     UiFixture f;
     f.sync();
-    f.state().openGenre(QStringLiteral("Jazz"));
-    f.state().setCountryFilter(QStringLiteral("Italia"));
+    f.state().catalog()->openGenre(QStringLiteral("Jazz"));
+    f.state().catalog()->setCountryFilter(QStringLiteral("Italia"));
     auto view = showCatalog(f);
     QVERIFY(Ui::find(*view, QStringLiteral("countryChips")));
     Ui::type(*view, field(*view), QStringLiteral("roma"));
-    QCOMPARE(f.state().query(), QStringLiteral("roma"));
+    QCOMPARE(f.state().catalog()->query(), QStringLiteral("roma"));
     QVERIFY(!Ui::find(*view, QStringLiteral("countryChips")));
     QVERIFY(!Ui::find(*view, QStringLiteral("genreChips")));
     QCOMPARE(textOf(*view, "resultsCount"), QStringLiteral("1 radio"));
@@ -181,12 +181,12 @@ void TestCatalogPage::backEmptiesTheFieldAfterAGenreCard()
     auto view = showCatalog(f);
     Ui::type(*view, field(*view), QStringLiteral("rock"));
     // A genre opened from the hub clears the query but not the text the listener left in the field.
-    f.state().openGenre(QStringLiteral("Jazz"));
+    f.state().catalog()->openGenre(QStringLiteral("Jazz"));
     QCOMPARE(field(*view)->property("text").toString(), QStringLiteral("rock"));
     Ui::click(Ui::find(*view, QStringLiteral("catalogBack")));
     QCOMPARE(field(*view)->property("text").toString(), QString());
-    QVERIFY(!f.state().isCatalogBrowsing());
-    QCOMPARE(f.state().genreFilter(), std::nullopt);
+    QVERIFY(!f.state().catalog()->isCatalogBrowsing());
+    QCOMPARE(f.state().catalog()->genreFilter(), std::nullopt);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("catalogHub")));
 }
 
@@ -194,7 +194,7 @@ void TestCatalogPage::emptySelectionSaysSo()
 {
     UiFixture f;
     f.sync();
-    f.state().openGenre(QStringLiteral("Jazz"));
+    f.state().catalog()->openGenre(QStringLiteral("Jazz"));
     auto view = showCatalog(f);
     // The chips offer the countries of the whole catalog, so one can lead nowhere.
     Ui::click(Ui::find(*view, QStringLiteral("countryChip_Australia")));
@@ -217,13 +217,13 @@ void TestCatalogPage::offlineBanner()
     QFETCH(QString, text);
     UiFixture f;
     if (seed)
-        QCoro::waitFor(f.state().loadLocalCatalog());
+        QCoro::waitFor(f.state().catalog()->loadLocalCatalog());
     else
         f.sync();
     f.setCatalogAnswer(503);
     f.sync();
-    QVERIFY(f.state().offline());
-    QCOMPARE(f.state().usingSeedCatalog(), seed);
+    QVERIFY(f.state().catalog()->offline());
+    QCOMPARE(f.state().catalog()->usingSeedCatalog(), seed);
     auto view = showCatalog(f);
     QCOMPARE(textOf(*view, "offlineBannerText"), text);
     QVERIFY(!Ui::find(*view, QStringLiteral("catalogLoading")));
@@ -234,7 +234,7 @@ void TestCatalogPage::offlineBanner()
     QVERIFY(Ui::find(*view, QStringLiteral("catalogLoading")));
     QTRY_VERIFY(!Ui::find(*view, QStringLiteral("catalogOfflineBanner")));
     QVERIFY(!Ui::find(*view, QStringLiteral("catalogLoading")));
-    QCOMPARE(f.state().stations().size(), f.catalog().size());
+    QCOMPARE(f.state().catalog()->stations().size(), f.catalog().size());
     QVERIFY(!f.server().requests().isEmpty());
 }
 

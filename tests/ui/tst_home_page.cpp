@@ -1,5 +1,6 @@
 #include "screens/shell_state.h"
 #include "services/updater/self_updater.h"
+#include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
 #include <QJsonDocument>
@@ -74,7 +75,7 @@ void TestHomePage::cardWithoutAnyStationIsEmpty()
     QVERIFY(!Ui::find(*view, QStringLiteral("cardLogo")));
     QVERIFY(!Ui::find(*view, QStringLiteral("stationOfTheDayCard")));
     Ui::click(Ui::find(*view, QStringLiteral("cardPlayButton")));
-    QVERIFY(!f.state().currentStation());
+    QVERIFY(!f.state().playback()->currentStation());
 }
 
 void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
@@ -90,14 +91,15 @@ void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
     QCOMPARE(textOf(*view, "cardStationName"), QStringLiteral("Rock Nation"));
     QCOMPARE(textOf(*view, "cardStatus"), QStringLiteral("PRONTO"));
     QTRY_COMPARE(scheduleRequests(f, 3), 1);
-    emit f.state().changed();
-    emit f.state().changed();
+    emit f.state().nowPlaying()->nowPlayingChanged();
+    emit f.state().playback()->currentStationChanged();
     QTest::qWait(100);
     QCOMPARE(scheduleRequests(f, 3), 1);
 
     Ui::click(Ui::find(*view, QStringLiteral("cardPlayButton")));
-    QTRY_VERIFY2_WITH_TIMEOUT(f.state().isPlaying(), qPrintable(f.state().playbackError().value_or("?")), 10000);
-    QCOMPARE(f.state().currentStation()->id(), 3);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        f.state().playback()->isPlaying(), qPrintable(f.state().playback()->playbackError().value_or("?")), 10000);
+    QCOMPARE(f.state().playback()->currentStation()->id(), 3);
     QTRY_COMPARE(textOf(*view, "cardStatus"), QStringLiteral("ON AIR"));
     QCOMPARE(Ui::find(*view, QStringLiteral("cardPlayIcon"))->property("name").toString(), QStringLiteral("pause"));
     // The service's track is the programme's title: the host takes the second line.
@@ -105,8 +107,8 @@ void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
     QCOMPARE(textOf(*view, "cardSecondLine"), QStringLiteral("con Ada"));
 
     Ui::click(Ui::find(*view, QStringLiteral("cardPlayButton")));
-    QTRY_VERIFY(!f.state().isPlaying());
-    QCOMPARE(f.state().currentStation()->id(), 3);
+    QTRY_VERIFY(!f.state().playback()->isPlaying());
+    QCOMPARE(f.state().playback()->currentStation()->id(), 3);
     QTRY_COMPARE(textOf(*view, "cardStatus"), QStringLiteral("PRONTO"));
     QCOMPARE(
         Ui::find(*view, QStringLiteral("cardPlayIcon"))->property("name").toString(), QStringLiteral("play_arrow"));
@@ -121,7 +123,7 @@ void TestHomePage::favoritesRowScrollsStepByStepToItsEnd()
     QCOMPARE(textOf(*view, "homeEmptyFavorites"), QStringLiteral("Nessun preferito"));
 
     for (qint64 id = 1; id <= 12; ++id)
-        QCoro::waitFor(f.state().toggleFavorite(*f.state().findStation(id)));
+        waitForQml(f.state().session()->toggleFavorite(*f.state().catalog()->findStation(id)));
     QTRY_COMPARE(textOf(*view, "homeFavoritesAction"), QStringLiteral("Scorri >"));
     QQuickItem* row = Ui::find(*view, QStringLiteral("favoritesRow"));
     QVERIFY(row);
@@ -139,7 +141,7 @@ void TestHomePage::favoritesRowScrollsStepByStepToItsEnd()
     QCOMPARE(stops.at(1), std::min(440.0, end));
     QCOMPARE(stops.last(), end);
     // The shell keeps the position across a change of tab.
-    QCOMPARE(ShellState::current()->homeScroll(), end);
+    QCOMPARE(Ui::shell(*view)->homeScroll(), end);
 }
 
 void TestHomePage::popularGridFollowsTheWindow_data()
@@ -178,26 +180,26 @@ void TestHomePage::updateBannerFollowsTheUpdater()
 {
     UiFixture f;
     RecordingUpdater updater;
-    f.state().setUpdater(&updater);
+    f.state().updates()->setUpdater(&updater);
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     QVERIFY(!Ui::find(*view, QStringLiteral("updateBanner")));
 
     // A known newer version wins over an older status text.
-    f.state().setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
+    f.state().updates()->setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Nuova versione disponibile: 1.4.0+40"));
     Ui::click(Ui::find(*view, QStringLiteral("updateBannerButton")));
     QCOMPARE(updater.applied, QStringList{QStringLiteral("1.4.0")});
 
-    f.state().setUpdaterStatus(UpdatePhase::Downloading, 0.456);
+    f.state().updates()->setUpdaterStatus(UpdatePhase::Downloading, 0.456);
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Download aggiornamento… 46%"));
     QVERIFY(!Ui::find(*view, QStringLiteral("updateBannerButton")));
 
-    f.state().setUpdaterStatus(UpdatePhase::Ready, 1);
-    f.state().setUpdateReady(true);
+    f.state().updates()->setUpdaterStatus(UpdatePhase::Ready, 1);
+    f.state().updates()->setUpdateReady(true);
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Aggiornamento pronto: riavvia Vellora"));
     Ui::click(Ui::find(*view, QStringLiteral("updateBannerButton")));
     QCOMPARE(updater.relaunches, 1);
-    f.state().setUpdater(nullptr);
+    f.state().updates()->setUpdater(nullptr);
 }
 
 void TestHomePage::errorLineRetries()
@@ -206,8 +208,8 @@ void TestHomePage::errorLineRetries()
     f.setCatalogAnswer(500);
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
-    QVERIFY(f.state().error());
-    QCOMPARE(textOf(*view, "homeError"), *f.state().error());
+    QVERIFY(f.state().catalog()->error());
+    QCOMPARE(textOf(*view, "homeError"), *f.state().catalog()->error());
     f.setCatalogAnswer(200);
     f.server().clearRequests();
     Ui::click(Ui::find(*view, QStringLiteral("homeRetry")));

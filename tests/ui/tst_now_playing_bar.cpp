@@ -1,4 +1,5 @@
 #include "state/pref_keys.h"
+#include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 #include "widgets/station_actions.h"
 
@@ -71,7 +72,7 @@ void TestNowPlayingBar::barFollowsThePlayer()
     Ui::settle(*view);
     Ui::click(Ui::find(*view, QStringLiteral("barFavoriteButton")));
     QTRY_COMPARE(iconOf(*view, "barFavoriteButton"), QStringLiteral("favorite"));
-    QCOMPARE(f.state().favoriteIds(), QList<qint64>{1});
+    QCOMPARE(f.state().session()->favoriteIds(), QList<qint64>{1});
     QCOMPARE(f.prefs().getStringList(PrefKeys::favorites), QStringList{QStringLiteral("1")});
 
     Ui::click(Ui::find(*view, QStringLiteral("barPlayButton")));
@@ -98,9 +99,9 @@ void TestNowPlayingBar::detailLineSkipsTheStationName()
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     f.play(1);
-    QTRY_VERIFY(f.state().nowPlaying().has_value());
+    QTRY_VERIFY(f.state().nowPlaying()->nowPlaying().has_value());
     // A title in the stream itself would take the track's place.
-    if (f.state().nowPlayingTrackLine() != f.state().nowPlaying()->track())
+    if (f.state().nowPlaying()->nowPlayingTrackLine() != f.state().nowPlaying()->nowPlaying()->track())
         QSKIP("the stream announced a title of its own");
     if (line.isEmpty())
         QTRY_VERIFY(!Ui::find(*view, QStringLiteral("barDetailLine")));
@@ -114,8 +115,8 @@ void TestNowPlayingBar::recordingRefusalShowsAMessage()
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     f.play(2);
-    QCoro::waitFor(f.state().togglePlayAsync());
-    QTRY_VERIFY(!f.state().isPlaying());
+    waitForQml(f.state().playback()->togglePlay());
+    QTRY_VERIFY(!f.state().playback()->isPlaying());
     QTRY_COMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In pausa"));
     QTest::qWait(500);
     Ui::settle(*view);
@@ -123,7 +124,7 @@ void TestNowPlayingBar::recordingRefusalShowsAMessage()
     Ui::click(Ui::find(*view, QStringLiteral("barRecordButton")));
     QTRY_COMPARE(textOf(*view, "transientMessageText"),
         QStringLiteral("Avvia la riproduzione di un'emittente prima di registrare."));
-    QVERIFY(!f.state().isRecording());
+    QVERIFY(!f.state().recording()->isRecording());
 }
 
 void TestNowPlayingBar::sheetShowsTwelveProgrammes()
@@ -132,7 +133,7 @@ void TestNowPlayingBar::sheetShowsTwelveProgrammes()
     f.answer(QStringLiteral("/api/stations/3/schedule"), twentyProgrammes());
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
-    StationActions::shared()->showStationSheet(*f.state().findStation(3));
+    f.actions().showStationSheet(*f.state().catalog()->findStation(3));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("sheetStationName")));
     QTRY_COMPARE(Ui::findAll(view->contentItem(), QStringLiteral("scheduleLine")).size(), 12);
     const QList<QQuickItem*> lines = Ui::findAll(view->contentItem(), QStringLiteral("scheduleLine"));
@@ -148,7 +149,7 @@ void TestNowPlayingBar::sheetWithoutScheduleSaysSo()
     f.answer(QStringLiteral("/api/stations/3/schedule"), "{}", 500);
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
-    StationActions::shared()->showStationSheet(*f.state().findStation(3));
+    f.actions().showStationSheet(*f.state().catalog()->findStation(3));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("emptySchedule")));
     QCOMPARE(textOf(*view, "emptySchedule"), QStringLiteral("Nessun palinsesto pubblicato"));
     QVERIFY(!Ui::find(*view, QStringLiteral("scheduleLoading")));

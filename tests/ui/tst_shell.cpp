@@ -1,4 +1,5 @@
 #include "screens/shell_state.h"
+#include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
 #include <QtTest>
@@ -46,7 +47,7 @@ void TestShell::tabsShowTheirPages()
     UiFixture f;
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
-    ShellState* shell = ShellState::current();
+    ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QCOMPARE(shell->tabIndex(), 0);
     QCOMPARE(pageName(*view), QStringLiteral("homePage"));
@@ -95,16 +96,16 @@ void TestShell::emptySearchSubmitShowsTheWholeCatalog()
 {
     UiFixture f;
     f.sync();
-    f.state().search(QStringLiteral("rock"));
+    f.state().catalog()->search(QStringLiteral("rock"));
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     QQuickItem* field = Ui::find(*view, QStringLiteral("topSearchField"));
     Ui::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
     QTest::keyClick(view.get(), Qt::Key_Return);
-    QCOMPARE(ShellState::current()->tabIndex(), int(ShellState::Catalog));
-    QCOMPARE(f.state().query(), QString());
-    QVERIFY(!f.state().isCatalogBrowsing());
-    QCOMPARE(f.state().filteredStations().size(), f.state().stations().size());
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Catalog));
+    QCOMPARE(f.state().catalog()->query(), QString());
+    QVERIFY(!f.state().catalog()->isCatalogBrowsing());
+    QCOMPARE(f.state().catalog()->filteredStations().size(), f.state().catalog()->stations().size());
 }
 
 void TestShell::searchSubmitCarriesTheQuery()
@@ -114,12 +115,12 @@ void TestShell::searchSubmitCarriesTheQuery()
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     Ui::type(*view, Ui::find(*view, QStringLiteral("topSearchField")), QStringLiteral("jazz"));
     // Typing alone stays on the page; submitting searches.
-    QCOMPARE(ShellState::current()->tabIndex(), 0);
-    QCOMPARE(f.state().query(), QString());
+    QCOMPARE(Ui::shell(*view)->tabIndex(), 0);
+    QCOMPARE(f.state().catalog()->query(), QString());
     QTest::keyClick(view.get(), Qt::Key_Return);
-    QCOMPARE(ShellState::current()->tabIndex(), int(ShellState::Catalog));
-    QCOMPARE(f.state().query(), QStringLiteral("jazz"));
-    QCOMPARE(f.state().filteredStations().size(), 4);
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Catalog));
+    QCOMPARE(f.state().catalog()->query(), QStringLiteral("jazz"));
+    QCOMPARE(f.state().catalog()->filteredStations().size(), 4);
     // The catalog page shows the search that started elsewhere, and the field keeps it on other tabs.
     QTRY_COMPARE(
         Ui::find(*view, QStringLiteral("catalogSearchField"))->property("text").toString(), QStringLiteral("jazz"));
@@ -131,14 +132,14 @@ void TestShell::shortcutsOpenCatalogAndCharts()
 {
     UiFixture f;
     f.sync();
-    f.state().search(QStringLiteral("rai"));
+    f.state().catalog()->search(QStringLiteral("rai"));
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     Ui::click(Ui::find(*view, QStringLiteral("sortButton")));
-    QCOMPARE(ShellState::current()->tabIndex(), int(ShellState::Charts));
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Charts));
     // Filters opens the catalog without touching the search.
     Ui::click(Ui::find(*view, QStringLiteral("filtersButton")));
-    QCOMPARE(ShellState::current()->tabIndex(), int(ShellState::Catalog));
-    QCOMPARE(f.state().query(), QStringLiteral("rai"));
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Catalog));
+    QCOMPARE(f.state().catalog()->query(), QStringLiteral("rai"));
 }
 
 void TestShell::languageChangeRelabels()
@@ -149,12 +150,12 @@ void TestShell::languageChangeRelabels()
     QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("Search..."));
     QCOMPARE(
         Ui::find(*view, QStringLiteral("filtersButton"))->property("tooltip").toString(), QStringLiteral("Filtri"));
-    QCoro::waitFor(f.state().setLocale(QStringLiteral("en")));
+    waitForQml(f.state().settings()->setLocale(QStringLiteral("en")));
     QCOMPARE(tabLabels(*view), (QStringList{"Home", "Explore", "Favorites", "Top Chart", "Settings"}));
     QCOMPARE(
         Ui::find(*view, QStringLiteral("filtersButton"))->property("tooltip").toString(), QStringLiteral("Filters"));
     QCOMPARE(Ui::find(*view, QStringLiteral("sortButton"))->property("tooltip").toString(), QStringLiteral("Sort"));
-    QCoro::waitFor(f.state().setLocale(QStringLiteral("es")));
+    waitForQml(f.state().settings()->setLocale(QStringLiteral("es")));
     QCOMPARE(tabLabels(*view).value(0), QStringLiteral("Inicio"));
 }
 
@@ -183,9 +184,9 @@ void TestShell::updateDotFollowsPackaging()
     UiFixture f;
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     QVERIFY(!Ui::find(*view, QStringLiteral("updateDot")));
-    f.state().setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
+    f.state().updates()->setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
     QCOMPARE(Ui::find(*view, QStringLiteral("updateDot")) != nullptr, !packaged);
-    f.state().setPendingUpdate(std::nullopt);
+    f.state().updates()->setPendingUpdate(std::nullopt);
     QVERIFY(!Ui::find(*view, QStringLiteral("updateDot")));
 }
 

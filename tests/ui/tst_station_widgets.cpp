@@ -146,7 +146,7 @@ void TestStationWidgets::tileActions()
     auto view = f.showQml(R"(
 StationTile { objectName: "tile"; width: 600 })",
         {{QStringLiteral("station"), QVariant::fromValue(s)}});
-    StationActions* actions = StationActions::shared();
+    StationActions* actions = &f.actions();
     QSignalSpy play(actions, &StationActions::playRequested);
     QSignalSpy favourite(actions, &StationActions::favoriteToggleRequested);
     QSignalSpy sheet(actions, &StationActions::stationSheetRequested);
@@ -192,7 +192,7 @@ Column {
     StationActionCard { objectName: "compact"; width: 300; station: parent.station; compact: true }
 })",
         {{QStringLiteral("station"), QVariant::fromValue(s)}});
-    StationActions* actions = StationActions::shared();
+    StationActions* actions = &f.actions();
     QSignalSpy play(actions, &StationActions::playRequested);
     QSignalSpy toggle(actions, &StationActions::togglePlayRequested);
     for (const char* form : {"wide", "compact"}) {
@@ -234,11 +234,11 @@ Row {
     QQuickItem* first = Ui::find(*view, QStringLiteral("first"));
     QQuickItem* second = Ui::find(*view, QStringLiteral("second"));
     QCOMPARE(Ui::findAll(view->contentItem(), QStringLiteral("livePill")).size(), 0);
-    StationActions::shared()->setPlayingStation(10);
+    f.actions().setPlayingStation(10);
     QVERIFY(!Ui::find(first, QStringLiteral("livePill")));
     QVERIFY(Ui::find(second, QStringLiteral("livePill")));
     // Paused: the player reports no playing station.
-    StationActions::shared()->setPlayingStation(std::nullopt);
+    f.actions().setPlayingStation(std::nullopt);
     QCOMPARE(Ui::findAll(view->contentItem(), QStringLiteral("livePill")).size(), 0);
     QCOMPARE(first->width() - 8, 96.0);
     QCOMPARE(second->width() - 8, 64.0);

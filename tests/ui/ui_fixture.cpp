@@ -1,6 +1,8 @@
 #include "ui_fixture.h"
 
 #include "app_entry.h"
+#include "l10n/texts_source.h"
+#include "screens/shell_state.h"
 #include "widgets/cached_network_access_factory.h"
 #include "widgets/logo_warning_filter.h"
 #include "widgets/station_actions.h"
@@ -76,15 +78,12 @@ UiFixture::UiFixture(QJsonArray catalog, Playback playback)
     QCoro::waitFor(m_prefs->open());
     m_api = std::make_unique<ApiClient>(m_server.origin(), QStringLiteral("key"));
     m_state = std::make_unique<AppState>(m_api.get(), m_prefs.get(), &m_credentials, m_player.get());
-    AppState::setShared(m_state.get());
-    StationActions::shared()->follow(m_state.get());
+    m_actions = std::make_unique<StationActions>(m_state.get());
+    m_texts = std::make_unique<TextsSource>(m_state->settings());
 }
 
 UiFixture::~UiFixture()
 {
-    StationActions::shared()->follow(nullptr);
-    StationActions::shared()->setPlayingStation(std::nullopt);
-    AppState::setShared(nullptr);
     if (m_player) {
         QCoro::waitFor(m_player->stop());
         qunsetenv("VELLORA_SERVICE_ORIGIN");
@@ -99,15 +98,15 @@ void UiFixture::answer(const QString& path, const QByteArray& json, int status)
 
 void UiFixture::play(qint64 stationId)
 {
-    const std::optional<Station> station = m_state->findStation(stationId);
+    const std::optional<Station> station = m_state->catalog()->findStation(stationId);
     QVERIFY(station);
-    QCoro::waitFor(m_state->play(*station));
-    QTRY_VERIFY_WITH_TIMEOUT(m_state->isPlaying(), 10000);
+    QCoro::waitFor(m_state->playback()->playStation(*station));
+    QTRY_VERIFY_WITH_TIMEOUT(m_state->playback()->isPlaying(), 10000);
 }
 
 void UiFixture::sync()
 {
-    QCoro::waitFor(m_state->refresh(true, true));
+    QCoro::waitFor(m_state->catalog()->refresh(true, true));
 }
 
 void UiFixture::setCatalogAnswer(int status, std::chrono::milliseconds delay)
@@ -122,6 +121,8 @@ std::unique_ptr<QQuickView> UiFixture::prepare(QSize size)
     view->engine()->setNetworkAccessManagerFactory(m_imageCache.get());
     LogoWarningFilter::install(view->engine());
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    StationActions::provide(view->engine(), m_actions.get());
+    TextsSource::provide(view->engine(), m_texts.get());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(size);
     return view;
@@ -130,13 +131,8 @@ std::unique_ptr<QQuickView> UiFixture::prepare(QSize size)
 std::unique_ptr<QQuickView> UiFixture::show(const QString& path, QSize size)
 {
     auto view = prepare(size);
-    view->setSource(QUrl(QStringLiteral("qrc:/Vellora/") + path));
-    if (view->status() != QQuickView::Ready)
-        qWarning() << view->errors();
-    view->show();
-    view->requestActivate();
-    QTest::qWaitForWindowActive(view.get());
-    return view;
+    auto* component = new QQmlComponent(view->engine(), QUrl(QStringLiteral("qrc:/Vellora/") + path), view.get());
+    return showComponent(std::move(view), component, {}, size);
 }
 
 std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVariantMap& properties, QSize size)
@@ -145,7 +141,20 @@ std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVar
     auto* component = new QQmlComponent(view->engine(), view.get());
     component->setData("import QtQuick\nimport QtQuick.Controls\nimport Vellora\n" + qml,
         QUrl(QStringLiteral("qrc:/Vellora/test/View.qml")));
-    auto* root = qobject_cast<QQuickItem*>(component->createWithInitialProperties(properties));
+    return showComponent(std::move(view), component, properties, size);
+}
+
+std::unique_ptr<QQuickView> UiFixture::showComponent(
+    std::unique_ptr<QQuickView> view, QQmlComponent* component, QVariantMap properties, QSize size)
+{
+    QObject* created = component->beginCreate(view->engine()->rootContext());
+    auto* root = qobject_cast<QQuickItem*>(created);
+    if (root) {
+        if (root->metaObject()->indexOfProperty("appState") >= 0)
+            properties.insert(QStringLiteral("appState"), QVariant::fromValue(m_state.get()));
+        component->setInitialProperties(root, properties);
+    }
+    component->completeCreate();
     if (!root) {
         qWarning() << component->errors();
         return view;
@@ -153,6 +162,9 @@ std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVar
     root->setParent(view.get());
     root->setParentItem(view->contentItem());
     root->setSize(size);
+    // The root follows the window's size, as a view's root object does.
+    QObject::connect(view.get(), &QQuickWindow::widthChanged, root, [root](int width) { root->setWidth(width); });
+    QObject::connect(view.get(), &QQuickWindow::heightChanged, root, [root](int height) { root->setHeight(height); });
     view->show();
     view->requestActivate();
     QTest::qWaitForWindowActive(view.get());
@@ -160,6 +172,11 @@ std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVar
 }
 
 namespace Ui {
+
+ShellState* shell(QQuickView& view)
+{
+    return view.contentItem()->findChild<ShellState*>();
+}
 
 void prepareToolkit()
 {

@@ -16,9 +16,14 @@
 #include <memory>
 
 class CachedNetworkAccessFactory;
+class QQmlComponent;
+class ShellState;
+class StationActions;
+class TextsSource;
 
-// A real application state whose client talks to a scripted loopback server, shared as the state
-// the views read; and the views loaded from the application's QML module under the Material style.
+// A real application state whose client talks to a scripted loopback server, handed to the views it
+// shows (as their `appState`, and through the engine's station actions and texts); and the views loaded
+// from the application's QML module under the Material style.
 class UiFixture {
 public:
     // The catalog that the server answers: a dozen stations over several genres and countries.
@@ -41,16 +46,18 @@ public:
     // How the server answers the catalog from now on: the status (200 sends the catalog) and a delay.
     void setCatalogAnswer(int status, std::chrono::milliseconds delay = {});
     AppState& state() { return *m_state; }
+    StationActions& actions() { return *m_actions; }
     TestHttpServer& server() { return m_server; }
     SqlitePreferenceStore& prefs() { return *m_prefs; }
     // With real playback: the server of the stations' stream and its titles.
     StreamServer& streams() { return *m_streams; }
     QJsonArray& catalog() { return m_catalog; }
 
-    // A view of the module file `path` ("screens/HomeShell.qml"), shown at the given size.
+    // A view of the module file `path` ("screens/HomeShell.qml"), shown at the given size; a root that
+    // takes the state gets it.
     std::unique_ptr<QQuickView> show(const QString& path, QSize size = {1280, 720});
     // A view whose root is the given QML text (it imports QtQuick and Vellora itself), created with
-    // the given values of its properties.
+    // the given values of its properties; a root that takes the state (`appState`) gets it.
     std::unique_ptr<QQuickView> showQml(
         const QByteArray& qml, const QVariantMap& properties = {}, QSize size = {800, 600});
 
@@ -59,6 +66,8 @@ public:
 
 private:
     std::unique_ptr<QQuickView> prepare(QSize size);
+    std::unique_ptr<QQuickView> showComponent(
+        std::unique_ptr<QQuickView> view, QQmlComponent* component, QVariantMap properties, QSize size);
 
     TestProfile m_profile;
     TestHttpServer m_server;
@@ -72,6 +81,8 @@ private:
     std::unique_ptr<SqlitePreferenceStore> m_prefs;
     std::unique_ptr<ApiClient> m_api;
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<StationActions> m_actions;
+    std::unique_ptr<TextsSource> m_texts;
     std::unique_ptr<CachedNetworkAccessFactory> m_imageCache;
 };
 
@@ -82,6 +93,8 @@ void prepareToolkit();
 // The visible item of that name below `root` (the root itself included), or null.
 QQuickItem* find(QQuickItem* root, const QString& objectName);
 QQuickItem* find(QQuickView& view, const QString& objectName);
+// The shell state of the home shell that `view` shows, or null.
+ShellState* shell(QQuickView& view);
 // Every visible item of that name below `root`.
 QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
 // Returns once the window has drawn a frame, so that every item has its place.

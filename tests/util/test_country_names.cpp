@@ -1,4 +1,4 @@
-#include "util/country_names.h"
+#include "models/country_names.h"
 
 #include <QTest>
 

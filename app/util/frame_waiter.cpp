@@ -1,4 +1,4 @@
-#include "frame_waiter.h"
+#include "util/frame_waiter.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -6,10 +6,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include "models/result.h"
+
 #include <QCoroTask>
 
 class AppRoot;
 class AppState;
+class QQmlEngine;
+class ShellState;
+namespace QCoro {
+struct QmlTask;
+}
 class QLocalServer;
 class QLocalSocket;
 class QQuickWindow;
@@ -19,16 +26,23 @@ class QQuickWindow;
 class AutomationServer : public QObject {
     Q_OBJECT
 public:
-    // Runs one operation of the state; the answer is sent once the task has finished.
-    using Operation = QCoro::Task<QJsonValue> (*)(AppState* state, QJsonArray args);
+    // Runs one operation; the answer is sent once the task has finished, `ok:false` with the reason
+    // when the operation cannot run.
+    using Operation = QCoro::Task<Result<QJsonValue>> (*)(AutomationServer* server, QJsonArray args);
 
-    AutomationServer(QQuickWindow* window, AppRoot* root);
+    AutomationServer(QQuickWindow* window, QQmlEngine* engine, AppRoot* root);
 
     // Starts a server owned by `root` when the environment asks for one.
-    static void startIfRequested(QQuickWindow& window, AppRoot& root);
+    static void startIfRequested(QQuickWindow& window, QQmlEngine& engine, AppRoot& root);
 
     bool listen(const QString& path);
     void addOperation(const QString& name, Operation operation);
+
+    AppState* state() const;
+    // The shell shown in the window, or null before it exists.
+    ShellState* shell() const;
+    // Awaits an operation that the state hands to views.
+    QCoro::Task<QVariant> await(QCoro::QmlTask task);
 
 private:
     void onConnection();
@@ -42,6 +56,7 @@ private:
     void registerStateOperations();
 
     QPointer<QQuickWindow> m_window;
+    QPointer<QQmlEngine> m_engine;
     QPointer<AppRoot> m_root;
     QLocalServer* m_server;
     QHash<QString, Operation> m_operations;

@@ -1,8 +1,10 @@
-#include "services/automation/automation_server.h"
+#include "automation_server.h"
 
 #include "app_root.h"
+#include "l10n/l10n.h"
 #include "screens/shell_state.h"
 #include "state/app_state.h"
+#include "util/qml_task_awaiter.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -10,6 +12,7 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -48,9 +51,10 @@ QQuickItem* findVisibleItem(QQuickItem* item, const QString& objectName)
 
 } // namespace
 
-AutomationServer::AutomationServer(QQuickWindow* window, AppRoot* root)
+AutomationServer::AutomationServer(QQuickWindow* window, QQmlEngine* engine, AppRoot* root)
     : QObject(root)
     , m_window(window)
+    , m_engine(engine)
     , m_root(root)
     , m_server(new QLocalServer(this))
 {
@@ -59,12 +63,12 @@ AutomationServer::AutomationServer(QQuickWindow* window, AppRoot* root)
     registerStateOperations();
 }
 
-void AutomationServer::startIfRequested(QQuickWindow& window, AppRoot& root)
+void AutomationServer::startIfRequested(QQuickWindow& window, QQmlEngine& engine, AppRoot& root)
 {
     const QString path = qEnvironmentVariable("VELLORA_AUTOMATION_SOCKET");
     if (path.isEmpty())
         return;
-    auto* server = new AutomationServer(&window, &root);
+    auto* server = new AutomationServer(&window, &engine, &root);
     if (!server->listen(path))
         delete server;
 }
@@ -130,11 +134,11 @@ QCoro::Task<QJsonObject> AutomationServer::handle(QJsonObject command)
         const auto it = m_operations.constFind(op);
         if (it == m_operations.cend())
             co_return failure(QStringLiteral("unknown operation ") + op);
-        if (!m_root || !m_root->state())
+        if (!state())
             co_return failure(QStringLiteral("the state does not exist yet"));
         QJsonArray args = command.value(QStringLiteral("args")).toArray();
-        const QJsonValue result = co_await it.value()(m_root->state(), std::move(args));
-        co_return success(result);
+        const Result<QJsonValue> result = co_await it.value()(this, std::move(args));
+        co_return result ? success(result.value()) : failure(result.error());
     }
     if (cmd == QLatin1String("click"))
         co_return click(command.value(QStringLiteral("objectName")).toString());
@@ -168,9 +172,25 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("ready"), m_root && m_root->ready());
     snapshot.insert(QStringLiteral("shellShown"), m_root && m_root->ready() && !m_root->showSplash());
     snapshot.insert(QStringLiteral("splashLabel"), m_root ? m_root->splashLabel() : QString());
-    const ShellState* shell = ShellState::current();
-    snapshot.insert(QStringLiteral("tabIndex"), shell ? QJsonValue(shell->tabIndex()) : QJsonValue());
+    const ShellState* shown = shell();
+    snapshot.insert(QStringLiteral("tabIndex"), shown ? QJsonValue(shown->tabIndex()) : QJsonValue());
     return snapshot;
+}
+
+AppState* AutomationServer::state() const
+{
+    return m_root ? m_root->state() : nullptr;
+}
+
+ShellState* AutomationServer::shell() const
+{
+    return m_window ? m_window->contentItem()->findChild<ShellState*>() : nullptr;
+}
+
+QCoro::Task<QVariant> AutomationServer::await(QCoro::QmlTask task)
+{
+    QVariant result = co_await awaitQmlTask(m_engine, std::move(task));
+    co_return result;
 }
 
 QJsonObject AutomationServer::click(const QString& objectName)
@@ -213,75 +233,111 @@ QJsonObject AutomationServer::screenshot(const QString& path)
     return success();
 }
 
+namespace {
+
+using Answer = QCoro::Task<Result<QJsonValue>>;
+
+Result<QJsonValue> done(QJsonValue value = QJsonValue())
+{
+    return Result<QJsonValue>(std::move(value));
+}
+
+Result<QJsonValue> refused(const QString& reason)
+{
+    return Result<QJsonValue>::failure(reason);
+}
+
+QString noStation(qint64 id)
+{
+    return QStringLiteral("no station ") + QString::number(id);
+}
+
+} // namespace
+
 void AutomationServer::registerStateOperations()
 {
-    addOperation(QStringLiteral("setLocale"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
-        QString code = args.at(0).toString();
-        co_await state->setLocale(std::move(code));
-        co_return QJsonValue();
+    addOperation(QStringLiteral("setLocale"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        const QString code = args.at(0).toString();
+        if (!L10n::languages().contains(code))
+            co_return refused(QStringLiteral("no language ") + code);
+        QCoro::QmlTask task = server->state()->settings()->setLocale(code);
+        co_await server->await(std::move(task));
+        co_return done();
     });
-    addOperation(QStringLiteral("search"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
-        state->search(args.at(0).toString());
-        co_return QJsonValue();
+    addOperation(QStringLiteral("search"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        server->state()->catalog()->search(args.at(0).toString());
+        co_return done();
     });
-    addOperation(QStringLiteral("openGenre"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
-        state->openGenre(args.at(0).toString());
-        co_return QJsonValue();
+    addOperation(QStringLiteral("openGenre"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        server->state()->catalog()->openGenre(args.at(0).toString());
+        co_return done();
     });
-    addOperation(QStringLiteral("openCountry"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
-        state->openCountry(args.at(0).toString());
-        co_return QJsonValue();
+    addOperation(QStringLiteral("openCountry"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        server->state()->catalog()->openCountry(args.at(0).toString());
+        co_return done();
     });
-    addOperation(QStringLiteral("clearCatalogBrowse"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
-        state->clearCatalogBrowse();
-        co_return QJsonValue();
+    addOperation(QStringLiteral("clearCatalogBrowse"), [](AutomationServer* server, QJsonArray) -> Answer {
+        server->state()->catalog()->clearCatalogBrowse();
+        co_return done();
     });
-    addOperation(QStringLiteral("refresh"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+    addOperation(QStringLiteral("refresh"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const bool force = args.at(0).toBool(false);
-        co_await state->refresh(force, true);
-        co_return QJsonValue();
+        co_await server->state()->catalog()->refresh(force, true);
+        co_return done();
     });
-    addOperation(QStringLiteral("selectTab"), [](AppState*, QJsonArray args) -> QCoro::Task<QJsonValue> {
-        ShellState* shell = ShellState::current();
-        co_return shell && shell->selectTab(args.at(0).toInt(-1));
+    addOperation(QStringLiteral("selectTab"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        ShellState* shell = server->shell();
+        if (!shell)
+            co_return refused(QStringLiteral("the shell is not shown"));
+        const int index = args.at(0).toInt(-1);
+        if (!shell->selectTab(index))
+            co_return refused(QStringLiteral("no tab ") + QString::number(index));
+        co_return done(true);
     });
-    addOperation(QStringLiteral("setVolume"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
-        const double value = args.at(0).toDouble();
-        co_await state->setVolumeAsync(value);
-        co_return QJsonValue();
+    addOperation(QStringLiteral("setVolume"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isDouble())
+            co_return refused(QStringLiteral("the volume is not a number"));
+        QCoro::QmlTask task = server->state()->playback()->setVolume(args.at(0).toDouble());
+        co_await server->await(std::move(task));
+        co_return done();
     });
-    addOperation(QStringLiteral("play"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+    addOperation(QStringLiteral("play"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
-        std::optional<Station> station = state->findStation(id);
-        if (!station)
-            co_return QStringLiteral("no station ") + QString::number(id);
-        Station chosen = *station;
-        co_await state->play(std::move(chosen));
-        co_return QJsonValue();
+        if (!server->state()->catalog()->findStation(id))
+            co_return refused(noStation(id));
+        QCoro::QmlTask task = server->state()->playback()->play(QVariant(id));
+        co_await server->await(std::move(task));
+        co_return done();
     });
-    addOperation(QStringLiteral("toggleWatch"), [](AppState* state, QJsonArray args) -> QCoro::Task<QJsonValue> {
+    addOperation(QStringLiteral("toggleWatch"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
-        std::optional<Station> station = state->findStation(id);
+        const std::optional<Station> station = server->state()->catalog()->findStation(id);
         if (!station)
-            co_return QStringLiteral("no station ") + QString::number(id);
-        Station chosen = *station;
-        co_await state->toggleWatch(std::move(chosen));
-        co_return QJsonValue();
+            co_return refused(noStation(id));
+        if (!station->hasVideo())
+            co_return refused(QStringLiteral("station ") + QString::number(id) + QStringLiteral(" has no video"));
+        QCoro::QmlTask task = server->state()->playback()->toggleWatch(id);
+        co_await server->await(std::move(task));
+        co_return done();
     });
-    addOperation(QStringLiteral("stopPlayback"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
-        co_await state->stopPlaybackAsync();
-        co_return QJsonValue();
+    addOperation(QStringLiteral("stopPlayback"), [](AutomationServer* server, QJsonArray) -> Answer {
+        QCoro::QmlTask task = server->state()->playback()->stopPlayback();
+        co_await server->await(std::move(task));
+        co_return done();
     });
-    addOperation(QStringLiteral("togglePlay"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
-        co_await state->togglePlayAsync();
-        co_return QJsonValue();
+    addOperation(QStringLiteral("togglePlay"), [](AutomationServer* server, QJsonArray) -> Answer {
+        QCoro::QmlTask task = server->state()->playback()->togglePlay();
+        co_await server->await(std::move(task));
+        co_return done();
     });
-    addOperation(QStringLiteral("startRecording"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
-        const std::optional<QString> failure = co_await state->startRecording();
-        co_return failure ? QJsonValue(*failure) : QJsonValue();
+    addOperation(QStringLiteral("startRecording"), [](AutomationServer* server, QJsonArray) -> Answer {
+        const std::optional<QString> failure = co_await server->state()->recording()->startRecording();
+        if (failure)
+            co_return refused(*failure);
+        co_return done();
     });
-    addOperation(QStringLiteral("stopRecording"), [](AppState* state, QJsonArray) -> QCoro::Task<QJsonValue> {
-        co_await state->stopRecording();
-        co_return QJsonValue();
+    addOperation(QStringLiteral("stopRecording"), [](AutomationServer* server, QJsonArray) -> Answer {
+        co_await server->state()->recording()->stopRecording();
+        co_return done();
     });
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "models/station.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QSet>
+#include <QVariant>
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+
+#include <optional>
+
+class CatalogApi;
+class CatalogState;
+class ListenerSession;
+class PreferenceStore;
+class ScheduleState;
+class StateTimers;
+class StationPlayer;
+class VideoController;
+
+// What plays: the station, playing or paused, audio or video, the volume, and the playback error.
+class PlaybackState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of AppState")
+    Q_MOC_INCLUDE("services/player/video_controller.h")
+
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(double volumeBeforeMute READ volumeBeforeMute NOTIFY volumeChanged)
+    // Playing with the volume above silence.
+    Q_PROPERTY(bool audible READ audible NOTIFY audibleChanged)
+    Q_PROPERTY(QVariant playbackError READ playbackErrorValue NOTIFY playbackErrorChanged)
+    Q_PROPERTY(QVariantList watchStationIds READ watchStationIdList NOTIFY watchStationIdsChanged)
+    Q_PROPERTY(QVariant currentStation READ currentStationValue NOTIFY currentStationChanged)
+    Q_PROPERTY(QVariant currentStationId READ currentStationIdValue NOTIFY currentStationChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(QVariant mediaTitle READ mediaTitleValue NOTIFY mediaTitleChanged)
+    // The output and the controller that binds its video to a surface change together.
+    Q_PROPERTY(bool videoMode READ videoMode NOTIFY videoChanged)
+    // Binds the player's video to a video surface; null while the player has no video output.
+    Q_PROPERTY(VideoController* videoController READ videoController NOTIFY videoChanged)
+
+public:
+    // The period of the listening report; tests shorten it.
+    PlaybackState(StationPlayer* player, PreferenceStore* prefs, CatalogApi* api, CatalogState* catalog,
+        ListenerSession* session, ScheduleState* schedule, StateTimers* timers, QObject* parent = nullptr);
+
+    // Reads the stored volume and the stations watched as video, and hands the volume to the player.
+    void load();
+    void setListenPeriod(int ms) { m_listenMs = ms; }
+    // Stops observing the player.
+    void detach();
+
+    // Plays `station`, as video when `video` says so, else as the listener last chose for it;
+    // answers whether it plays.
+    QCoro::Task<bool> playStation(Station station, std::optional<bool> video = std::nullopt);
+    // A Station value or a station id.
+    Q_INVOKABLE QCoro::QmlTask play(const QVariant& stationOrId);
+    Q_INVOKABLE QCoro::QmlTask stopPlayback();
+    // Pauses or resumes the current station.
+    Q_INVOKABLE QCoro::QmlTask togglePlay();
+    // Stops while playing; resumes the current station; with none, plays the favourite station.
+    QCoro::Task<void> togglePlayStop();
+    QCoro::Task<void> playFavoriteStation();
+    QCoro::Task<void> playNextFavorite();
+    Q_INVOKABLE QCoro::QmlTask toggleWatch(qint64 stationId);
+    Q_INVOKABLE bool wantsWatch(const Station& station) const;
+    Q_INVOKABLE QCoro::QmlTask setVolume(double value);
+    Q_INVOKABLE QCoro::QmlTask toggleMute();
+    // Forgets an error once the listener is back, unless nothing plays.
+    void clearTransientPlaybackError();
+
+    StationPlayer* player() const;
+    std::optional<Station> currentStation() const;
+    bool isPlaying() const;
+    bool videoMode() const;
+    VideoController* videoController() const;
+    std::optional<QString> mediaTitle() const;
+    double volume() const { return m_volume; }
+    double volumeBeforeMute() const { return m_volumeBeforeMute; }
+    bool audible() const;
+    std::optional<QString> playbackError() const { return m_playbackError; }
+    QSet<qint64> watchStationIds() const { return m_watchStationIds; }
+
+signals:
+    void volumeChanged();
+    void audibleChanged();
+    void playbackErrorChanged();
+    void watchStationIdsChanged();
+    void currentStationChanged();
+    void isPlayingChanged();
+    void mediaTitleChanged();
+    void videoChanged();
+    // A station started playing after a request.
+    void stationStarted(const Station& station);
+    // The player changed what it plays or whether it plays.
+    void playerStateChanged();
+
+private:
+    QCoro::Task<void> applyVolume(double value);
+    QCoro::Task<void> toggleWatchStation(Station station);
+    QCoro::Task<void> pauseOrResume();
+    QCoro::Task<void> stop();
+    void onPlayerChanged();
+    void setPlaybackError(std::optional<QString> error);
+    void syncListenTimer();
+    void onListenTick();
+
+    QVariant playbackErrorValue() const;
+    QVariantList watchStationIdList() const;
+    QVariant currentStationValue() const;
+    QVariant currentStationIdValue() const;
+    QVariant mediaTitleValue() const;
+
+    QPointer<StationPlayer> m_player;
+    PreferenceStore* m_prefs;
+    CatalogApi* m_api;
+    CatalogState* m_catalog;
+    ListenerSession* m_session;
+    ScheduleState* m_schedule;
+    StateTimers* m_timers;
+    int m_listenMs = 60000;
+
+    double m_volume = 0.8;
+    double m_volumeBeforeMute = 0.8;
+    std::optional<QString> m_playbackError;
+    QSet<qint64> m_watchStationIds;
+
+    // What the player showed last, so that each signal fires only on a real change.
+    std::optional<qint64> m_seenStationId;
+    bool m_seenPlaying = false;
+    std::optional<QString> m_seenMediaTitle;
+    bool m_seenVideoMode = false;
+    QPointer<VideoController> m_seenVideoController;
+    bool m_seenAudible = false;
+};

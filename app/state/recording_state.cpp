@@ -1,0 +1,145 @@
+#include "state/recording_state.h"
+
+#include "services/player/recording_paths.h"
+#include "services/player/station_player.h"
+#include "services/prefs/preference_store.h"
+#include "state/playback_state.h"
+#include "state/pref_keys.h"
+#include "state/state_timers.h"
+#include "state/state_values.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+using StateValues::assign;
+using StateValues::orNull;
+
+namespace {
+
+const QString recordingUiTimer = QStringLiteral("recordingUiTimer");
+
+} // namespace
+
+RecordingState::RecordingState(
+    StationPlayer* player, PlaybackState* playback, PreferenceStore* prefs, StateTimers* timers, QObject* parent)
+    : QObject(parent)
+    , m_player(player)
+    , m_playback(playback)
+    , m_prefs(prefs)
+    , m_timers(timers)
+{
+    if (m_player)
+        connect(m_player, &StationPlayer::changed, this, &RecordingState::onPlayerChanged);
+}
+
+void RecordingState::load()
+{
+    const QString folder = m_prefs->getString(PrefKeys::recordingFolder).value_or(QString()).trimmed();
+    m_recordingFolder = folder.isEmpty() ? RecordingPaths::defaultFolder() : folder;
+    emit recordingFolderChanged();
+}
+
+void RecordingState::onPlayerChanged()
+{
+    bool changed = assign(m_seenRecording, isRecording());
+    changed |= assign(m_seenPath, recordingPath());
+    if (changed)
+        emit recordingChanged();
+}
+
+bool RecordingState::isRecording() const
+{
+    return m_player && m_player->isRecording();
+}
+
+std::optional<QString> RecordingState::recordingPath() const
+{
+    return m_player ? m_player->recordingPath() : std::nullopt;
+}
+
+qint64 RecordingState::recordingDurationMs() const
+{
+    return m_player ? m_player->recordingDurationMs() : 0;
+}
+
+qint64 RecordingState::recordingFileSize() const
+{
+    return m_player ? m_player->recordingFileSize() : 0;
+}
+
+void RecordingState::setRecordingMessage(std::optional<QString> message)
+{
+    if (assign(m_recordingMessage, std::move(message)))
+        emit recordingMessageChanged();
+}
+
+QCoro::Task<std::optional<QString>> RecordingState::startRecording()
+{
+    QPointer<RecordingState> self(this);
+    setRecordingMessage(std::nullopt);
+    const std::optional<Station> station = m_playback->currentStation();
+    if (!m_player || !station || !m_player->isPlaying())
+        co_return QStringLiteral("Avvia la riproduzione di un'emittente prima di registrare.");
+    const Result<QString> file = RecordingPaths::nextOutputFile(m_recordingFolder, station->playUrl(), station->name());
+    if (!file)
+        co_return file.error();
+    QString path = file.value();
+    const Status started = co_await m_player->startRecording(std::move(path));
+    if (!self)
+        co_return std::nullopt;
+    if (!started)
+        co_return started.error();
+    setRecordingMessage(QStringLiteral("Registrazione avviata: ") + QFileInfo(file.value()).fileName());
+    startRefresh();
+    co_return std::nullopt;
+}
+
+void RecordingState::startRefresh()
+{
+    m_timers->restartPeriodic(recordingUiTimer, m_refreshMs, [this] {
+        if (isRecording())
+            emit progressChanged();
+        else
+            m_timers->stop(recordingUiTimer);
+    });
+}
+
+QCoro::Task<void> RecordingState::stopRecording()
+{
+    QPointer<RecordingState> self(this);
+    const std::optional<QString> path = recordingPath();
+    if (m_player) {
+        co_await m_player->stopRecording();
+        if (!self)
+            co_return;
+    }
+    m_timers->stop(recordingUiTimer);
+    if (!path) {
+        setRecordingMessage(QStringLiteral("Registrazione terminata"));
+    } else {
+        const QFileInfo file(*path);
+        const qint64 size = file.exists() ? file.size() : 0;
+        setRecordingMessage(size > 0
+                ? QStringLiteral("Registrazione salvata (") + RecordingPaths::formatBytes(size) + QStringLiteral(")")
+                : QStringLiteral("Registrazione terminata (verifica il file nella cartella)"));
+    }
+    emit progressChanged();
+}
+
+QCoro::Task<void> RecordingState::openRecordingFolder()
+{
+    QDir().mkpath(m_recordingFolder);
+    QString folder = m_recordingFolder;
+    co_await RecordingPaths::openFolder(std::move(folder));
+}
+
+QVariant RecordingState::recordingPathValue() const
+{
+    return orNull(recordingPath());
+}
+
+QVariant RecordingState::recordingMessageValue() const
+{
+    return orNull(m_recordingMessage);
+}
