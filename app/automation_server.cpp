@@ -184,7 +184,7 @@ AppState* AutomationServer::state() const
 
 ShellState* AutomationServer::shell() const
 {
-    return m_window ? m_window->contentItem()->findChild<ShellState*>() : nullptr;
+    return m_window ? m_window->findChild<ShellState*>() : nullptr;
 }
 
 QCoro::Task<QVariant> AutomationServer::await(QCoro::QmlTask task)

@@ -333,7 +333,7 @@ void TestAppStateCatalog::freshProfileShowsTheSeed()
     QCOMPARE(f.state->catalog()->catalogRevision(), std::nullopt);
     QCOMPARE(f.state->catalog()->filteredStations().size(), f.state->catalog()->stations().size());
     QVERIFY(f.state->catalog()->stationOfTheDay().has_value());
-    QAbstractItemModelTester tester(f.state->property("filteredStations").value<QAbstractItemModel*>());
+    QAbstractItemModelTester tester(f.state->catalog()->property("filteredStations").value<QAbstractItemModel*>());
     f.state->catalog()->search(QStringLiteral("radio"));
     QVERIFY(f.state->catalog()->filteredStations().size() < f.state->catalog()->stations().size());
 }

@@ -38,6 +38,18 @@ QByteArray twentyProgrammes()
 
 } // namespace
 
+// Counts how often each named binding is evaluated: QML calls `seen` with the value the binding reads.
+class BindingProbe : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant seen(const QString& name, const QVariant& value)
+    {
+        ++counts[name];
+        return value;
+    }
+    QHash<QString, int> counts;
+};
+
 class TestNowPlayingBar : public QObject {
     Q_OBJECT
 private slots:
@@ -48,6 +60,7 @@ private slots:
     void recordingRefusalShowsAMessage();
     void sheetShowsTwelveProgrammes();
     void sheetWithoutScheduleSaysSo();
+    void bindingsWakeOnlyForWhatTheyRead();
 };
 
 void TestNowPlayingBar::barFollowsThePlayer()
@@ -154,6 +167,40 @@ void TestNowPlayingBar::sheetWithoutScheduleSaysSo()
     QCOMPARE(textOf(*view, "emptySchedule"), QStringLiteral("Nessun palinsesto pubblicato"));
     QVERIFY(!Ui::find(*view, QStringLiteral("scheduleLoading")));
     QVERIFY(Ui::findAll(view->contentItem(), QStringLiteral("scheduleLine")).isEmpty());
+}
+
+// A recording's second tick and a now-playing answer re-run the bindings that read them, and no other.
+void TestNowPlayingBar::bindingsWakeOnlyForWhatTheyRead()
+{
+    UiFixture f;
+    BindingProbe probe;
+    auto view = f.showQml(R"(
+Item {
+    required property AppState appState
+    required property QtObject probe
+    readonly property var volume: probe.seen("volume", appState.playback.volume)
+    readonly property var station: probe.seen("station", appState.playback.currentStation)
+    readonly property var duration: probe.seen("duration", appState.recording.recordingDurationMs)
+    readonly property var track: probe.seen("track", appState.nowPlaying.nowPlayingTrackLine)
+    readonly property var query: probe.seen("query", appState.catalog.query)
+}
+)",
+        {{QStringLiteral("probe"), QVariant::fromValue(static_cast<QObject*>(&probe))}});
+    QVERIFY(view->rootObject());
+    const QHash<QString, int> first = probe.counts;
+    QCOMPARE(first.value(QStringLiteral("volume")), 1);
+
+    emit f.state().recording()->progressChanged();
+    emit f.state().nowPlaying()->nowPlayingChanged();
+    QCOMPARE(probe.counts.value(QStringLiteral("duration")), first.value(QStringLiteral("duration")) + 1);
+    QCOMPARE(probe.counts.value(QStringLiteral("track")), first.value(QStringLiteral("track")) + 1);
+    for (const char* other : {"volume", "station", "query"})
+        QCOMPARE(probe.counts.value(QLatin1String(other)), first.value(QLatin1String(other)));
+
+    // The parts do signal what they own: a new volume wakes its binding alone.
+    waitForQml(f.state().playback()->setVolume(0.3));
+    QCOMPARE(probe.counts.value(QStringLiteral("volume")), first.value(QStringLiteral("volume")) + 1);
+    QCOMPARE(probe.counts.value(QStringLiteral("query")), first.value(QStringLiteral("query")));
 }
 
 QTEST_MAIN(TestNowPlayingBar)

@@ -51,9 +51,11 @@ Item {
     id: root
     objectName: "root"
     required property var station
+    required property AppState appState
     property int radios: 0
     StationVideoPane {
         objectName: "stationVideoPane"
+        appState: root.appState
         width: 640
         station: root.station
         onRadio: root.radios++

@@ -159,12 +159,8 @@ std::unique_ptr<QQuickView> UiFixture::showComponent(
         qWarning() << component->errors();
         return view;
     }
-    root->setParent(view.get());
-    root->setParentItem(view->contentItem());
-    root->setSize(size);
-    // The root follows the window's size, as a view's root object does.
-    QObject::connect(view.get(), &QQuickWindow::widthChanged, root, [root](int width) { root->setWidth(width); });
-    QObject::connect(view.get(), &QQuickWindow::heightChanged, root, [root](int height) { root->setHeight(height); });
+    // The view owns the root as its own root object: sized with the window, destroyed before its engine.
+    view->setContent(component->url(), component, root);
     view->show();
     view->requestActivate();
     QTest::qWaitForWindowActive(view.get());
@@ -175,7 +171,7 @@ namespace Ui {
 
 ShellState* shell(QQuickView& view)
 {
-    return view.contentItem()->findChild<ShellState*>();
+    return view.findChild<ShellState*>();
 }
 
 void prepareToolkit()
