@@ -18,7 +18,8 @@ public:
 
     const QString& locale() const { return m_locale; }
 
-    // The keys, their count and one accessor per key, from the list in l10n_keys.h.
+    // The keys, their count and one accessor per key, from the keys of texts.json (l10n_keys.h is
+    // generated from it at build time).
     // clang-format off
     enum class Key : int {
 #define VELLORA_L10N_ENUMERATOR(name) name,

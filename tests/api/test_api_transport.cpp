@@ -417,6 +417,7 @@ void ApiTransportTest::timeLimitAbortsTheTransfer()
     ScriptedResponse slow = ScriptedResponse::json(200, "{}");
     slow.headDelay = 1500ms;
     server.enqueue(slow);
+    server.enqueue(ScriptedResponse::json(200, R"({"fresh":true})"));
     ApiClient client(server.origin(), QStringLiteral("k"));
     QElapsedTimer elapsed;
     elapsed.start();
@@ -427,10 +428,16 @@ void ApiTransportTest::timeLimitAbortsTheTransfer()
     QCOMPARE(result.error().transportFailure()->timeLimit, ApiClient::Duration(100ms));
     // The client hung up: the server sees the connection close before it could answer.
     QTRY_COMPARE_WITH_TIMEOUT(server.closedEarly(), 1, 2000);
-    // A late answer has nowhere to go; waiting past it changes nothing.
+    // A late answer has nowhere to go: past its time nothing was sent again, and the next call gets
+    // its own answer, not the abandoned one.
     QTest::qWait(1600);
-    QVERIFY(result.error().isTimeout());
     QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.closedEarly(), 1);
+    const auto next = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 5s));
+    QVERIFY(next.ok());
+    QCOMPARE(next.value().status, 200);
+    QCOMPARE(next.value().body, QByteArray(R"({"fresh":true})"));
+    QCOMPARE(server.requests().size(), 2);
 }
 
 void ApiTransportTest::anyStatusIsAResponse()

@@ -136,6 +136,20 @@ quint16 closedPort()
     return probe.serverPort();
 }
 
+// Whether `report` ran to its end, without an exception, within `limit`.
+QCoro::Task<void> noteEnd(QCoro::Task<void> report, std::shared_ptr<bool> ended)
+{
+    co_await report;
+    *ended = true;
+}
+
+bool endsWithin(QCoro::Task<void> report, std::chrono::milliseconds limit)
+{
+    const auto ended = std::make_shared<bool>(false);
+    const QCoro::Task<void> watched = noteEnd(std::move(report), ended);
+    return QTest::qWaitFor([&ended] { return *ended; }, int(limit.count()));
+}
+
 // A client and its catalog endpoints against one test server.
 struct Fixture {
     TestHttpServer server;
@@ -154,6 +168,7 @@ struct Fixture {
 };
 
 using Call = std::function<void(CatalogApi&)>;
+using Report = std::function<QCoro::Task<void>(CatalogApi&)>;
 using FailingCall = std::function<std::optional<ApiError>(CatalogApi&)>;
 using DescribedCall = std::function<QString(CatalogApi&)>;
 
@@ -886,46 +901,56 @@ void CatalogApiTest::analyticsOnlyWhenAllowed()
 
 void CatalogApiTest::analyticsFailuresAreSwallowed_data()
 {
-    QTest::addColumn<Call>("call");
+    QTest::addColumn<Report>("report");
     QTest::addColumn<ScriptedResponse>("answer");
+    // The client gives the transfer up at its time limit.
+    QTest::addColumn<bool>("abandoned");
 
-    const Call play = [](CatalogApi& a) { QCoro::waitFor(a.trackPlay(3)); };
-    const Call listen = [](CatalogApi& a) { QCoro::waitFor(a.trackListen(3)); };
-    const Call listenerPlay = [](CatalogApi& a) { QCoro::waitFor(a.trackListenerPlay(3, 60)); };
-    const Call launch = [](CatalogApi& a) { QCoro::waitFor(a.trackLaunch()); };
+    const Report play = [](CatalogApi& a) { return a.trackPlay(3); };
+    const Report listen = [](CatalogApi& a) { return a.trackListen(3); };
+    const Report listenerPlay = [](CatalogApi& a) { return a.trackListenerPlay(3, 60); };
+    const Report launch = [](CatalogApi& a) { return a.trackLaunch(); };
     ScriptedResponse late = ScriptedResponse::json(200, "{}");
     late.headDelay = 3s;
     ScriptedResponse cut = ScriptedResponse::json(200, R"({"ok":true,"padding":"................"})");
     cut.bodyChunkSize = 4;
     cut.bodyChunkDelay = 1s;
 
-    QTest::newRow("play, server error") << play << ScriptedResponse::json(500, "{}");
-    QTest::newRow("play, unknown station") << play << ScriptedResponse::json(404, R"({"error":"x"})");
-    QTest::newRow("listen, maintenance") << listen << ScriptedResponse::json(503, R"({"maintenance":true})");
-    QTest::newRow("listen, no answer in time") << listen << late;
-    QTest::newRow("listener play, refused") << listenerPlay << ScriptedResponse::json(401, R"({"error":"Accedi"})");
-    QTest::newRow("listener play, body too slow") << listenerPlay << cut;
-    QTest::newRow("launch, not JSON") << launch << ScriptedResponse::text(502, "<html>bad gateway</html>");
-    QTest::newRow("launch, connection reset") << launch << ScriptedResponse::resetConnection();
+    QTest::newRow("play, server error") << play << ScriptedResponse::json(500, "{}") << false;
+    QTest::newRow("play, unknown station") << play << ScriptedResponse::json(404, R"({"error":"x"})") << false;
+    QTest::newRow("listen, maintenance") << listen << ScriptedResponse::json(503, R"({"maintenance":true})") << false;
+    QTest::newRow("listen, no answer in time") << listen << late << true;
+    QTest::newRow("listener play, refused")
+        << listenerPlay << ScriptedResponse::json(401, R"({"error":"Accedi"})") << false;
+    QTest::newRow("listener play, body too slow") << listenerPlay << cut << true;
+    QTest::newRow("launch, not JSON") << launch << ScriptedResponse::text(502, "<html>bad gateway</html>") << false;
+    QTest::newRow("launch, connection reset") << launch << ScriptedResponse::resetConnection() << false;
 }
 
 void CatalogApiTest::analyticsFailuresAreSwallowed()
 {
-    QFETCH(Call, call);
+    QFETCH(Report, report);
     QFETCH(ScriptedResponse, answer);
+    QFETCH(bool, abandoned);
 
     Fixture f;
     QVERIFY(f.start(QStringLiteral("tok-7")));
     f.server.setFallback(answer);
     f.client->setTimeLimitScale(0.01);
-    call(*f.api);
+    QVERIFY(endsWithin(report(*f.api), 5s));
     QVERIFY(f.server.requests().size() >= 1);
+    QTRY_COMPARE(f.server.closedEarly(), abandoned ? 1 : 0);
 
-    // Nothing at all reaches the caller of an unreachable service either.
-    ApiClient unreachable(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), QStringLiteral("vd-key"));
+    // An unreachable service: the refused connection, not the 8 s time limit, ends the report.
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    ApiClient unreachable(origin, QStringLiteral("vd-key"));
     unreachable.setListenerToken(QStringLiteral("tok-7"));
+    const auto refused = QCoro::waitFor(unreachable.get(QStringLiteral("/"), std::nullopt, 5s));
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.error().transportFailure());
+    QVERIFY(!refused.error().isTimeout());
     CatalogApi api(&unreachable);
-    call(api);
+    QVERIFY(endsWithin(report(api), 5s));
 }
 
 void CatalogApiTest::droppedAnalyticsTaskStillReports()

@@ -29,6 +29,11 @@ private:
             return {};
         return QImage(path).copy(pane);
     }
+    static bool showsVideo(const QImage& shot)
+    {
+        const Pictures::Summary summary = Pictures::inspect(shot);
+        return !shot.isNull() && summary.nonBlack > 0.3 && summary.colours > 10;
+    }
 };
 
 void TestVideoWatch::watchShowsMovingVideo()
@@ -74,10 +79,13 @@ void TestVideoWatch::watchShowsMovingVideo()
     // Leave out the rounded corners and the pill over the top-right corner.
     const QRect inner = pane.adjusted(16, 48, -16, -16);
 
-    QTest::qWait(1500);
-    const QImage first = paneShot(app, inner, QStringLiteral("first.png"));
-    QTest::qWait(1000);
-    const QImage second = paneShot(app, inner, QStringLiteral("second.png"));
+    // The first pictures in the pane, then the next shot that differs from them.
+    QImage first;
+    QTRY_VERIFY_WITH_TIMEOUT(showsVideo(first = paneShot(app, inner, QStringLiteral("first.png"))), 15000);
+    QImage second;
+    QTRY_VERIFY_WITH_TIMEOUT(!(second = paneShot(app, inner, QStringLiteral("second.png"))).isNull()
+            && Pictures::changedShare(first, second) > 0.005,
+        15000);
     QVERIFY(!first.isNull() && !second.isNull());
     const Pictures::Summary a = Pictures::inspect(first);
     const Pictures::Summary b = Pictures::inspect(second);

@@ -280,8 +280,14 @@ void TestL10n::everyKeyInEveryLanguage()
     const L10nTable& table = L10nTable::bundled();
     QVERIFY2(table.problems().isEmpty(), qPrintable(table.problems().join(u'\n')));
 
-    QCOMPARE(L10n::keyCount, 157);
-    QCOMPARE(L10n::keyNames().size(), 157);
+    // The program's keys are those of the texts it ships with, each once.
+    QStringList programKeys = L10n::keyNames();
+    programKeys.sort();
+    QStringList fileKeys = QJsonDocument::fromJson(bundledJson()).object().value(u"keys"_s).toObject().keys();
+    fileKeys.sort();
+    QVERIFY(!fileKeys.isEmpty());
+    QCOMPARE(programKeys, fileKeys);
+    QCOMPARE(L10n::keyNames().size(), L10n::keyCount);
     QCOMPARE(table.languages, kLanguages);
     QCOMPARE(L10n::languages(), kLanguages);
     QCOMPARE(table.keyRows.size(), L10n::keyCount);

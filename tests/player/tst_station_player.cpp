@@ -410,17 +410,16 @@ private slots:
             p.playStation(
                 station(30, QStringLiteral("Ferma"), m_server.url(QStringLiteral("/stall-after/tone.mp3"))), false))
                     .ok());
+        // Waiting for data once it has played all it got, libmpv has read every byte of the stream:
+        // no packet can reach the recording, however slow the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(p.mediaPlayer()->buffering(), 20000);
+        QVERIFY(p.isPlaying());
         const QString file = dir.filePath(QStringLiteral("empty.mp3"));
         QVERIFY(await(p.startRecording(file)).ok());
         QTest::qWait(int(shortTiming().recordingCheck.count()) - 300);
         QVERIFY(!p.lastError());
         QTRY_COMPARE_WITH_TIMEOUT(p.lastError(), std::optional<QString>(emptyText), 8000);
-        // On a loaded machine libmpv may still write the first bytes before the stall; that is the
-        // empty-file case, tested on its own.
-        if (QFileInfo::exists(file)) {
-            await(p.stopRecording());
-            QSKIP("the stream delivered data to the recording before it stalled");
-        }
+        QVERIFY(!QFileInfo::exists(file));
         QVERIFY(p.isRecording());
         await(p.stopRecording());
         QVERIFY(!p.isRecording());

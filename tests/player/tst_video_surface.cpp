@@ -88,14 +88,18 @@ private slots:
         playVideoAndCheckPictures();
         QObject* loader = m_view->rootObject()->findChild<QObject*>(QStringLiteral("loader"));
         QVERIFY(loader);
+        VideoController* controller = m_player->videoController();
+        QVERIFY(controller);
         loader->setProperty("active", false);
-        QTest::qWait(500);
-        QVERIFY(!m_view->rootObject()->findChild<QQuickItem*>(QStringLiteral("surface")));
+        // Freeing the render context drops libmpv's video track: playback must go on without it.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->rootObject()->findChild<QQuickItem*>(QStringLiteral("surface")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->renderReady(), 5000);
         QVERIFY(m_player->isPlaying());
         // A new surface takes the video up again.
         loader->setProperty("active", true);
-        QTest::qWait(1500);
-        const Pictures::Summary p = inspect(m_view->grabWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(controller->renderReady(), 5000);
+        Pictures::Summary p;
+        QTRY_VERIFY_WITH_TIMEOUT((p = inspect(m_view->grabWindow())).nonBlack > 0.5, 10000);
         qInfo() << "after a new surface:" << p.nonBlack << p.colours;
         QVERIFY(p.nonBlack > 0.5);
         QVERIFY(m_player->isPlaying());
@@ -110,10 +114,11 @@ private:
         QVERIFY(m_player->videoMode());
         QVERIFY(m_player->videoController());
         QVERIFY(m_player->videoController()->renderReady());
-        QTest::qWait(1500);
-        const QImage first = m_view->grabWindow();
-        QTest::qWait(800);
-        const QImage second = m_view->grabWindow();
+        // The first pictures, then the next one that differs from them.
+        QImage first;
+        QTRY_VERIFY_WITH_TIMEOUT(showsVideo(first = m_view->grabWindow()), 10000);
+        QImage second;
+        QTRY_VERIFY_WITH_TIMEOUT(changedShare(first, second = m_view->grabWindow()) > 0.005, 10000);
         const Pictures::Summary a = inspect(first);
         const Pictures::Summary b = inspect(second);
         const double moved = changedShare(first, second);
@@ -135,8 +140,13 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(m_player->mediaTitle() != first, 8000);
         QVERIFY(m_player->mediaTitle()->startsWith(QStringLiteral("Titolo ")));
         // The surface lost its controller and shows black.
-        QTest::qWait(300);
-        QVERIFY(inspect(m_view->grabWindow()).nonBlack < 0.05);
+        QTRY_VERIFY_WITH_TIMEOUT(inspect(m_view->grabWindow()).nonBlack < 0.05, 5000);
+    }
+
+    static bool showsVideo(const QImage& picture)
+    {
+        const Pictures::Summary summary = inspect(picture);
+        return summary.nonBlack > 0.5 && summary.colours > 20;
     }
 
     StreamServer m_server;

@@ -373,7 +373,7 @@ bool StationPlayer::shouldIgnoreStreamError(const QString& text) const
 {
     if (isBenignMpvNoise(text))
         return true;
-    if (m_ignoreErrorsUntil && QDateTime::currentDateTime() < *m_ignoreErrorsUntil)
+    if (!m_ignoreErrorsUntil.hasExpired())
         return true;
     if (!m_currentStation)
         return false;
@@ -413,8 +413,8 @@ QCoro::Task<void> StationPlayer::pause()
     if (!self)
         co_return;
     m_isPlaying = false;
-    if (m_isRecording && !m_pausedAt)
-        m_pausedAt = QDateTime::currentDateTime();
+    if (m_isRecording && !m_pauseClock.isValid())
+        m_pauseClock.start();
     notify();
 }
 
@@ -433,9 +433,9 @@ QCoro::Task<void> StationPlayer::resume()
     if (!self)
         co_return;
     m_isPlaying = true;
-    if (m_isRecording && m_pausedAt) {
-        m_pausedTotal += std::chrono::milliseconds(m_pausedAt->msecsTo(QDateTime::currentDateTime()));
-        m_pausedAt.reset();
+    if (m_isRecording && m_pauseClock.isValid()) {
+        m_pausedTotal += std::chrono::milliseconds(m_pauseClock.elapsed());
+        m_pauseClock.invalidate();
     }
     notify();
 }
@@ -456,7 +456,7 @@ QCoro::Task<void> StationPlayer::setVolume(double level)
 
 void StationPlayer::noteAppResumed()
 {
-    m_ignoreErrorsUntil = QDateTime::currentDateTime().addMSecs(m_timing.resumeGrace.count());
+    m_ignoreErrorsUntil = QDeadlineTimer(m_timing.resumeGrace, Qt::PreciseTimer);
     m_errorDebounce.stop();
     m_lastError.reset();
     if (m_currentStation && m_player->playing())
@@ -503,8 +503,9 @@ QCoro::Task<Status> StationPlayer::startRecording(QString path)
     m_isRecording = true;
     m_recordingPath = path;
     m_recordingStartedAt = QDateTime::currentDateTime();
+    m_recordingClock.start();
     m_pausedTotal = std::chrono::milliseconds(0);
-    m_pausedAt.reset();
+    m_pauseClock.invalidate();
     notify();
     verifyRecordingStarted(path);
     co_return statusOk();
@@ -558,7 +559,8 @@ QCoro::Task<void> StationPlayer::stopRecording()
     m_isRecording = false;
     m_recordingPath.reset();
     m_recordingStartedAt.reset();
-    m_pausedAt.reset();
+    m_recordingClock.invalidate();
+    m_pauseClock.invalidate();
     m_pausedTotal = std::chrono::milliseconds(0);
     notify();
 }
@@ -573,11 +575,10 @@ qint64 StationPlayer::recordingFileSize() const
 
 std::chrono::milliseconds StationPlayer::recordingDuration() const
 {
-    if (!m_isRecording || !m_recordingStartedAt)
+    if (!m_isRecording || !m_recordingClock.isValid())
         return std::chrono::milliseconds(0);
-    const QDateTime now = QDateTime::currentDateTime();
-    qint64 ms = m_recordingStartedAt->msecsTo(now) - m_pausedTotal.count();
-    if (m_pausedAt)
-        ms -= m_pausedAt->msecsTo(now);
+    qint64 ms = m_recordingClock.elapsed() - m_pausedTotal.count();
+    if (m_pauseClock.isValid())
+        ms -= m_pauseClock.elapsed();
     return std::chrono::milliseconds(std::max<qint64>(0, ms));
 }

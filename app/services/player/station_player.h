@@ -7,6 +7,8 @@
 #include "services/player/wait_list.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -81,6 +83,7 @@ public:
     double volume() const { return m_volume; }
     bool isRecording() const { return m_isRecording; }
     const std::optional<QString>& recordingPath() const { return m_recordingPath; }
+    // When the recording began, as a date; its duration runs on a monotonic clock.
     const std::optional<QDateTime>& recordingStartedAt() const { return m_recordingStartedAt; }
     // Size of the file being written; 0 when there is none.
     qint64 recordingFileSize() const;
@@ -155,7 +158,8 @@ private:
     bool m_titleObserved = false;
     QTimer m_errorDebounce;
     QString m_pendingError;
-    std::optional<QDateTime> m_ignoreErrorsUntil;
+    // Monotonic, so that a change of the system clock neither stretches nor cuts the grace.
+    QDeadlineTimer m_ignoreErrorsUntil;
     bool m_disposed = false;
 
     std::optional<Station> m_currentStation;
@@ -167,6 +171,8 @@ private:
     bool m_isRecording = false;
     std::optional<QString> m_recordingPath;
     std::optional<QDateTime> m_recordingStartedAt;
+    QElapsedTimer m_recordingClock;
     std::chrono::milliseconds m_pausedTotal{0};
-    std::optional<QDateTime> m_pausedAt;
+    // Running while a recording is paused, invalid otherwise.
+    QElapsedTimer m_pauseClock;
 };
