@@ -32,6 +32,29 @@ void TestStartup::startsShowsTheShellAndQuitsCleanly()
         {QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), QStringLiteral("nope")}};
     QVERIFY(!app.send(unknown).value(QStringLiteral("ok")).toBool());
 
+    // An operation that cannot run says so, with its reason, and changes nothing.
+    const QList<std::pair<QJsonObject, QString>> refusals{
+        {{{QStringLiteral("op"), QStringLiteral("play")}, {QStringLiteral("args"), QJsonArray{99999}}},
+            QStringLiteral("no station 99999")},
+        {{{QStringLiteral("op"), QStringLiteral("selectTab")}, {QStringLiteral("args"), QJsonArray{5}}},
+            QStringLiteral("no tab 5")},
+        {{{QStringLiteral("op"), QStringLiteral("setLocale")},
+             {QStringLiteral("args"), QJsonArray{QStringLiteral("de")}}},
+            QStringLiteral("no language de")},
+        {{{QStringLiteral("op"), QStringLiteral("startRecording")}},
+            QStringLiteral("Avvia la riproduzione di un'emittente prima di registrare.")},
+    };
+    for (const auto& [operation, reason] : refusals) {
+        QJsonObject command = operation;
+        command.insert(QStringLiteral("cmd"), QStringLiteral("call"));
+        const QJsonObject answer = app.send(command);
+        QVERIFY2(
+            !answer.value(QStringLiteral("ok")).toBool(), qPrintable(operation.value(QStringLiteral("op")).toString()));
+        QCOMPARE(answer.value(QStringLiteral("error")).toString(), reason);
+    }
+    QCOMPARE(app.state().value(QStringLiteral("locale")).toString(), QStringLiteral("it"));
+    QVERIFY(app.state().value(QStringLiteral("currentStationId")).isNull());
+
     const QString shot = app.tempPath(QStringLiteral("shell.png"));
     QVERIFY(app.send({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), shot}})
                 .value(QStringLiteral("ok"))
@@ -53,7 +76,7 @@ void TestStartup::startsShowsTheShellAndQuitsCleanly()
     };
     QCOMPARE(selectTab(3).value(QStringLiteral("result")).toBool(), true);
     QCOMPARE(app.state().value(QStringLiteral("tabIndex")).toInt(), 3);
-    QCOMPARE(selectTab(5).value(QStringLiteral("result")).toBool(), false);
+    QVERIFY(!selectTab(5).value(QStringLiteral("ok")).toBool());
     QCOMPARE(app.state().value(QStringLiteral("tabIndex")).toInt(), 3);
     QVERIFY(app.send({{QStringLiteral("cmd"), QStringLiteral("click")},
                          {QStringLiteral("objectName"), QStringLiteral("tabCatalog")}})
