@@ -56,6 +56,9 @@ AutomationServer::AutomationServer(QQuickWindow* window, AppRoot* root)
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &AutomationServer::onConnection);
+    // Emitted on the render thread; the count tells whether the window draws at all.
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this] { ++m_framesSwapped; }, Qt::QueuedConnection);
     registerStateOperations();
 }
 
@@ -170,6 +173,8 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("splashLabel"), m_root ? m_root->splashLabel() : QString());
     const ShellState* shell = ShellState::current();
     snapshot.insert(QStringLiteral("tabIndex"), shell ? QJsonValue(shell->tabIndex()) : QJsonValue());
+    snapshot.insert(QStringLiteral("windowExposed"), m_window && m_window->isExposed());
+    snapshot.insert(QStringLiteral("framesSwapped"), double(m_framesSwapped));
     return snapshot;
 }
 
