@@ -60,6 +60,9 @@ AutomationServer::AutomationServer(QQuickWindow* window, QQmlEngine* engine, App
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &AutomationServer::onConnection);
+    // Emitted on the render thread; the count tells whether the window draws at all.
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this] { ++m_framesSwapped; }, Qt::QueuedConnection);
     registerStateOperations();
 }
 
@@ -174,6 +177,8 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("splashLabel"), m_root ? m_root->splashLabel() : QString());
     const ShellState* shown = shell();
     snapshot.insert(QStringLiteral("tabIndex"), shown ? QJsonValue(shown->tabIndex()) : QJsonValue());
+    snapshot.insert(QStringLiteral("windowExposed"), m_window && m_window->isExposed());
+    snapshot.insert(QStringLiteral("framesSwapped"), double(m_framesSwapped));
     return snapshot;
 }
 

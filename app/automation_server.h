@@ -60,4 +60,5 @@ private:
     QPointer<AppRoot> m_root;
     QLocalServer* m_server;
     QHash<QString, Operation> m_operations;
+    quint64 m_framesSwapped = 0;
 };

@@ -1,9 +1,16 @@
 #include "widgets/live_visualizer.h"
 
+#include "widgets/visualizer_surface.h"
+
 #include <QDebug>
+#include <QMutex>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGRendererInterface>
 #include <QSGVertexColorMaterial>
 
 #include <algorithm>
@@ -18,6 +25,11 @@ constexpr double initialLevel = 0.25;
 constexpr double stillLevel = 0.18;
 constexpr int periodMs = 140;
 constexpr int glideMs = 120;
+// A glide takes four steps: new targets come every 140 ms, and more steps cost more wakeups and
+// paints without showing more.
+constexpr int glideStepMs = 33;
+// The wave that runs across the bars goes round once in this time.
+constexpr double waveMs = 7 * periodMs;
 // Segments of each rounded end; the ends are under two pixels across, so a few suffice.
 constexpr int capSegments = 4;
 // Rows of outline points per bar, bottom to top: the lower end, the middle (the gradient's centre
@@ -68,7 +80,48 @@ QColor mix(const QColor& a, const QColor& b, double t)
         float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
+// Whether `item` or one of its children has contents over `rect` (in the scene).
+bool contentOver(QQuickItem* item, const QRectF& rect)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return false;
+    const QRectF bounds = item->mapRectToScene(item->boundingRect());
+    if (item->flags().testFlag(QQuickItem::ItemHasContents) && bounds.intersects(rect))
+        return true;
+    if (item->clip() && !bounds.intersects(rect))
+        return false;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [&rect](QQuickItem* c) { return contentOver(c, rect); });
+}
+
+// Whether anything painted after `item` lies over `rect`, or an ancestor clips or fades it.
+bool coveredOrClipped(const QQuickItem* item, const QRectF& rect)
+{
+    for (const QQuickItem* node = item; QQuickItem* parent = node->parentItem(); node = parent) {
+        if (parent->opacity() < 1 || (parent->clip() && !parent->mapRectToScene(parent->boundingRect()).contains(rect)))
+            return true;
+        const QList<QQuickItem*> siblings = parent->childItems();
+        const qsizetype own = siblings.indexOf(const_cast<QQuickItem*>(node));
+        for (qsizetype i = 0; i < siblings.size(); ++i) {
+            QQuickItem* sibling = siblings.at(i);
+            const bool above = sibling->z() > node->z() || (sibling->z() == node->z() && i > own);
+            if (above && contentOver(sibling, rect))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+// The pixels behind the item, read from the window's frame on the render thread once the scene has
+// drawn it without the bars.
+struct VisualizerBackdrop {
+    QMutex mutex;
+    LiveVisualizer* target = nullptr;
+    bool wanted = false;
+    QRect deviceRect;
+};
 
 LiveVisualizer::LiveVisualizer(QQuickItem* parent)
     : QQuickItem(parent)
@@ -76,18 +129,28 @@ LiveVisualizer::LiveVisualizer(QQuickItem* parent)
     , m_random(QRandomGenerator::securelySeeded())
 {
     setFlag(ItemHasContents, true);
-    m_period.setStartValue(0.0);
-    m_period.setEndValue(1.0);
-    m_period.setDuration(periodMs);
-    m_period.setLoopCount(-1);
-    connect(&m_period, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& position) { onFrame(position.toDouble()); });
-    m_glide.setStartValue(0.0);
-    m_glide.setEndValue(1.0);
-    m_glide.setDuration(glideMs);
-    connect(&m_glide, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& progress) { onGlide(progress.toDouble()); });
+    m_period.setInterval(periodMs);
+    m_period.setTimerType(Qt::PreciseTimer);
+    connect(&m_period, &QTimer::timeout, this, &LiveVisualizer::onPeriod);
+    m_glideStep.setTimerType(Qt::PreciseTimer);
+    m_glideStep.setInterval(glideStepMs);
+    connect(&m_glideStep, &QTimer::timeout, this, &LiveVisualizer::onGlideStep);
+    m_backdrop = std::make_shared<VisualizerBackdrop>();
+    m_backdrop->target = this;
+    m_wave.start();
     setBars(8);
+}
+
+LiveVisualizer::~LiveVisualizer()
+{
+    watchWindow(nullptr);
+    const QMutexLocker lock(&m_backdrop->mutex);
+    m_backdrop->target = nullptr;
+}
+
+const VisualizerSurface* LiveVisualizer::surface() const
+{
+    return m_surfaceMode && m_surface && m_surface->isVisible() ? m_surface.data() : nullptr;
 }
 
 void LiveVisualizer::setActive(bool active)
@@ -95,14 +158,12 @@ void LiveVisualizer::setActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    if (m_active) {
-        if (m_period.state() != QAbstractAnimation::Running)
-            m_period.start();
-    } else if (m_period.state() == QAbstractAnimation::Running) {
-        m_period.stop();
+    if (!m_active) {
+        leaveSurface();
         m_restLevel = stillLevel;
         moveTo(QList<double>(m_targets.size(), stillLevel));
     }
+    updateRunning();
     emit activeChanged();
 }
 
@@ -154,10 +215,9 @@ void LiveVisualizer::updateImplicitWidth()
     setImplicitWidth(count > 0 ? count * barWidth() + (count - 1) * gap() : 0);
 }
 
-void LiveVisualizer::onFrame(double position)
+void LiveVisualizer::onPeriod()
 {
-    if (!m_active)
-        return;
+    const double position = std::fmod(double(m_wave.elapsed()), waveMs) / waveMs;
     QList<double> next(m_targets.size());
     for (qsizetype i = 0; i < next.size(); ++i) {
         const double wave = (std::sin(2 * std::numbers::pi * position + double(i)) + 1) * 0.2;
@@ -171,18 +231,192 @@ void LiveVisualizer::moveTo(QList<double> targets)
     m_from = m_shown;
     m_targets = std::move(targets);
     // A new target starts a fresh glide from where the bars are now.
-    if (m_glide.state() == QAbstractAnimation::Running)
-        m_glide.setCurrentTime(0);
-    else
-        m_glide.start();
+    m_glideClock.start();
+    updateRunning();
     emit targetsChanged();
 }
 
-void LiveVisualizer::onGlide(double progress)
+void LiveVisualizer::onGlideStep()
 {
+    const double progress = std::min(1.0, double(m_glideClock.elapsed()) / glideMs);
     for (qsizetype i = 0; i < m_shown.size(); ++i)
         m_shown[i] = m_from.at(i) + (m_targets.at(i) - m_from.at(i)) * progress;
+    if (progress >= 1.0)
+        m_glideStep.stop();
+    showBars();
+}
+
+void LiveVisualizer::showBars()
+{
+    if (!m_surfaceMode || !m_surface) {
+        update();
+        return;
+    }
+    QList<QRectF> rects;
+    for (int i = 0; i < bars(); ++i)
+        rects << barRect(i).translated(m_surfaceOffset);
+    m_surface->setBars(std::move(rects), VisualizerSurface::Look{m_bottom, m_middle, m_top});
+}
+
+void LiveVisualizer::updateRunning()
+{
+    // Nobody sees a window that is not exposed (unmapped, minimized): nothing moves then.
+    const bool seen = m_window && m_window->isExposed();
+    const bool moving = seen && m_active;
+    if (moving && !m_period.isActive())
+        m_period.start();
+    else if (!moving)
+        m_period.stop();
+    const bool gliding = seen && m_glideClock.isValid() && m_glideClock.elapsed() < glideMs + glideStepMs;
+    if (gliding && !m_glideStep.isActive())
+        m_glideStep.start();
+    else if (!gliding && m_glideStep.isActive()) {
+        m_glideStep.stop();
+        onGlideStep();
+    }
+    if (!seen)
+        leaveSurface();
+}
+
+void LiveVisualizer::watchWindow(QQuickWindow* window)
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_windowConnections))
+        disconnect(c);
+    m_windowConnections.clear();
+    if (m_window)
+        m_window->removeEventFilter(this);
+    leaveSurface();
+    delete m_surface.data();
+    m_window = window;
+    if (!window)
+        return;
+    window->installEventFilter(this);
+    // Each frame of the window may move the item or put something over it.
+    m_windowConnections << connect(window, &QQuickWindow::afterAnimating, this, &LiveVisualizer::chooseDrawing);
+    // The render thread reads the pixels behind the item right after the scene has drawn them, while
+    // the frame is still in the window's back buffer; the GUI thread may be busy meanwhile, so all it
+    // shares is the backdrop record.
+    m_windowConnections << connect(
+        window, &QQuickWindow::beforeSynchronizing, this,
+        [this, backdrop = m_backdrop] {
+            // The GUI thread waits during synchronisation: the item's geometry can be read.
+            const QMutexLocker lock(&backdrop->mutex);
+            if (!backdrop->wanted || !m_window)
+                return;
+            const qreal dpr = m_window->effectiveDevicePixelRatio();
+            const QRectF scene = mapRectToScene(boundingRect());
+            backdrop->deviceRect = QRectF(scene.topLeft() * dpr, scene.size() * dpr).toAlignedRect();
+        },
+        Qt::DirectConnection);
+    m_windowConnections << connect(
+        window, &QQuickWindow::afterRendering, window,
+        [window, backdrop = m_backdrop] {
+            QRect rect;
+            {
+                const QMutexLocker lock(&backdrop->mutex);
+                if (!backdrop->wanted || backdrop->deviceRect.isEmpty())
+                    return;
+                rect = backdrop->deviceRect;
+            }
+            QOpenGLContext* context = QOpenGLContext::currentContext();
+            if (!context)
+                return;
+            QImage pixels(rect.size(), QImage::Format_RGBA8888_Premultiplied);
+            const int frameHeight = int(window->height() * window->effectiveDevicePixelRatio());
+            window->beginExternalCommands();
+            QOpenGLExtraFunctions* gl = context->extraFunctions();
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+            gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            gl->glReadPixels(rect.x(), frameHeight - rect.y() - rect.height(), rect.width(), rect.height(), GL_RGBA,
+                GL_UNSIGNED_BYTE, pixels.bits());
+            window->endExternalCommands();
+            // OpenGL counts rows from the bottom.
+            pixels = pixels.mirrored().convertToFormat(QImage::Format_RGB32);
+            const QMutexLocker lock(&backdrop->mutex);
+            if (LiveVisualizer* target = backdrop->target) {
+                QMetaObject::invokeMethod(
+                    target, [target, pixels, rect] { target->onBackdrop(pixels, rect); }, Qt::QueuedConnection);
+            }
+        },
+        Qt::DirectConnection);
+    updateRunning();
+}
+
+bool LiveVisualizer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Expose)
+        updateRunning();
+    return QQuickItem::eventFilter(watched, event);
+}
+
+void LiveVisualizer::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
+    else if (change == ItemVisibleHasChanged && !value.boolValue)
+        leaveSurface();
+}
+
+bool LiveVisualizer::surfaceWanted() const
+{
+    if (!m_active || !m_window || !m_window->isExposed() || !isVisible() || bars() == 0 || height() <= 0)
+        return false;
+    // The pixels behind are read back from OpenGL's frame.
+    if (m_window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+        return false;
+    const QRectF scene = mapRectToScene(boundingRect());
+    return QRectF(0, 0, m_window->width(), m_window->height()).contains(scene) && !coveredOrClipped(this, scene);
+}
+
+void LiveVisualizer::chooseDrawing()
+{
+    if (!surfaceWanted()) {
+        leaveSurface();
+        return;
+    }
+    // Every frame of the window may change what lies behind: read it again.
+    {
+        const QMutexLocker lock(&m_backdrop->mutex);
+        m_backdrop->wanted = true;
+    }
+    if (m_surfaceMode)
+        return;
+    m_surfaceMode = true;
+    if (!m_surface)
+        m_surface = new VisualizerSurface(m_window.data());
+    // The scene drops the bars from this frame on; the child window shows once it has the backdrop.
     update();
+}
+
+void LiveVisualizer::leaveSurface()
+{
+    {
+        const QMutexLocker lock(&m_backdrop->mutex);
+        m_backdrop->wanted = false;
+    }
+    if (!m_surfaceMode)
+        return;
+    m_surfaceMode = false;
+    if (m_surface)
+        m_surface->hide();
+    update();
+}
+
+void LiveVisualizer::onBackdrop(const QImage& backdrop, const QRect& deviceRect)
+{
+    if (!m_surfaceMode || !m_surface || !m_window)
+        return;
+    const qreal dpr = m_window->effectiveDevicePixelRatio();
+    QImage scaled = backdrop;
+    scaled.setDevicePixelRatio(dpr);
+    const QRect placed = QRectF(QPointF(deviceRect.topLeft()) / dpr, QSizeF(deviceRect.size()) / dpr).toRect();
+    m_surface->setGeometry(placed);
+    m_surfaceOffset = mapToScene(QPointF(0, 0)) - QPointF(placed.topLeft());
+    m_surface->setBackdrop(std::move(scaled));
+    showBars();
+    if (!m_surface->isVisible())
+        m_surface->show();
 }
 
 void LiveVisualizer::componentComplete()
@@ -210,7 +444,7 @@ void LiveVisualizer::geometryChange(const QRectF& newGeometry, const QRectF& old
 QSGNode* LiveVisualizer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     const int count = bars();
-    if (count == 0 || height() <= 0) {
+    if (count == 0 || height() <= 0 || m_surfaceMode) {
         delete oldNode;
         return nullptr;
     }

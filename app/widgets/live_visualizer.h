@@ -1,14 +1,23 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QQuickItem>
 #include <QRandomGenerator>
-#include <QVariantAnimation>
+#include <QTimer>
+
+#include <memory>
+
+class VisualizerSurface;
+struct VisualizerBackdrop;
 
 // The animated level indicator of the now-playing bar: a row of bars aligned at the bottom that jump
 // about while sound plays and rest low while it does not. It draws its bars itself, as one
-// scene-graph node, so that a frame of the animation touches nothing else.
+// scene-graph node. While it moves in plain view it draws into a small child window of its own
+// instead, over a copy of the pixels behind it, so a step of the motion repaints only those pixels;
+// it never moves while the window is not exposed.
 class LiveVisualizer : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -21,6 +30,7 @@ class LiveVisualizer : public QQuickItem {
 
 public:
     explicit LiveVisualizer(QQuickItem* parent = nullptr);
+    ~LiveVisualizer() override;
 
     bool active() const { return m_active; }
     void setActive(bool active);
@@ -32,6 +42,8 @@ public:
 
     // The rectangle that bar `index` fills now, in the item's coordinates.
     Q_INVOKABLE QRectF barRect(int index) const;
+    // The child window that shows the moving bars now, or null while the scene draws them.
+    const VisualizerSurface* surface() const;
 
 signals:
     void activeChanged();
@@ -43,14 +55,23 @@ protected:
     void componentComplete() override;
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     double barWidth() const;
     double gap() const;
     void updateImplicitWidth();
-    void onFrame(double position);
+    void onPeriod();
     void moveTo(QList<double> targets);
-    void onGlide(double progress);
+    void onGlideStep();
+    void showBars();
+    void watchWindow(QQuickWindow* window);
+    void updateRunning();
+    void chooseDrawing();
+    bool surfaceWanted() const;
+    void leaveSurface();
+    void onBackdrop(const QImage& backdrop, const QRect& deviceRect);
 
     bool m_active = false;
     bool m_slim = false;
@@ -59,8 +80,19 @@ private:
     QList<double> m_targets;
     QList<double> m_from;
     QList<double> m_shown;
-    QVariantAnimation m_period;
-    QVariantAnimation m_glide;
+    // New targets every period; the glide towards them in steps while it lasts.
+    QTimer m_period;
+    QTimer m_glideStep;
+    QElapsedTimer m_glideClock;
+    QElapsedTimer m_wave;
+    QPointer<QQuickWindow> m_window;
+    QList<QMetaObject::Connection> m_windowConnections;
+    // A child of the window, which deletes it if it goes first.
+    QPointer<VisualizerSurface> m_surface;
+    bool m_surfaceMode = false;
+    // Where the item's origin lies in the child window.
+    QPointF m_surfaceOffset;
+    std::shared_ptr<VisualizerBackdrop> m_backdrop;
     QRandomGenerator m_random;
     QColor m_bottom;
     QColor m_middle;

@@ -7,6 +7,7 @@ target_sources(vellora_app PRIVATE
     widgets/cached_network_access_factory.h widgets/cached_network_access_factory.cpp
     widgets/logo_warning_filter.h widgets/logo_warning_filter.cpp
     widgets/live_visualizer.h widgets/live_visualizer.cpp
+    widgets/visualizer_surface.h widgets/visualizer_surface.cpp
     widgets/volume_rules.h widgets/volume_rules.cpp
     widgets/volume_views.h widgets/volume_views.cpp
     widgets/video_pane_rules.h widgets/video_pane_rules.cpp

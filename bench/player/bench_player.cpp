@@ -1,7 +1,7 @@
-// Times the player engine from playStation to playing for a local stream (median of 10), next to a
-// bare `mpv --ao=null` starting the same stream (from its own log), and measures the CPU share of the
-// engine while it plays audio for 10 s with no window. The stream server runs in a child process
-// (this program with --serve), so that its work does not count.
+// Times the player engine from the play request until the stream is heard (libmpv's playback
+// restart; median of 10), next to a warm libmpv core of this process loading the same stream, and
+// measures the CPU share of the engine while it plays audio for 10 s with no window. The stream server runs in a child
+// process (this program with --serve), so that its work does not count.
 #include "models/station.h"
 #include "services/player/station_player.h"
 #include "support/stream_server.h"
@@ -9,14 +9,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QCoroTask>
+
+#include <mpv/client.h>
 
 #include <sys/resource.h>
 
@@ -78,45 +76,53 @@ int serve()
     return QCoreApplication::exec();
 }
 
-// From a verbose mpv log: seconds from the start of loading the file (right after "Done loading
-// scripts.") to "playback restart complete", and from the log's start (the process) to the restart.
-std::optional<std::pair<double, double>> mpvStart(const QString& mpv, const QString& url, const QString& logPath)
+// The floor: a warm libmpv core of this process, set up like the engine's for audio, from loadfile
+// to its playback restart, the moment its output begins.
+std::optional<double> coreFloorMs(mpv_handle* core, const QByteArray& url)
 {
-    QFile::remove(logPath);
-    QProcess process;
-    process.start(mpv,
-        {QStringLiteral("--no-config"), QStringLiteral("--ao=null"), QStringLiteral("--no-terminal"),
-            QStringLiteral("--length=0.5"), QStringLiteral("-v"), QStringLiteral("--log-file=") + logPath, url});
-    if (!process.waitForStarted(5000))
+    QElapsedTimer clock;
+    clock.start();
+    const char* load[] = {"loadfile", url.constData(), nullptr};
+    if (mpv_command(core, load) < 0)
         return std::nullopt;
-    // The server answers from this process's event loop, so wait without blocking it.
-    QDeadlineTimer deadline(15000);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        spin(20);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
+    std::optional<double> began;
+    while (!began && clock.elapsed() < 15000) {
+        const mpv_event* event = mpv_wait_event(core, 1.0);
+        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
+            began = clock.nsecsElapsed() / 1e6;
+        else if (event->event_id == MPV_EVENT_END_FILE)
+            return std::nullopt;
     }
-    QFile log(logPath);
-    if (!log.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    static const QRegularExpression stamp(QStringLiteral("^\\[\\s*([0-9.]+)\\]"));
-    std::optional<double> playing;
-    std::optional<double> restart;
-    while (!log.atEnd()) {
-        const QString line = QString::fromUtf8(log.readLine());
-        const auto m = stamp.match(line);
-        if (!m.hasMatch())
-            continue;
-        const double t = m.captured(1).toDouble();
-        if (!playing && line.contains(QLatin1String("[cplayer] Done loading scripts.")))
-            playing = t;
-        if (!restart && line.contains(QLatin1String("playback restart complete")))
-            restart = t;
+    const char* stop[] = {"stop", nullptr};
+    mpv_command(core, stop);
+    for (const mpv_event* event = mpv_wait_event(core, 5.0);
+         event->event_id != MPV_EVENT_NONE && event->event_id != MPV_EVENT_END_FILE;
+         event = mpv_wait_event(core, 5.0)) { }
+    return began;
+}
+
+mpv_handle* warmCore()
+{
+    mpv_handle* core = mpv_create();
+    if (!core)
+        return nullptr;
+    for (const auto& [name, value] : {std::pair{"vo", "null"}, {"vid", "no"}, {"ao", "null"}, {"idle", "yes"},
+             {"terminal", "no"}, {"ytdl", "no"}, {"load-scripts", "no"}})
+        mpv_set_option_string(core, name, value);
+    if (mpv_initialize(core) < 0) {
+        mpv_terminate_destroy(core);
+        return nullptr;
     }
-    if (!playing || !restart)
-        return std::nullopt;
-    return std::make_pair(*restart - *playing, *restart);
+    return core;
+}
+
+void printSorted(const char* what, QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    std::fprintf(stderr, "bench_player: %s (ms, sorted):", what);
+    for (double v : values)
+        std::fprintf(stderr, " %.1f", v);
+    std::fprintf(stderr, "\n");
 }
 
 } // namespace
@@ -147,50 +153,52 @@ int main(int argc, char** argv)
     // The engine exists before the first play, as in the program; its setup is not timed.
     await(player.setVolume(0.8));
 
-    QList<double> starts;
+    // From the play request to the engine's playback restart: the listener hears the stream.
+    QList<double> audible;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
+        std::optional<double> began;
+        const QMetaObject::Connection watch
+            = QObject::connect(&player, &StationPlayer::playbackBegan, &player, [&clock, &began] {
+                  if (!began)
+                      began = clock.nsecsElapsed() / 1e6;
+              });
         clock.start();
         const Status started = await(player.playStation(station, false));
-        const double ms = clock.nsecsElapsed() / 1e6;
         if (!started) {
             std::fprintf(stderr, "bench_player: play failed: %s\n", qPrintable(started.error()));
             return 1;
         }
-        starts << ms;
+        for (QDeadlineTimer deadline(10000); !began && !deadline.hasExpired();)
+            spin(1);
+        QObject::disconnect(watch);
+        if (!began) {
+            std::fprintf(stderr, "bench_player: the stream was never heard\n");
+            return 1;
+        }
+        audible << *began;
         await(player.stop());
         spin(200);
     }
-    std::printf("bench: play.start_ms = %.1f ms\n", median(starts));
-    std::fflush(stdout);
-    std::sort(starts.begin(), starts.end());
-    std::fprintf(stderr, "bench_player: starts (ms, sorted):");
-    for (double v : starts)
-        std::fprintf(stderr, " %.1f", v);
-    std::fprintf(stderr, "\n");
 
-    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-    if (mpv.isEmpty()) {
-        std::printf("bench_player: mpv is not installed (scripts/bootstrap installs it); no floor\n");
-    } else {
-        QTemporaryDir dir;
-        QList<double> floors;
-        QList<double> processStarts;
+    QList<double> floors;
+    if (mpv_handle* core = warmCore()) {
+        // The first load warms the core (its demuxers and the audio output), as the engine is warm.
+        coreFloorMs(core, url.toUtf8());
         for (int i = 0; i < runs; ++i) {
-            const auto s = mpvStart(mpv, url, dir.filePath(QStringLiteral("mpv.log")));
-            if (!s) {
-                std::fprintf(stderr, "bench_player: mpv run %d gave no start in its log\n", i + 1);
-                continue;
-            }
-            floors << s->first * 1000;
-            processStarts << s->second * 1000;
+            if (const auto ms = coreFloorMs(core, url.toUtf8()))
+                floors << *ms;
         }
-        if (!floors.isEmpty()) {
-            std::printf("bench: play.mpv_floor_ms = %.1f ms\n", median(floors));
-            std::printf("bench: play.mpv_process_start_ms = %.1f ms\n", median(processStarts));
-            std::fflush(stdout);
-        }
+        mpv_terminate_destroy(core);
     }
+    std::printf("bench: play.audible_ms = %.1f ms\n", median(audible));
+    if (!floors.isEmpty()) {
+        std::printf("bench: play.audible_floor_ms = %.1f ms\n", median(floors));
+        std::printf("bench: play.audible_ratio = %.2f\n", median(audible) / median(floors));
+    }
+    std::fflush(stdout);
+    printSorted("audible", audible);
+    printSorted("floor", floors);
 
     const Status playing = await(player.playStation(station, false));
     if (!playing) {

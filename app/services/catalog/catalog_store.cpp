@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <malloc.h>
+
 #include <QCoroFuture>
 
 #include <algorithm>
@@ -186,12 +188,17 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
 }
 
 // Frees decoded maps on a pool thread. They were allocated on the worker; freeing them on the UI
-// thread would hold it and contend with the worker's allocator while it still decodes.
+// thread would hold it and contend with the worker's allocator while it still decodes. The freed
+// pages go back to the system: the allocator would otherwise keep the decoder's tens of megabytes
+// for the rest of the run.
 void disposeOnWorker(QList<QList<JsonMap>> spent)
 {
     if (spent.isEmpty())
         return;
-    QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable { spent.clear(); });
+    QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable {
+        spent.clear();
+        malloc_trim(0);
+    });
     Q_UNUSED(disposal);
 }
 

@@ -57,6 +57,8 @@ signals:
     void playingChanged(bool playing);
     // Only real changes of `buffering()`.
     void bufferingChanged(bool buffering);
+    // The loaded stream's output began (libmpv's playback restart): from here on it is heard.
+    void playbackBegan();
     // libmpv log lines of level "error" from the modules that matter.
     void errorLine(const QString& text);
 };

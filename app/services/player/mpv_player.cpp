@@ -313,9 +313,17 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
     case MPV_EVENT_FILE_LOADED:
         m_entryLoaded = true;
         return publishPlaying();
-    case MPV_EVENT_PLAYBACK_RESTART:
+    case MPV_EVENT_PLAYBACK_RESTART: {
         m_entryBegun = true;
-        return publishPlaying();
+        if (!publishPlaying())
+            return false;
+        if (m_expectedEntry && m_entry == *m_expectedEntry) {
+            QPointer<MpvPlayer> self(this);
+            emit playbackBegan();
+            return self;
+        }
+        return true;
+    }
     case MPV_EVENT_END_FILE: {
         const auto& end = *static_cast<mpv_event_end_file*>(event.data);
         if (end.playlist_entry_id == m_entry) {

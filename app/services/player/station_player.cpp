@@ -128,6 +128,7 @@ void StationPlayer::createPlayer(bool video)
     disconnect(m_playingSubscription);
     disconnect(m_errorSubscription);
     disconnect(m_bufferingSubscription);
+    disconnect(m_beganSubscription);
     m_videoMode = video;
     m_player.reset(m_factory(MediaPlayer::Config{video}).release());
     m_videoController = video ? m_player->videoController() : nullptr;
@@ -137,6 +138,7 @@ void StationPlayer::createPlayer(bool video)
     // Lets the start detection react at once instead of at its next poll.
     m_bufferingSubscription
         = connect(m_player.get(), &MediaPlayer::bufferingChanged, this, &StationPlayer::onPlayerStateChanged);
+    m_beganSubscription = connect(m_player.get(), &MediaPlayer::playbackBegan, this, &StationPlayer::playbackBegan);
     m_titleObserved = false;
 }
 
@@ -473,6 +475,7 @@ void StationPlayer::dispose()
     disconnect(m_playingSubscription);
     disconnect(m_errorSubscription);
     disconnect(m_bufferingSubscription);
+    disconnect(m_beganSubscription);
     // Disposing stops libmpv; a failure here changes nothing.
     (void)m_player->dispose();
     // Wakes operations that wait for the configuration; they see the engine disposed.

@@ -109,6 +109,8 @@ public:
 
 signals:
     void changed();
+    // The stream asked for last is heard: its output began.
+    void playbackBegan();
 
 private:
     struct DeleteLater {
@@ -148,6 +150,7 @@ private:
     QMetaObject::Connection m_playingSubscription;
     QMetaObject::Connection m_errorSubscription;
     QMetaObject::Connection m_bufferingSubscription;
+    QMetaObject::Connection m_beganSubscription;
     bool m_nativeReady = false;
     // Operations that wait for the native configuration, and start detections that wait for a
     // change of the player's flags.

@@ -1,0 +1,410 @@
+// What a playing station costs, side by side with Goodvibes, a lightweight radio player: both play the
+// same local stream, each under its own Xvfb with a null audio sink, and the figures are each
+// program's share of one core over the same span with its window shown, and its resident memory.
+// Vellora is also measured with its window unmapped (as a window manager does on minimize) and
+// with the sound off (the level indicator still). Last, the memory that 50,000 cached stations add
+// to an idle window, against the seed catalog. An optional first argument shortens each span, in
+// seconds, for a quick look.
+#include "catalog/generated_catalog.h"
+#include "services/catalog/catalog_store.h"
+#include "services/prefs/sqlite_preference_store.h"
+#include "support/automation_client.h"
+#include "support/dev_service_process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <QCoroTask>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+QList<QByteArray> statFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces; the fields after it start past its closing parenthesis.
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// utime + stime, in seconds (fields 14 and 15 of proc(5); the list starts at field 3).
+std::optional<double> cpuSeconds(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    if (fields.size() < 13)
+        return std::nullopt;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<double> rssMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}
+
+// The shares of one core of several processes over the same span of wall time.
+QList<std::optional<double>> cpuPercentOver(const QList<qint64>& pids, int seconds)
+{
+    QList<std::optional<double>> before;
+    for (qint64 pid : pids)
+        before << cpuSeconds(pid);
+    QElapsedTimer wall;
+    wall.start();
+    QThread::sleep(seconds);
+    const double span = double(wall.nsecsElapsed()) / 1e9;
+    QList<std::optional<double>> shares;
+    for (qsizetype i = 0; i < pids.size(); ++i) {
+        const std::optional<double> after = cpuSeconds(pids[i]);
+        shares << (before[i] && after ? std::optional(100.0 * (*after - *before[i]) / span) : std::nullopt);
+    }
+    return shares;
+}
+
+// The first process below `root` whose command name is `name`.
+std::optional<qint64> descendantNamed(qint64 root, const QByteArray& name)
+{
+    QList<qint64> frontier{root};
+    while (!frontier.isEmpty()) {
+        const qint64 parent = frontier.takeFirst();
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number)
+                continue;
+            const QList<QByteArray> fields = statFields(pid);
+            if (fields.size() < 2 || fields.at(1).toLongLong() != parent)
+                continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+                return pid;
+            frontier << pid;
+        }
+    }
+    return std::nullopt;
+}
+
+void print(const char* name, std::optional<double> value, const char* unit)
+{
+    if (value)
+        std::printf("bench: %s = %.2f %s\n", name, *value, unit);
+    else
+        std::printf("bench: %s = n/a\n", name);
+    std::fflush(stdout);
+}
+
+void printRatio(const char* name, std::optional<double> value, std::optional<double> base)
+{
+    print(name, value && base && *base > 0 ? std::optional(*value / *base) : std::nullopt, "x");
+}
+
+// The top-level windows of one process on the display, as an outside client (a window manager)
+// sees them.
+class Display {
+public:
+    Display()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+    }
+    ~Display() { xcb_disconnect(m_connection); }
+    bool ok() const { return !xcb_connection_has_error(m_connection); }
+
+    QList<xcb_window_t> mappedWindowsOf(qint64 pid)
+    {
+        QList<xcb_window_t> found;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &free);
+        if (!tree)
+            return found;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> owner(
+                xcb_get_property_reply(m_connection,
+                    xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+                &free);
+            if (!owner || xcb_get_property_value_length(owner.get()) != 4
+                || *static_cast<quint32*>(xcb_get_property_value(owner.get())) != pid)
+                continue;
+            if (mapState(children[i]) == XCB_MAP_STATE_VIEWABLE)
+                found << children[i];
+        }
+        return found;
+    }
+
+    void setMapped(const QList<xcb_window_t>& windows, bool mapped)
+    {
+        for (xcb_window_t window : windows) {
+            if (mapped)
+                xcb_map_window(m_connection, window);
+            else
+                xcb_unmap_window(m_connection, window);
+        }
+        xcb_flush(m_connection);
+    }
+
+    int mapState(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
+            &free);
+        return attributes ? attributes->map_state : -1;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(
+                m_connection, xcb_intern_atom(m_connection, 1, uint16_t(strlen(name)), name), nullptr),
+            &free);
+        return reply ? reply->atom : XCB_ATOM_NONE;
+    }
+
+    xcb_connection_t* m_connection;
+};
+
+// Goodvibes on its own display, in its own profile, playing `url` into GStreamer's fakesink (paced like
+// a sound card); its settings come from a key file, as on a desktop without dconf.
+class Goodvibes {
+public:
+    bool start(const QString& url)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("goodvibes"));
+        if (program.isEmpty() || !m_dir.isValid()) {
+            std::fprintf(stderr, "bench_playing: goodvibes is not installed (scripts/bench installs it)\n");
+            return false;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("goodvibes.log")));
+        // run-isolated gives the peer a display and a profile of its own, dbus-run-session the session
+        // bus its application object needs; the key file goes into that profile.
+        const QString script = QStringLiteral(
+            "dir=\"$XDG_CONFIG_HOME/glib-2.0/settings\" && mkdir -p \"$dir\" && printf '%s' \"$1\" >\"$dir/keyfile\" "
+            "&& exec \"$2\" \"$3\"");
+        const QString keyfile = QStringLiteral(
+            "[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n");
+        m_process.start(QStringLiteral(VELLORA_SOURCE_DIR "/tests/support/run-isolated"),
+            {QStringLiteral("--gui"), QStringLiteral("--"), QStringLiteral("dbus-run-session"), QStringLiteral("--"),
+                QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("peer"), keyfile, program, url});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 200 && !m_pid; ++i) {
+            QThread::msleep(50);
+            m_pid = descendantNamed(m_process.processId(), "goodvibes");
+        }
+        return m_pid.has_value();
+    }
+
+    ~Goodvibes()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        // run-isolated stops the display and removes the profile when the player ends.
+        if (m_pid)
+            ::kill(pid_t(*m_pid), SIGTERM);
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    std::optional<qint64> pid() const { return m_pid; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    std::optional<qint64> m_pid;
+};
+
+QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), origin);
+    env.insert(QStringLiteral("VELLORA_MPV_AO"), QStringLiteral("null"));
+    return env;
+}
+
+bool call(AutomationClient& client, const QString& op, const QJsonArray& args = {})
+{
+    return client
+        .send({{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op},
+                  {QStringLiteral("args"), args}},
+            30000)
+        .value(QStringLiteral("ok"))
+        .toBool();
+}
+
+double framesSwapped(AutomationClient& client)
+{
+    return client.state().value(QStringLiteral("framesSwapped")).toDouble();
+}
+
+// The resident memory of an idle window whose catalog comes from its cache alone (the service is
+// out of reach): `stations` cached stations, or the seed catalog when there are none.
+std::optional<double> idleRssMb(int stations, double* textMb)
+{
+    QTemporaryDir profile;
+    if (stations > 0) {
+        const QString dataDir = profile.filePath(QStringLiteral("data/vellora"));
+        QDir().mkpath(dataDir);
+        SqlitePreferenceStore prefs(dataDir + QStringLiteral("/preferences.sqlite"));
+        QCoro::waitFor(prefs.open());
+        CatalogStore store(&prefs);
+        const QList<Station> list = generate(stations, 20250305u + quint32(stations));
+        const Status saved = QCoro::waitFor(store.save(list, CatalogStore::derivePopular(list),
+            QStringLiteral("bench:%1").arg(stations), Timestamp::fromMicrosSinceEpoch(1741132800123456)));
+        if (!saved)
+            return std::nullopt;
+        if (const auto text = prefs.getString(CatalogStore::stationsKey))
+            *textMb = double(text->toUtf8().size()) / (1024.0 * 1024.0);
+    }
+    AutomationClient client(profileEnvironment(profile, QStringLiteral("http://127.0.0.1:9")));
+    if (!client.start())
+        return std::nullopt;
+    // The state reports its station list as a count of rows.
+    const bool shown = client.waitForState(
+        [stations](const QJsonObject& s) {
+            return s.value(QStringLiteral("shellShown")).toBool()
+                && s.value(QStringLiteral("stations")).toInt() >= std::max(1, stations);
+        },
+        60000);
+    QThread::sleep(5);
+    const std::optional<double> rss = shown ? rssMb(client.process().processId()) : std::nullopt;
+    client.quit();
+    return rss;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 30;
+
+    DevServiceProcess service;
+    if (!service.waitForPort()) {
+        std::fprintf(stderr, "bench_playing: the dev service did not start\n");
+        return 1;
+    }
+    // Station 4 of the demo catalog is an endless MP3 stream.
+    const QString url = service.origin() + QStringLiteral("/s/4");
+
+    Goodvibes peer;
+    const bool peerStarted = peer.start(url);
+    if (!peerStarted)
+        std::fprintf(stderr, "bench_playing: goodvibes did not start\n");
+
+    QTemporaryDir profile;
+    AutomationClient client(profileEnvironment(profile, service.origin()));
+    if (!client.start()) {
+        std::fprintf(stderr, "bench_playing: vellora did not start\n");
+        return 1;
+    }
+    const bool shown = client.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
+    });
+    const bool playing = shown && call(client, QStringLiteral("play"), {4})
+        && client.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("isPlaying")).toBool(); });
+    if (!playing) {
+        std::fprintf(stderr, "bench_playing: the station did not play\n");
+        return 1;
+    }
+    const qint64 pid = client.process().processId();
+    const qint64 peerPid = peer.pid().value_or(-1);
+
+    // A moment to settle after each change: stream start-up and the indicator's last glide stay out.
+    call(client, QStringLiteral("setVolume"), {0.8});
+    QThread::sleep(3);
+    const double framesBeforeShown = framesSwapped(client);
+    const auto shownShares = cpuPercentOver({pid, peerPid}, seconds);
+    const double shownFrameRate = (framesSwapped(client) - framesBeforeShown) / seconds;
+    const std::optional<double> rss = rssMb(pid);
+    const std::optional<double> peerRss = peerStarted ? rssMb(peerPid) : std::nullopt;
+    std::printf("each span %d s; the peer plays the same stream on its own display at the same time\n", seconds);
+    print("peer.goodvibes_cpu_pct", peerStarted ? shownShares[1] : std::nullopt, "%");
+    print("peer.goodvibes_rss_mb", peerRss, "MB");
+    print("play.shown_cpu_pct", shownShares[0], "%");
+    print("play.shown_window_frames_per_s", shownFrameRate, "frames/s");
+    print("play.rss_mb", rss, "MB");
+
+    Display display;
+    const QList<xcb_window_t> windows = display.ok() ? display.mappedWindowsOf(pid) : QList<xcb_window_t>{};
+    display.setMapped(windows, false);
+    const bool unmapped = !windows.isEmpty()
+        && std::all_of(windows.begin(), windows.end(),
+            [&display](xcb_window_t w) { return display.mapState(w) == XCB_MAP_STATE_UNMAPPED; })
+        && client.waitForState(
+            [](const QJsonObject& s) { return !s.value(QStringLiteral("windowExposed")).toBool(true); }, 5000);
+    std::optional<double> hidden;
+    std::optional<double> hiddenFrames;
+    if (unmapped) {
+        QThread::sleep(3);
+        const double framesBefore = framesSwapped(client);
+        hidden = cpuPercentOver({pid}, seconds).first();
+        hiddenFrames = framesSwapped(client) - framesBefore;
+    } else {
+        std::fprintf(stderr, "bench_playing: the window could not be unmapped\n");
+    }
+    print("play.hidden_cpu_pct", hidden, "%");
+    print("play.hidden_frames", hiddenFrames, "frames");
+    display.setMapped(windows, true);
+    const double framesHidden = framesSwapped(client);
+    const bool resumed = client.waitForState([framesHidden](const QJsonObject& s) {
+        return s.value(QStringLiteral("windowExposed")).toBool()
+            && s.value(QStringLiteral("framesSwapped")).toDouble() > framesHidden;
+    });
+    std::printf("window shown again: %s\n", resumed ? "drawing" : "NOT DRAWING");
+
+    call(client, QStringLiteral("setVolume"), {0.0});
+    QThread::sleep(3);
+    print("play.muted_cpu_pct", cpuPercentOver({pid}, seconds).first(), "%");
+    const bool stillPlaying = client.state().value(QStringLiteral("isPlaying")).toBool();
+    client.quit();
+
+    const std::optional<double> base = peerStarted ? shownShares[1] : std::nullopt;
+    printRatio("play.shown_cpu_vs_peer", shownShares[0], base);
+    printRatio("play.hidden_cpu_vs_peer", hidden, base);
+    printRatio("play.rss_vs_peer", rss, peerRss);
+
+    double textMb = 0;
+    const std::optional<double> seedRss = idleRssMb(0, &textMb);
+    const std::optional<double> bigRss = idleRssMb(50000, &textMb);
+    print("catalog.idle_rss_seed_mb", seedRss, "MB");
+    print("catalog.idle_rss_50k_mb", bigRss, "MB");
+    print("catalog.text_50k_mb", textMb, "MB");
+    const std::optional<double> added = seedRss && bigRss ? std::optional(*bigRss - *seedRss) : std::nullopt;
+    print("catalog.rss_50k_added_mb", added, "MB");
+    printRatio("catalog.rss_50k_added_vs_text", added, textMb);
+    return playing && stillPlaying && resumed && unmapped ? 0 : 1;
+}
