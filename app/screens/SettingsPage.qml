@@ -54,7 +54,7 @@ ScrollPage {
         spacing: 12
 
         MaterialIcon {
-            name: page.appState.playback.volume <= 0 ? "volume_off" : "volume_up"
+            name: VolumeViews.icon(page.appState.playback.volume)
             size: 22
             iconColor: Theme.mutedText
         }
