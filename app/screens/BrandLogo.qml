@@ -17,7 +17,7 @@ Item {
 
         objectName: "brandLogoImage"
         anchors.centerIn: parent
-        source: Qt.resolvedUrl("../" + ShellViews.brandLogoAsset(brand.maxWidth, true))
+        source: Qt.resolvedUrl("../" + ShellRules.brandLogoAsset(brand.maxWidth, true))
         height: Math.min(brand.logoHeight, brand.maxWidth * sourceSize.height / Math.max(1, sourceSize.width))
         width: height * sourceSize.width / Math.max(1, sourceSize.height)
         fillMode: Image.PreserveAspectFit

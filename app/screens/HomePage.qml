@@ -12,9 +12,9 @@ ScrollPage {
 
     required property ShellState shell
     readonly property real windowWidth: Window.window ? Window.window.width : width
-    readonly property int popularColumns: HomeViews.popularColumns(windowWidth)
+    readonly property int popularColumns: HomeRules.popularColumns(windowWidth)
     readonly property bool hasFavorites: StationActions.favoriteStations.length > 0
-    readonly property var featuredStation: HomeViews.featuredStation(page.appState.playback.currentStation, page.appState.catalog.popularStations)
+    readonly property var featuredStation: HomeRules.featuredStation(page.appState.playback.currentStation, page.appState.catalog.popularStations)
 
     // Moves the favourites row one step to the right, as far as it goes.
     function scrollFavorites() {
@@ -118,12 +118,12 @@ ScrollPage {
         Repeater {
             model: FirstRowsModel {
                 source: page.appState.catalog.popularStations
-                limit: HomeViews.popularLimit(page.windowWidth)
+                limit: HomeRules.popularLimit(page.windowWidth)
             }
 
             StationActionCard {
                 width: (popularGrid.width - (popularGrid.columns - 1) * popularGrid.spacing) / popularGrid.columns
-                compact: HomeViews.compactCards(page.windowWidth)
+                compact: HomeRules.compactCards(page.windowWidth)
             }
         }
     }

@@ -44,7 +44,7 @@ Rectangle {
             ShellTopBar {
                 Layout.fillWidth: true
                 shell: shellState
-                wide: ShellViews.isWide(view.width)
+                wide: ShellRules.isWide(view.width)
             }
 
             Loader {

@@ -54,7 +54,7 @@ ScrollPage {
         spacing: 12
 
         MaterialIcon {
-            name: VolumeViews.icon(page.appState.playback.volume)
+            name: VolumeRules.icon(page.appState.playback.volume)
             size: 22
             iconColor: Theme.mutedText
         }

@@ -61,7 +61,7 @@ SurfaceCard {
                 objectName: "stationOfTheDayLine"
                 Layout.fillWidth: true
                 visible: text.length > 0
-                text: HomeViews.stationOfTheDayLine(card.station)
+                text: HomeRules.stationOfTheDayLine(card.station)
                 color: Theme.mutedText
                 font.pixelSize: Theme.font.label
                 elide: Text.ElideRight

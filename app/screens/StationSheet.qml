@@ -93,7 +93,7 @@ Drawer {
                     Text {
                         Layout.fillWidth: true
                         visible: text.length > 0
-                        text: StationViews.countryGenreLine(sheet.station)
+                        text: StationViewRules.countryGenreLine(sheet.station)
                         color: Theme.mutedText
                         font.pixelSize: Theme.font.label
                         elide: Text.ElideRight

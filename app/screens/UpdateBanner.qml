@@ -9,7 +9,7 @@ SurfaceCard {
 
     required property UpdatesState updates
 
-    readonly property var shown: HomeViews.updateBanner(banner.updates.updateReady, banner.updates.updatePhase,
+    readonly property var shown: HomeRules.updateBanner(banner.updates.updateReady, banner.updates.updatePhase,
         banner.updates.updateProgress, banner.updates.pendingUpdate, banner.updates.updateMessage, Texts.locale)
 
     objectName: "updateBanner"

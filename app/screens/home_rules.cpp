@@ -1,28 +1,29 @@
 #include "screens/home_rules.h"
 
+#include "services/desktop/store_package.h"
+#include "state/station_list_model.h"
+
 #include <cmath>
 
-namespace HomeRules {
-
-int popularColumns(double windowWidth)
+int HomeRules::popularColumns(double windowWidth)
 {
     if (windowWidth >= 1200)
         return 4;
     return windowWidth >= 900 ? 2 : 1;
 }
 
-int popularLimit(double windowWidth)
+int HomeRules::popularLimit(double windowWidth)
 {
     return popularColumns(windowWidth) == 4 ? 8 : 6;
 }
 
-bool compactCards(double windowWidth)
+bool HomeRules::compactCards(double windowWidth)
 {
     const int columns = popularColumns(windowWidth);
     return columns == 1 || windowWidth / columns < 380;
 }
 
-QString stationOfTheDayLine(const Station& station)
+QString HomeRules::stationOfTheDayLine(const Station& station)
 {
     QStringList parts;
     for (const std::optional<QString>& part : {station.genre(), station.country()}) {
@@ -32,7 +33,7 @@ QString stationOfTheDayLine(const Station& station)
     return parts.join(QStringLiteral(" · "));
 }
 
-UpdateBanner updateBanner(const UpdateFacts& facts, const L10n& texts)
+HomeRules::UpdateBanner HomeRules::updateBanner(const UpdateFacts& facts, const L10n& texts)
 {
     UpdateBanner banner;
     banner.visible = !facts.packagedInstall && (facts.updateReady || facts.pendingUpdate || facts.updateMessage);
@@ -62,4 +63,30 @@ UpdateBanner updateBanner(const UpdateFacts& facts, const L10n& texts)
     return banner;
 }
 
-} // namespace HomeRules
+QVariant HomeRules::featuredStation(const QVariant& current, StationListModel* popular)
+{
+    if (current.metaType() == QMetaType::fromType<Station>())
+        return current;
+    if (popular && popular->count() > 0)
+        return QVariant::fromValue(popular->stations().first());
+    return {};
+}
+
+QVariantMap HomeRules::updateBanner(bool updateReady, int phase, double progress, const QVariant& pendingUpdate,
+    const QVariant& updateMessage, const QString& locale)
+{
+    HomeRules::UpdateFacts facts;
+    facts.packagedInstall = StorePackage::isPackaged();
+    facts.updateReady = updateReady;
+    facts.phase = static_cast<UpdatePhase>(phase);
+    facts.progress = progress;
+    if (pendingUpdate.metaType() == QMetaType::fromType<UpdateInfo>())
+        facts.pendingUpdate = pendingUpdate.value<UpdateInfo>();
+    if (updateMessage.metaType() == QMetaType::fromType<QString>())
+        facts.updateMessage = updateMessage.toString();
+    const HomeRules::UpdateBanner banner = HomeRules::updateBanner(facts, L10n(locale));
+    static const QString actions[] = {QString(), QStringLiteral("relaunch"), QStringLiteral("apply")};
+    return {{QStringLiteral("visible"), banner.visible}, {QStringLiteral("text"), banner.text},
+        {QStringLiteral("icon"), banner.icon}, {QStringLiteral("action"), actions[int(banner.action)]},
+        {QStringLiteral("actionLabel"), banner.actionLabel}};
+}

@@ -2,14 +2,12 @@
 
 #include <QStringList>
 
-namespace ShellRules {
-
-bool isWide(double windowWidth)
+bool ShellRules::isWide(double windowWidth)
 {
     return windowWidth >= wideWidth;
 }
 
-QString initials(const QString& listenerName)
+QString ShellRules::initials(const QString& listenerName)
 {
     const QString name = listenerName.trimmed();
     if (name.isEmpty())
@@ -20,7 +18,7 @@ QString initials(const QString& listenerName)
     return (name.left(1) + words.last().left(1)).toUpper();
 }
 
-QString brandLogoAsset(double maxWidth, bool darkTheme)
+QString ShellRules::brandLogoAsset(double maxWidth, bool darkTheme)
 {
     if (maxWidth < 140)
         return QStringLiteral("assets/brand/mark.png");
@@ -28,9 +26,7 @@ QString brandLogoAsset(double maxWidth, bool darkTheme)
                      : QStringLiteral("assets/brand/horizontal-light.png");
 }
 
-bool showsUpdateDot(bool updateKnown, bool packagedInstall)
+bool ShellRules::showsUpdateDot(bool updateKnown, bool packagedInstall)
 {
     return updateKnown && !packagedInstall;
 }
-
-} // namespace ShellRules

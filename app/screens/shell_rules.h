@@ -1,23 +1,30 @@
 #pragma once
 
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
-// The decisions of the home shell's frame.
-namespace ShellRules {
+// The decisions of the home shell's frame; ShellRules.isWide(width) in QML.
+class ShellRules : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
-// A window this wide (logical pixels) or wider takes the wide layout of the top bar.
-constexpr double wideWidth = 720;
-bool isWide(double windowWidth);
+public:
+    using QObject::QObject;
 
-// The avatar's letters: "VL" without a name; with a space, the first letter and the first letter of
-// the last word; otherwise the first two letters (or the only one); upper-cased.
-QString initials(const QString& listenerName);
+    // A window this wide (logical pixels) or wider takes the wide layout of the top bar.
+    static constexpr double wideWidth = 720;
+    Q_INVOKABLE static bool isWide(double windowWidth);
 
-// The brand image for a logo drawn at most `maxWidth` wide: the horizontal logo for the theme's
-// brightness from 140 logical pixels, the square mark below. A path under the application's assets.
-QString brandLogoAsset(double maxWidth, bool darkTheme);
+    // The avatar's letters: "VL" without a name; with a space, the first letter and the first letter of
+    // the last word; otherwise the first two letters (or the only one); upper-cased.
+    Q_INVOKABLE static QString initials(const QString& listenerName);
 
-// The avatar's dot: a newer version is known, and the store does not update this installation.
-bool showsUpdateDot(bool updateKnown, bool packagedInstall);
+    // The brand image for a logo drawn at most `maxWidth` wide: the horizontal logo for the theme's
+    // brightness from 140 logical pixels, the square mark below. A path under the application's assets.
+    Q_INVOKABLE static QString brandLogoAsset(double maxWidth, bool darkTheme);
 
-} // namespace ShellRules
+    // The avatar's dot: a newer version is known, and the store does not update this installation.
+    Q_INVOKABLE static bool showsUpdateDot(bool updateKnown, bool packagedInstall);
+};

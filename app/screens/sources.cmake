@@ -1,12 +1,10 @@
 target_sources(vellora_app PRIVATE
     screens/shell_rules.h screens/shell_rules.cpp
     screens/shell_state.h screens/shell_state.cpp
-    screens/shell_views.h screens/shell_views.cpp
     screens/catalog_page_rules.h screens/catalog_page_rules.cpp
     screens/catalog_page_model.h screens/catalog_page_model.cpp
     screens/charts_view_model.h screens/charts_view_model.cpp
     screens/home_rules.h screens/home_rules.cpp
-    screens/home_views.h screens/home_views.cpp
     screens/now_playing_rules.h screens/now_playing_rules.cpp
     screens/now_playing_card_model.h screens/now_playing_card_model.cpp
     screens/now_playing_bar_model.h screens/now_playing_bar_model.cpp

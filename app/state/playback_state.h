@@ -45,12 +45,12 @@ class PlaybackState : public QObject {
     Q_PROPERTY(VideoController* videoController READ videoController NOTIFY videoChanged)
 
 public:
-    // The period of the listening report; tests shorten it.
     PlaybackState(StationPlayer* player, PreferenceStore* prefs, CatalogApi* api, CatalogState* catalog,
         ListenerSession* session, ScheduleState* schedule, StateTimers* timers, QObject* parent = nullptr);
 
     // Reads the stored volume and the stations watched as video, and hands the volume to the player.
     void load();
+    // The period of the listening report; tests shorten it.
     void setListenPeriod(int ms) { m_listenMs = ms; }
     // Stops observing the player.
     void detach();

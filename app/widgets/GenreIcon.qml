@@ -8,7 +8,7 @@ Rectangle {
     property string label
     property real size: 22
     property int kind: GenreIconKind.Genre
-    readonly property string iconName: StationViews.iconFor(label, kind)
+    readonly property string iconName: GenreIconRules.iconFor(label, kind)
 
     width: size
     height: size

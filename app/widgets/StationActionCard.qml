@@ -11,7 +11,7 @@ CardButton {
     property bool compact: false
     readonly property bool favorite: StationActions.favoriteIds.indexOf(station.id) >= 0
     readonly property bool playing: StationActions.playingStationId === station.id
-    readonly property string subtitle: StationViews.countryGenreLine(station)
+    readonly property string subtitle: StationViewRules.countryGenreLine(station)
 
     implicitHeight: compact ? 124 : 76
     Accessible.name: station.name

@@ -59,7 +59,7 @@ AbstractButton {
             anchors.topMargin: 6
             anchors.left: parent.left
             anchors.right: parent.right
-            text: StationViews.caption(avatar.station)
+            text: StationViewRules.caption(avatar.station)
             color: Theme.mutedText
             font.pixelSize: Theme.font.caption
             horizontalAlignment: Text.AlignHCenter

@@ -16,7 +16,7 @@ Item {
     // An address that takes the place of the station's own logo (the track's artwork); undefined for none.
     property var overrideUrl: undefined
 
-    readonly property string url: StationViews.logoUrl(station, overrideUrl)
+    readonly property string url: StationViewRules.logoUrl(station, overrideUrl)
     readonly property bool loaded: image.status === Image.Ready
 
     width: size
@@ -35,7 +35,7 @@ Item {
             objectName: "logoInitials"
             anchors.centerIn: parent
             visible: image.status !== Image.Loading
-            text: StationViews.logoInitials(logo.station)
+            text: StationViewRules.logoInitials(logo.station)
             color: logo.accent
             font.weight: Font.Bold
             font.pixelSize: logo.size > 40 ? Math.round(logo.size * 0.3) : Math.round(logo.size * 0.34)

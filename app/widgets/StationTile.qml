@@ -48,7 +48,7 @@ CardButton {
 
             Text {
                 Layout.fillWidth: true
-                text: StationViews.countryGenreLine(tile.station)
+                text: StationViewRules.countryGenreLine(tile.station)
                 color: Theme.mutedText
                 font.pixelSize: Theme.font.label
                 elide: Text.ElideRight

@@ -15,8 +15,8 @@ RowLayout {
 
     IconButton {
         objectName: "volumeMute"
-        iconName: VolumeViews.icon(control.volume)
-        tooltip: VolumeViews.muteTooltip(control.volume)
+        iconName: VolumeRules.icon(control.volume)
+        tooltip: VolumeRules.muteTooltip(control.volume)
         onClicked: control.toggleMute()
     }
 
@@ -25,7 +25,7 @@ RowLayout {
         Layout.fillWidth: true
         from: 0
         to: 1
-        value: VolumeViews.clamped(control.volume)
+        value: VolumeRules.clamped(control.volume)
         onMoved: control.changed(value)
     }
 
@@ -33,7 +33,7 @@ RowLayout {
         objectName: "volumeLabel"
         Layout.preferredWidth: 36
         horizontalAlignment: Text.AlignRight
-        text: VolumeViews.label(control.volume)
+        text: VolumeRules.label(control.volume)
         color: Theme.text
         font.pixelSize: Theme.font.caption
     }

@@ -35,9 +35,7 @@ const QString musicNote = QStringLiteral("music_note");
 
 } // namespace
 
-namespace GenreIconRules {
-
-QString iconFor(const QString& label, GenreIconKind::Kind kind)
+QString GenreIconRules::iconFor(const QString& label, GenreIconKind::Kind kind)
 {
     if (kind == GenreIconKind::Country)
         return globe;
@@ -52,5 +50,3 @@ QString iconFor(const QString& label, GenreIconKind::Kind kind)
     }
     return musicNote;
 }
-
-} // namespace GenreIconRules

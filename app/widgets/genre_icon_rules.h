@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,10 +14,16 @@ enum Kind { Genre, Country };
 Q_ENUM_NS(Kind)
 } // namespace GenreIconKind
 
-namespace GenreIconRules {
+// The icon of a genre or country badge; GenreIconRules.iconFor(label, kind) in QML.
+class GenreIconRules : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
-// The Material icon name of a genre or country badge: the globe for any country; for a genre, the
-// first keyword group whose keyword occurs in the trimmed, lower-cased label, else the music note.
-QString iconFor(const QString& label, GenreIconKind::Kind kind);
+public:
+    using QObject::QObject;
 
-} // namespace GenreIconRules
+    // The Material icon name of a genre or country badge: the globe for any country; for a genre, the
+    // first keyword group whose keyword occurs in the trimmed, lower-cased label, else the music note.
+    Q_INVOKABLE static QString iconFor(const QString& label, GenreIconKind::Kind kind);
+};

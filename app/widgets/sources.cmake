@@ -1,7 +1,6 @@
 target_sources(vellora_app PRIVATE
     widgets/genre_icon_rules.h widgets/genre_icon_rules.cpp
     widgets/station_view_rules.h widgets/station_view_rules.cpp
-    widgets/station_views.h widgets/station_views.cpp
     widgets/station_actions.h widgets/station_actions.cpp
     widgets/first_rows_model.h widgets/first_rows_model.cpp
     widgets/cached_network_access_factory.h widgets/cached_network_access_factory.cpp
@@ -9,7 +8,6 @@ target_sources(vellora_app PRIVATE
     widgets/live_visualizer.h widgets/live_visualizer.cpp
     widgets/visualizer_surface.h widgets/visualizer_surface.cpp
     widgets/volume_rules.h widgets/volume_rules.cpp
-    widgets/volume_views.h widgets/volume_views.cpp
     widgets/video_pane_rules.h widgets/video_pane_rules.cpp
     widgets/video_pane_views.h widgets/video_pane_views.cpp
 )

@@ -4,22 +4,20 @@
 
 #include <QUrl>
 
-namespace StationViewRules {
-
-QString logoInitials(const Station& station)
+QString StationViewRules::logoInitials(const Station& station)
 {
     const QString& shortName = station.shortName().value_or(QString());
     const QString& source = shortName.isEmpty() ? station.name() : shortName;
     return source.left(3).toUpper();
 }
 
-QString caption(const Station& station)
+QString StationViewRules::caption(const Station& station)
 {
     const QString shortName = station.shortName().value_or(QString());
     return shortName.isEmpty() ? station.name() : shortName;
 }
 
-QString countryGenreLine(const Station& station)
+QString StationViewRules::countryGenreLine(const Station& station)
 {
     QStringList parts;
     for (const std::optional<QString>& part : {station.country(), station.genre()}) {
@@ -29,10 +27,9 @@ QString countryGenreLine(const Station& station)
     return parts.join(QStringLiteral(" · "));
 }
 
-QString logoUrl(const Station& station, const QString& overrideUrl)
+QString StationViewRules::logoUrl(const Station& station, const QVariant& overrideUrl)
 {
-    const QString url = (overrideUrl.isNull() ? station.logoUrl().value_or(QString()) : overrideUrl).trimmed();
+    const QString given = overrideUrl.isValid() && !overrideUrl.isNull() ? overrideUrl.toString() : QString();
+    const QString url = (given.isNull() ? station.logoUrl().value_or(QString()) : given).trimmed();
     return WebAddress::isWebAddress(QUrl(url)) ? url : QString();
 }
-
-} // namespace StationViewRules

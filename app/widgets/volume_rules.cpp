@@ -5,29 +5,29 @@
 #include <algorithm>
 #include <cmath>
 
-namespace VolumeRules {
-
-using VolumeLevel::clamped;
 using VolumeLevel::isMuted;
 
-QString icon(double volume)
+double VolumeRules::clamped(double volume)
+{
+    return VolumeLevel::clamped(volume);
+}
+
+QString VolumeRules::icon(double volume)
 {
     if (isMuted(volume))
         return QStringLiteral("volume_off");
     return clamped(volume) >= 0.4 ? QStringLiteral("volume_up") : QStringLiteral("volume_down");
 }
 
-QString muteTooltip(double volume)
+QString VolumeRules::muteTooltip(double volume)
 {
     return isMuted(volume) ? QStringLiteral("Riattiva audio") : QStringLiteral("Disattiva audio");
 }
 
-QString label(double volume)
+QString VolumeRules::label(double volume)
 {
     if (isMuted(volume))
         return QStringLiteral("Mute");
     // std::round takes halves away from zero.
     return QString::number(static_cast<int>(std::round(clamped(volume) * 100)));
 }
-
-} // namespace VolumeRules

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
 
-// What the volume control shows for a volume level.
-namespace VolumeRules {
+// What the volume control shows for a volume level; VolumeRules.icon(volume) in QML.
+class VolumeRules : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
-// "volume_off" when muted, "volume_up" from 0.4, else "volume_down".
-QString icon(double volume);
-// The mute button's tooltip: what pressing it does.
-QString muteTooltip(double volume);
-// "Mute" when muted, else the level in hundredths, halves rounded away from zero, without a percent sign.
-QString label(double volume);
+public:
+    using QObject::QObject;
 
-} // namespace VolumeRules
+    // The level within 0..1.
+    Q_INVOKABLE static double clamped(double volume);
+    // "volume_off" when muted, "volume_up" from 0.4, else "volume_down".
+    Q_INVOKABLE static QString icon(double volume);
+    // The mute button's tooltip: what pressing it does.
+    Q_INVOKABLE static QString muteTooltip(double volume);
+    // "Mute" when muted, else the level in hundredths, halves rounded away from zero, without a percent sign.
+    Q_INVOKABLE static QString label(double volume);
+};
