@@ -294,7 +294,7 @@ void TestHttpServer::writeHead(QTcpSocket* socket, const ScriptedResponse& respo
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
             hasLength = true;
     }
-    if (!hasLength)
+    if (!hasLength && !response.withoutLength)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);

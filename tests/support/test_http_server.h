@@ -43,6 +43,8 @@ struct ScriptedResponse {
     std::chrono::milliseconds bodyChunkDelay{0};
     // Reset the connection (TCP RST) instead of answering.
     bool reset = false;
+    // Send no Content-Length: the body ends when the connection closes.
+    bool withoutLength = false;
 
     static ScriptedResponse json(int status, const QByteArray& body);
     static ScriptedResponse text(

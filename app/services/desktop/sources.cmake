@@ -1,4 +1,11 @@
 target_sources(vellora_app PRIVATE
+    services/desktop/login_startup.h services/desktop/login_startup.cpp
+    services/desktop/process_control.h services/desktop/process_control.cpp
     services/desktop/store_package.h services/desktop/store_package.cpp
     services/desktop/web_browser.h services/desktop/web_browser.cpp
 )
+if(WIN32)
+    target_sources(vellora_app PRIVATE services/desktop/windows_startup.h services/desktop/windows_startup.cpp)
+else()
+    target_sources(vellora_app PRIVATE services/desktop/xdg_autostart.h services/desktop/xdg_autostart.cpp)
+endif()

@@ -1,0 +1,86 @@
+#include "services/updater/relaunch_script.h"
+
+#include <QDir>
+
+namespace RelaunchScript {
+
+namespace {
+
+QString withoutTrailingSeparators(QString folder)
+{
+    while (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+QString shellWord(QString text)
+{
+    text.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString buildRelaunchCmdScript(const QString& exePath, const QString& folder)
+{
+    const auto clean = [](QString text) {
+        text.remove(QLatin1Char('"'));
+        text = text.trimmed();
+        text.replace(QLatin1Char('%'), QLatin1String("%%"));
+        return text;
+    };
+    const QString exe = clean(exePath);
+    const QString dir = withoutTrailingSeparators(clean(folder));
+    const QLatin1String eol("\r\n");
+    return QLatin1String("@echo off") + eol + QLatin1String("timeout /t 2 /nobreak >nul") + eol
+        + QLatin1String("start \"\" /D \"") + dir + QLatin1String("\" \"") + exe + QLatin1Char('"') + eol
+        + QLatin1String("del \"%~f0\"") + eol;
+}
+
+QString buildRelaunchShScript(const QString& exePath, const QString& folder)
+{
+    QString dir = withoutTrailingSeparators(folder);
+    if (dir.isEmpty() && folder.startsWith(QLatin1Char('/')))
+        dir = QStringLiteral("/");
+    return QLatin1String("#!/bin/sh\n") + QLatin1String("sleep 2\n") + QLatin1String("(cd -- ") + shellWord(dir)
+        + QLatin1String(" && exec ") + shellWord(exePath) + QLatin1String(") >/dev/null 2>&1 &\n")
+        + QLatin1String("rm -f -- \"$0\"\n");
+}
+
+QString forThisPlatform(const QString& exePath, const QString& folder)
+{
+#ifdef Q_OS_WIN
+    return buildRelaunchCmdScript(QDir::toNativeSeparators(exePath), QDir::toNativeSeparators(folder));
+#else
+    return buildRelaunchShScript(exePath, folder);
+#endif
+}
+
+QString fileSuffix()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral(".cmd");
+#else
+    return QStringLiteral(".sh");
+#endif
+}
+
+QString interpreter()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("cmd.exe");
+#else
+    return QStringLiteral("/bin/sh");
+#endif
+}
+
+QStringList interpreterArguments(const QString& scriptPath)
+{
+#ifdef Q_OS_WIN
+    return {QStringLiteral("/c"), QStringLiteral("call"), QDir::toNativeSeparators(scriptPath)};
+#else
+    return {scriptPath};
+#endif
+}
+
+} // namespace RelaunchScript
