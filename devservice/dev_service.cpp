@@ -8,9 +8,11 @@
 
 namespace dev {
 
-DevService::DevService(ServiceStore* store, Media media)
+DevService::DevService(ServiceStore* store, Media media, UpdateRelease release)
     : m_store(store)
     , m_media(std::move(media))
+    , m_release(std::move(release))
+    , m_launcher(m_release.launcher())
 {
 }
 
@@ -20,6 +22,7 @@ void DevService::registerRoutes(Router& router)
     registerMediaRoutes(router);
     registerAdminRoutes(router);
     registerEmbedRoutes(router);
+    registerUpdateRoutes(router);
 }
 
 std::optional<HttpResponse> DevService::filter(const HttpRequest& request) const

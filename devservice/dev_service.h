@@ -18,11 +18,26 @@ struct Media {
     qint64 videoSeconds = 10;
 };
 
+// The release that the update manifest offers, and its launcher file, which the service builds from
+// the version and size given on its command line.
+struct UpdateRelease {
+    QString version = QStringLiteral("1.3.14");
+    qint64 build = 39;
+    qint64 size = 2 * 1024 * 1024;
+    // The manifest names a digest that the file does not have.
+    bool badDigest = false;
+
+    // "1.3.15+40" sets both; a version without "+build" keeps build 39. False when it does not read.
+    bool setVersion(const QString& text);
+    // A small shell script that says which release it is, padded with comment lines to `size`.
+    QByteArray launcher() const;
+};
+
 // The service's endpoints. Each family registers its routes in its own file (routes_*.cpp); a new
 // family adds a register function there and one call in registerRoutes.
 class DevService {
 public:
-    DevService(ServiceStore* store, Media media);
+    DevService(ServiceStore* store, Media media, UpdateRelease release = {});
 
     void registerRoutes(Router& router);
     // The modes: maintenance answers every "/api/" request with 503, and without the catalog
@@ -34,6 +49,7 @@ private:
     void registerMediaRoutes(Router& router);
     void registerAdminRoutes(Router& router);
     void registerEmbedRoutes(Router& router);
+    void registerUpdateRoutes(Router& router);
 
     // A station as the wire carries it: the stored object without the service's own "dev" keys,
     // with its current play count and an absolute logo address on this service.
@@ -53,9 +69,12 @@ private:
     HttpResponse logo(const HttpRequest& request) const;
     HttpResponse embedPage(const HttpRequest& request) const;
     HttpResponse adminState() const;
+    HttpResponse updateManifest(const HttpRequest& request) const;
 
     ServiceStore* m_store;
     Media m_media;
+    UpdateRelease m_release;
+    QByteArray m_launcher;
 };
 
 // The ICY title of a station at this moment; it changes every title period (20 seconds unless

@@ -46,8 +46,16 @@ int main(int argc, char** argv)
     const QCommandLineOption titlePeriodOption(QStringLiteral("title-period"),
         QStringLiteral("Seconds between stream title changes (tests shorten it)."), QStringLiteral("SECONDS"),
         QStringLiteral("20"));
+    const QCommandLineOption updateVersionOption(QStringLiteral("update-version"),
+        QStringLiteral("Release the update manifest offers, as VERSION or VERSION+BUILD (build 39 when not given)."),
+        QStringLiteral("VERSION"), QStringLiteral("1.3.14+39"));
+    const QCommandLineOption updateSizeOption(QStringLiteral("update-size"),
+        QStringLiteral("Size in bytes of the launcher file the manifest names."), QStringLiteral("BYTES"),
+        QStringLiteral("2097152"));
+    const QCommandLineOption badDigestOption(
+        QStringLiteral("update-bad-digest"), QStringLiteral("The manifest names a digest the launcher file lacks."));
     parser.addOptions({portOption, dataOption, mediaOption, hostOption, maintenanceOption, noCatalogOption,
-        normalOption, titlePeriodOption});
+        normalOption, titlePeriodOption, updateVersionOption, updateSizeOption, badDigestOption});
     parser.process(app);
 
     if (!parser.isSet(dataOption)) {
@@ -62,6 +70,19 @@ int main(int argc, char** argv)
     }
 
     dev::setTitlePeriod(parser.value(titlePeriodOption).toLongLong());
+
+    dev::UpdateRelease release;
+    if (!release.setVersion(parser.value(updateVersionOption))) {
+        std::fprintf(stderr, "vellora-devservice: --update-version takes VERSION or VERSION+BUILD\n");
+        return 2;
+    }
+    bool sizeOk = false;
+    release.size = parser.value(updateSizeOption).toLongLong(&sizeOk);
+    if (!sizeOk || release.size < 0) {
+        std::fprintf(stderr, "vellora-devservice: --update-size takes a number of bytes\n");
+        return 2;
+    }
+    release.badDigest = parser.isSet(badDigestOption);
 
     dev::ServiceStore store(QDir(parser.value(dataOption)).absolutePath());
     QString error;
@@ -84,7 +105,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellora-devservice: stream media missing in %s; streams answer 503\n",
             qPrintable(mediaDir.absolutePath()));
 
-    dev::DevService service(&store, media);
+    dev::DevService service(&store, media, release);
     dev::Router router;
     service.registerRoutes(router);
 

@@ -1,0 +1,75 @@
+// The update manifest "/downloads/<platform>/latest.json" and the launcher file it names, for
+// Windows and Linux alike.
+#include "dev_service.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonObject>
+
+namespace dev {
+
+namespace {
+
+QString launcherName(const QString& platform)
+{
+    return platform == QLatin1String("windows") ? QStringLiteral("Vellora.exe") : QStringLiteral("vellora-launcher");
+}
+
+} // namespace
+
+bool UpdateRelease::setVersion(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('+'));
+    if (parts.size() > 2 || parts.first().isEmpty())
+        return false;
+    if (parts.size() == 2) {
+        bool ok = false;
+        const qint64 number = parts.last().toLongLong(&ok);
+        if (!ok)
+            return false;
+        build = number;
+    }
+    version = parts.first();
+    return true;
+}
+
+QByteArray UpdateRelease::launcher() const
+{
+    const QByteArray name = (version + QLatin1Char('+') + QString::number(build)).toUtf8();
+    QByteArray file = "#!/bin/sh\n# Vellora launcher " + name
+        + " from the development service: it only says which release it is.\n"
+          "echo 'vellora dev launcher "
+        + name + "'\nexit 0\n";
+    const QByteArray line = "# " + QByteArray(76, '-') + '\n';
+    while (file.size() < size)
+        file += line;
+    file.truncate(size);
+    return file;
+}
+
+void DevService::registerUpdateRoutes(Router& router)
+{
+    router.get(QStringLiteral("/downloads/{platform}/latest.json"),
+        [this](const HttpRequest& r) { return updateManifest(r); });
+    router.get(QStringLiteral("/downloads/{platform}/{file}"),
+        [this](const HttpRequest&) { return HttpResponse::text(200, m_launcher, "application/octet-stream"); });
+}
+
+HttpResponse DevService::updateManifest(const HttpRequest& request) const
+{
+    const QString platform = request.params.value(QStringLiteral("platform"));
+    QByteArray digested = m_launcher;
+    if (m_release.badDigest)
+        digested += "not this file";
+    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(digested, QCryptographicHash::Sha256).toHex());
+    return HttpResponse::json(200,
+        QJsonObject{{QStringLiteral("version"), m_release.version}, {QStringLiteral("build"), m_release.build},
+            {QStringLiteral("url"),
+                request.origin() + QStringLiteral("/downloads/") + platform + QLatin1Char('/')
+                    + launcherName(platform)},
+            {QStringLiteral("sha256"), sha256}, {QStringLiteral("size"), m_launcher.size()},
+            {QStringLiteral("notes"), QStringLiteral("Release of the development service")},
+            {QStringLiteral("releasedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+}
+
+} // namespace dev
