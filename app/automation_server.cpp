@@ -345,4 +345,21 @@ void AutomationServer::registerStateOperations()
         co_await server->state()->recording()->stopRecording();
         co_return done();
     });
+    addOperation(QStringLiteral("checkForUpdates"), [](AutomationServer* server, QJsonArray) -> Answer {
+        QCoro::QmlTask task = server->state()->updates()->checkForUpdates();
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("applyPendingUpdate"), [](AutomationServer* server, QJsonArray) -> Answer {
+        QCoro::QmlTask task = server->state()->updates()->applyPendingUpdate();
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("setStartWithWindows"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isBool())
+            co_return refused(QStringLiteral("the switch is not a boolean"));
+        QCoro::QmlTask task = server->state()->desktop()->setStartWithWindows(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
 }

@@ -3,6 +3,7 @@
 #include "build_config.h"
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
+#include "services/desktop/login_startup.h"
 #include "services/media_session/media_session_bridge.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
@@ -34,7 +35,8 @@ AppState::AppState(
     , m_playback(player, prefs, &m_catalogApi, &m_catalog, &m_session, &m_schedule, &m_timers)
     , m_nowPlaying(&m_catalogApi, &m_playback, &m_timers)
     , m_recording(player, &m_playback, prefs, &m_timers)
-    , m_updates(prefs)
+    , m_updates(prefs, &m_catalog)
+    , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
 {
     m_catalog.setIdMergeHandler([this](QHash<qint64, qint64> merges) { return applyIdMerges(std::move(merges)); });
     connect(&m_playback, &PlaybackState::stationStarted, this, [this](const Station& station) {
@@ -99,7 +101,7 @@ QCoro::Task<void> AppState::init(Progress progress)
 
     report(0.28, QStringLiteral("Avvio…"));
 
-    // The start-with-login query and the updater join here with their services.
+    m_desktop.load();
     m_recording.load();
 
     report(0.48, QStringLiteral("Catalogo…"));
@@ -122,7 +124,8 @@ QCoro::Task<void> AppState::finishInitInBackground()
         if (!self)
             co_return;
         m_catalog.refreshStationOfTheDay();
-        // Session restore, auto-play, the forced schedule tick and the update check join here.
+        // Session restore, auto-play and the forced schedule tick join here.
+        m_updates.startAutomaticCheck();
         if (!m_launchTracked) {
             m_launchTracked = true;
             emit launchTrackedChanged();

@@ -94,6 +94,8 @@ public:
     std::optional<QString> countryFilter() const { return m_countryFilter; }
     bool loading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
+    // The general error text; the start-with-login switch reports its failures here too.
+    void setError(std::optional<QString> error);
     bool offline() const { return m_offline; }
     bool usingSeedCatalog() const { return m_usingSeedCatalog; }
     std::optional<QDateTime> catalogSyncedAt() const { return m_catalogSyncedAt; }
@@ -114,7 +116,6 @@ private:
     void setBrowse(QString query, std::optional<QString> genre, std::optional<QString> country);
     void applyQueryFilter();
     void setLoading(bool loading);
-    void setError(std::optional<QString> error);
     void setSource(bool offline, bool seed, std::optional<QDateTime> syncedAt, std::optional<QString> revision);
     void setStationOfTheDay(std::optional<Station> station);
     QString locale() const;

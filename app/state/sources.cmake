@@ -16,6 +16,6 @@ target_sources(vellora_app PRIVATE
     state/now_playing_state.h state/now_playing_state.cpp
     state/recording_state.h state/recording_state.cpp
     state/updates_state.h state/updates_state.cpp
-    state/desktop_state.h
+    state/desktop_state.h state/desktop_state.cpp
     state/app_state.h state/app_state.cpp
 )

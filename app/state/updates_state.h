@@ -1,17 +1,23 @@
 #pragma once
 
+#include "models/result.h"
 #include "models/update_info.h"
+#include "services/updater/app_updater.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariant>
 
+#include <QCoroQmlTask>
+#include <QCoroTask>
+
 #include <optional>
 
+class CatalogState;
 class PreferenceStore;
-class SelfUpdater;
 
-// What the self-updater found and where it is; it reports through the setters as it works.
+// The self-updater's findings and progress, and the operations that look for, install and start a
+// new release. A packaged installation is updated by its store: then every operation does nothing.
 class UpdatesState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,22 +25,31 @@ class UpdatesState : public QObject {
 
     Q_PROPERTY(bool autoUpdateEnabled READ autoUpdateEnabled NOTIFY autoUpdateEnabledChanged)
     Q_PROPERTY(QVariant pendingUpdate READ pendingUpdateValue NOTIFY pendingUpdateChanged)
-    // The updater's `UpdatePhase`, its download progress (0..1), readiness and message change as it works.
-    Q_PROPERTY(int updatePhase READ updatePhaseValue NOTIFY progressChanged)
-    Q_PROPERTY(double updateProgress READ updateProgress NOTIFY progressChanged)
-    Q_PROPERTY(bool updateReady READ updateReady NOTIFY progressChanged)
-    Q_PROPERTY(QVariant updateMessage READ updateMessageValue NOTIFY progressChanged)
-    Q_PROPERTY(bool verifyingUpdates READ verifyingUpdates NOTIFY progressChanged)
+    // The updater's `UpdatePhase` and its download progress (0..1) change as it works.
+    Q_PROPERTY(int updatePhase READ updatePhaseValue NOTIFY updaterStatusChanged)
+    Q_PROPERTY(double updateProgress READ updateProgress NOTIFY updaterStatusChanged)
+    Q_PROPERTY(bool updateReady READ updateReady NOTIFY updateReadyChanged)
+    Q_PROPERTY(QVariant updateMessage READ updateMessageValue NOTIFY updateMessageChanged)
+    Q_PROPERTY(bool verifyingUpdates READ verifyingUpdates NOTIFY verifyingUpdatesChanged)
 
 public:
-    explicit UpdatesState(PreferenceStore* prefs, QObject* parent = nullptr);
+    // `catalog` is refreshed by the combined check of the settings page.
+    UpdatesState(PreferenceStore* prefs, CatalogState* catalog, QObject* parent = nullptr);
 
     void load();
-    void setUpdater(SelfUpdater* updater) { m_updater = updater; }
+    AppUpdater* updater() { return &m_updater; }
 
-    // Hand the offered release and the restart to the updater; without one they do nothing.
-    Q_INVOKABLE void applyPendingUpdate();
+    // Looks for a newer release and publishes what it found.
+    Q_INVOKABLE QCoro::QmlTask checkForUpdates();
+    // Downloads and installs the offered release, then restarts through the launcher.
+    Q_INVOKABLE QCoro::QmlTask applyPendingUpdate();
     Q_INVOKABLE void relaunchAfterUpdate();
+    // Refreshes the catalog and looks for a release; answers a `VerifyUpdatesResult`.
+    Q_INVOKABLE QCoro::QmlTask verifyUpdates();
+    Q_INVOKABLE QCoro::QmlTask setAutoUpdateEnabled(bool enabled);
+    // The look after start, when automatic updates are on.
+    void startAutomaticCheck();
+
     void setPendingUpdate(std::optional<UpdateInfo> info);
     void setUpdaterStatus(UpdatePhase phase, double progress);
     void setUpdateReady(bool ready);
@@ -50,15 +65,27 @@ public:
 signals:
     void autoUpdateEnabledChanged();
     void pendingUpdateChanged();
-    void progressChanged();
+    void updaterStatusChanged();
+    void updateReadyChanged();
+    void updateMessageChanged();
+    void verifyingUpdatesChanged();
 
 private:
+    QCoro::Task<void> check();
+    QCoro::Task<void> apply();
+    QCoro::Task<VerifyUpdatesResult> verify();
+    QCoro::Task<void> storeAutoUpdate(bool enabled);
+    VerifyUpdatesResult currentFindings() const;
+    void setUpdateMessage(std::optional<QString> message);
+    void setVerifying(bool verifying);
+
     QVariant pendingUpdateValue() const;
     int updatePhaseValue() const { return m_updatePhase; }
     QVariant updateMessageValue() const;
 
     PreferenceStore* m_prefs;
-    SelfUpdater* m_updater = nullptr;
+    CatalogState* m_catalog;
+    AppUpdater m_updater;
     bool m_autoUpdateEnabled = true;
     std::optional<UpdateInfo> m_pendingUpdate;
     UpdatePhase m_updatePhase = UpdatePhase::Idle;

@@ -1,5 +1,6 @@
 #include "screens/shell_state.h"
-#include "services/updater/self_updater.h"
+#include "services/desktop/process_control.h"
+#include "services/updater/install_location.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -33,21 +34,16 @@ int scheduleRequests(UiFixture& f, qint64 stationId)
     return count;
 }
 
-// Records what the banner's buttons ask of the updater.
-class RecordingUpdater final : public SelfUpdater {
+// Records the restart that the banner's button asks for, instead of leaving the test.
+class RecordingProcess final : public ProcessControl {
 public:
-    QCoro::Task<void> applyPendingUpdate(UpdateInfo info) override
+    bool startDetached(const QString&, const QStringList& arguments, const QString&) override
     {
-        applied.append(info.version());
-        co_return;
+        scripts.append(arguments.last());
+        return true;
     }
-    QCoro::Task<void> relaunchAfterUpdate() override
-    {
-        ++relaunches;
-        co_return;
-    }
-    QStringList applied;
-    int relaunches = 0;
+    void exit(int) override { }
+    QStringList scripts;
 };
 
 } // namespace
@@ -179,16 +175,18 @@ void TestHomePage::popularGridFollowsTheWindow()
 void TestHomePage::updateBannerFollowsTheUpdater()
 {
     UiFixture f;
-    RecordingUpdater updater;
-    f.state().updates()->setUpdater(&updater);
+    RecordingProcess process;
+    f.state().updates()->updater()->setProcessControl(&process);
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
     QVERIFY(!Ui::find(*view, QStringLiteral("updateBanner")));
 
-    // A known newer version wins over an older status text.
+    // A known newer version wins over an older status text. Started without a launcher, applying it
+    // asks for one.
     f.state().updates()->setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Nuova versione disponibile: 1.4.0+40"));
     Ui::click(Ui::find(*view, QStringLiteral("updateBannerButton")));
-    QCOMPARE(updater.applied, QStringList{QStringLiteral("1.4.0")});
+    QTRY_COMPARE(f.state().updates()->updateMessage(),
+        QStringLiteral("Aggiornamento 1.4.0 disponibile. Riavvia da Vellora.exe per installarlo."));
 
     f.state().updates()->setUpdaterStatus(UpdatePhase::Downloading, 0.456);
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Download aggiornamento… 46%"));
@@ -197,9 +195,15 @@ void TestHomePage::updateBannerFollowsTheUpdater()
     f.state().updates()->setUpdaterStatus(UpdatePhase::Ready, 1);
     f.state().updates()->setUpdateReady(true);
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Aggiornamento pronto: riavvia Vellora"));
+    QTemporaryDir home;
+    QFile launcher(home.filePath(InstallLocation::launcherFileName()));
+    QVERIFY(launcher.open(QIODevice::WriteOnly));
+    launcher.close();
+    qputenv("VELLORA_HOME", home.path().toUtf8());
     Ui::click(Ui::find(*view, QStringLiteral("updateBannerButton")));
-    QCOMPARE(updater.relaunches, 1);
-    f.state().updates()->setUpdater(nullptr);
+    qunsetenv("VELLORA_HOME");
+    QCOMPARE(process.scripts.size(), 1);
+    QVERIFY(QFile::remove(process.scripts.first()));
 }
 
 void TestHomePage::errorLineRetries()
