@@ -169,6 +169,17 @@ QJsonValue snapshotValue(const QVariant& value)
         return model->rowCount();
     if (value.metaType() == QMetaType::fromType<Station>())
         return value.value<Station>().id();
+    // Other records (an offered update) by their properties.
+    if (const QMetaObject* gadget = value.metaType().metaObject();
+        gadget && !(value.metaType().flags() & QMetaType::PointerToQObject)) {
+        QJsonObject record;
+        for (int i = gadget->propertyOffset(); i < gadget->propertyCount(); ++i) {
+            const QMetaProperty property = gadget->property(i);
+            record.insert(
+                QString::fromLatin1(property.name()), snapshotValue(property.readOnGadget(value.constData())));
+        }
+        return record;
+    }
     return QJsonValue::fromVariant(value);
 }
 

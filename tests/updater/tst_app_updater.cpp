@@ -199,7 +199,6 @@ void TestAppUpdater::downloadInstallsTheLauncher()
     Installation installation;
     const QByteArray launcher = bytes(2 * 1024 * 1024, 'n');
     ScriptedResponse file = ScriptedResponse::text(200, launcher, "application/octet-stream");
-    file.bodyChunkSize = 256 * 1024;
     m_server.enqueue(file);
     AppUpdater updater(m_server.origin());
     Progress progress;
@@ -285,7 +284,6 @@ void TestAppUpdater::progressNeedsAKnownLength()
     const QByteArray launcher = bytes(2 * 1024 * 1024, 'p');
     ScriptedResponse file = ScriptedResponse::text(200, launcher, "application/octet-stream");
     file.withoutLength = !contentLength;
-    file.bodyChunkSize = 256 * 1024;
     m_server.enqueue(file);
     AppUpdater updater(m_server.origin());
     Progress progress;

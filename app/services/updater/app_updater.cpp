@@ -35,6 +35,7 @@ namespace {
 
 constexpr auto manifestTimeLimit = 15s;
 constexpr auto downloadHeadTimeLimit = 300s;
+constexpr qint64 chunkLimit = 256 * 1024;
 
 // A reply may only be deleted once its signals are done; the coroutine resumes inside `finished`.
 struct DeleteLater {
@@ -209,6 +210,8 @@ QCoro::Task<Status> AppUpdater::download(UpdateInfo info, QString pending, Progr
     QNetworkRequest request(uncached(QUrl(info.url())));
     request.setRawHeader("Cache-Control", "no-cache");
     ReplyPtr reply(sharedNetworkAccess()->get(request));
+    // The body goes to disk in pieces of at most this size, however fast it arrives.
+    reply->setReadBufferSize(chunkLimit);
     const QPointer<QNetworkReply> alive(reply.get());
 
     // Only the head has a time limit; the body may take as long as it takes.
