@@ -106,25 +106,31 @@ Dialog {
         Item { Layout.fillWidth: true }
     }
 
-    footer: RowLayout {
-        spacing: 8
+    footer: Item {
+        implicitHeight: 64
 
-        Item { Layout.fillWidth: true }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.bottomMargin: 8
+            spacing: 8
 
-        TextLinkButton {
-            objectName: "timeChooserCancel"
-            text: Texts.t("cancel")
-            onClicked: dialog.reject()
-        }
+            Item { Layout.fillWidth: true }
 
-        FilledButton {
-            objectName: "timeChooserConfirm"
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
-            text: Texts.t("confirm")
-            onClicked: {
-                dialog.chosen(hours.currentIndex, minutes.currentIndex);
-                dialog.close();
+            TextLinkButton {
+                objectName: "timeChooserCancel"
+                text: Texts.t("cancel")
+                onClicked: dialog.reject()
+            }
+
+            FilledButton {
+                objectName: "timeChooserConfirm"
+                text: Texts.t("confirm")
+                onClicked: {
+                    dialog.chosen(hours.currentIndex, minutes.currentIndex);
+                    dialog.close();
+                }
             }
         }
     }

@@ -61,10 +61,9 @@ PlaybackState::PlaybackState(StationPlayer* player, PreferenceStore* prefs, Cata
 
 void PlaybackState::load()
 {
-    // The application never starts muted.
-    m_volume = m_prefs->getDouble(PrefKeys::volume).value_or(0.8);
-    if (m_volume <= 0)
-        m_volume = 0.8;
+    // The application never starts muted, nor louder than full.
+    const double stored = m_prefs->getDouble(PrefKeys::volume).value_or(0.8);
+    m_volume = stored > 0 ? VolumeLevel::clamped(stored) : 0.8;
     m_volumeBeforeMute = m_volume;
     emit volumeChanged();
 
