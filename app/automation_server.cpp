@@ -4,6 +4,7 @@
 #include "l10n/l10n.h"
 #include "screens/shell_state.h"
 #include "state/app_state.h"
+#include "state/schedule_rules.h"
 #include "util/qml_task_awaiter.h"
 
 #include <QGuiApplication>
@@ -360,6 +361,85 @@ void AutomationServer::registerStateOperations()
             co_return refused(QStringLiteral("the switch is not a boolean"));
         QCoro::QmlTask task = server->state()->desktop()->setStartWithWindows(args.at(0).toBool());
         co_await server->await(std::move(task));
+        co_return done();
+    });
+    registerScheduleOperations();
+}
+
+namespace {
+
+// A timer by its place in the list, as the timer page shows it.
+std::optional<ScheduleItem> timerAt(AutomationServer* server, const QJsonValue& index)
+{
+    const QList<ScheduleItem>& items = server->state()->schedule()->schedule();
+    const qint64 i = index.toInteger(-1);
+    return i >= 0 && i < items.size() ? std::optional<ScheduleItem>(items.at(i)) : std::nullopt;
+}
+
+QString noTimer(const QJsonValue& index)
+{
+    return QStringLiteral("no timer ") + QString::number(index.toInteger(-1));
+}
+
+} // namespace
+
+void AutomationServer::registerScheduleOperations()
+{
+    addOperation(QStringLiteral("addSchedule"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        const qint64 id = args.at(0).toInteger();
+        const QString time = args.at(1).toString();
+        const std::optional<Station> station = server->state()->catalog()->findStation(id);
+        if (!station)
+            co_return refused(noStation(id));
+        if (!ScheduleRules::isTimeOfDay(time))
+            co_return refused(QStringLiteral("not a time of day: ") + time);
+        QCoro::QmlTask task = server->state()->schedule()->addSchedule(*station, time);
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("removeSchedule"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        const std::optional<ScheduleItem> item = timerAt(server, args.at(0));
+        if (!item)
+            co_return refused(noTimer(args.at(0)));
+        QCoro::QmlTask task = server->state()->schedule()->removeSchedule(item->id());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("setScheduleItemEnabled"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        const std::optional<ScheduleItem> item = timerAt(server, args.at(0));
+        if (!item)
+            co_return refused(noTimer(args.at(0)));
+        QCoro::QmlTask task = server->state()->schedule()->setScheduleItemEnabled(item->id(), args.at(1).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("setScheduleEnabled"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        QCoro::QmlTask task = server->state()->schedule()->setScheduleEnabled(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    // Enabled, and the station id unless it stays as it is (null or missing).
+    addOperation(QStringLiteral("setAutoPlay"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        ScheduleState* schedule = server->state()->schedule();
+        if (!args.at(1).isNull() && !args.at(1).isUndefined()) {
+            const qint64 id = args.at(1).toInteger();
+            const std::optional<Station> station = server->state()->catalog()->findStation(id);
+            if (!station)
+                co_return refused(noStation(id));
+            QCoro::QmlTask choose = schedule->setAutoPlayStation(*station);
+            co_await server->await(std::move(choose));
+        }
+        QCoro::QmlTask task = schedule->setAutoPlayEnabled(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("openPage"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        ShellState* shell = server->shell();
+        if (!shell)
+            co_return refused(QStringLiteral("the shell is not shown"));
+        const QString page = args.at(0).toString();
+        if (!shell->openPage(page))
+            co_return refused(QStringLiteral("no page ") + page);
         co_return done();
     });
 }

@@ -54,6 +54,7 @@ private:
     QJsonObject geometry(const QString& objectName);
     QJsonObject screenshot(const QString& path);
     void registerStateOperations();
+    void registerScheduleOperations();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;

@@ -23,6 +23,9 @@ set(VELLORA_QML_FILES
     screens/ChartsPage.qml
     screens/FavoritesPage.qml
     screens/SettingsPage.qml
+    screens/TimerPage.qml
+    screens/StationPickerDialog.qml
+    screens/TimeChooserDialog.qml
     screens/NowPlayingCard.qml
     screens/StationSheet.qml
     screens/NowPlayingBar.qml
@@ -39,6 +42,9 @@ set(VELLORA_QML_FILES
     widgets/SearchField.qml
     widgets/ThemedDivider.qml
     widgets/ThemedSlider.qml
+    widgets/ThemedSwitch.qml
+    widgets/SwitchRow.qml
+    widgets/NavigationRow.qml
     widgets/ThinProgressBar.qml
     widgets/FilledButton.qml
     widgets/TextLinkButton.qml

@@ -9,6 +9,7 @@ target_sources(vellora_app PRIVATE
     models/station.h models/station.cpp
     models/now_playing.h models/now_playing.cpp
     models/station_program.h models/station_program.cpp
+    models/schedule_item.h models/schedule_item.cpp
     models/update_info.h models/update_info.cpp
     models/catalog_facet.h
     models/home_widget_favorite.h

@@ -47,7 +47,7 @@ Item {
             visible: !page.signedIn
             iconName: "login"
             text: Texts.t("signInToSync")
-            onClicked: page.shell.openAccount()
+            onClicked: page.shell.openPage("account")
         }
 
         EmptyState {

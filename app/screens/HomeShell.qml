@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Vellora
 
 // The main window's content once start-up has finished: the top bar, the page of the selected tab,
-// the now-playing bar and the bottom navigation; the account page is pushed over it.
+// the now-playing bar and the bottom navigation; the account and timer pages are pushed over it.
 Rectangle {
     id: view
 
@@ -18,7 +18,7 @@ Rectangle {
 
         state: view.appState
 
-        onAccountRequested: stack.push(accountPage)
+        onPageRequested: page => stack.push({account: accountPage, timers: timerPage}[page])
     }
 
     StackView {
@@ -144,6 +144,7 @@ Rectangle {
 
         SettingsPage {
             appState: view.appState
+            shell: shellState
         }
     }
 
@@ -157,6 +158,21 @@ Rectangle {
 
             AccountPage {
                 anchors.fill: parent
+            }
+        }
+    }
+
+    Component {
+        id: timerPage
+
+        PushedPage {
+            objectName: "timerPushedPage"
+            title: Texts.t("timer")
+            onBack: stack.pop()
+
+            TimerPage {
+                anchors.fill: parent
+                appState: view.appState
             }
         }
     }

@@ -3,11 +3,13 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The settings tab: the interface language and the volume.
+// The settings tab: the interface language, the volume, the timers and the station played at start.
 ScrollPage {
     id: page
 
     required property AppState appState
+    required property ShellState shell
+    readonly property ScheduleState schedule: appState.schedule
 
     objectName: "settingsPage"
     spacing: 14
@@ -79,5 +81,44 @@ ScrollPage {
 
     ThemedDivider {
         width: page.columnWidth
+    }
+
+    NavigationRow {
+        objectName: "timerRow"
+        width: page.columnWidth
+        iconName: "schedule"
+        title: Texts.t("timer")
+        subtitle: page.schedule.scheduleEnabled ? page.schedule.enabledTimerCount + "/" + page.schedule.schedule.length
+                                                : Texts.t("scheduleMaster")
+        onClicked: page.shell.openPage("timers")
+    }
+
+    SwitchRow {
+        objectName: "autoPlayRow"
+        width: page.columnWidth
+        leftPadding: 4
+        rightPadding: 4
+        title: Texts.t("autoPlayStation")
+        on: page.schedule.autoPlayEnabled
+        onSwitched: value => page.schedule.setAutoPlayEnabled(value)
+    }
+
+    NavigationRow {
+        objectName: "autoPlayStationRow"
+        width: page.columnWidth
+        title: Texts.t("chooseStation")
+        subtitle: page.schedule.autoPlayStation ? page.schedule.autoPlayStation.name : Texts.t("noStationSelected")
+        onClicked: picker.ask(Texts.t("chooseStation"), page.schedule.autoPlayStation)
+    }
+
+    ThemedDivider {
+        width: page.columnWidth
+    }
+
+    StationPickerDialog {
+        id: picker
+
+        appState: page.appState
+        onPicked: station => page.schedule.setAutoPlayStation(station)
     }
 }

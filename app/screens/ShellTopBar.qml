@@ -31,7 +31,7 @@ Item {
             implicitHeight: Theme.topBar.avatarSize
             hoverEnabled: true
             Accessible.name: Texts.t("account")
-            onClicked: bar.shell.openAccount()
+            onClicked: bar.shell.openPage("account")
 
             background: Rectangle {
                 radius: width / 2

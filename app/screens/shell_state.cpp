@@ -106,9 +106,13 @@ void ShellState::goCatalog(const QVariant& query)
     selectTab(Catalog);
 }
 
-void ShellState::openAccount()
+bool ShellState::openPage(const QString& page)
 {
-    emit accountRequested();
+    static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers")};
+    if (!pages.contains(page))
+        return false;
+    emit pageRequested(page);
+    return true;
 }
 
 void ShellState::updateAvatar()

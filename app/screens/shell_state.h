@@ -46,7 +46,8 @@ public:
     // With a query (not undefined): puts it into the search field and searches the catalog; then
     // shows the catalog tab either way.
     Q_INVOKABLE void goCatalog(const QVariant& query = {});
-    Q_INVOKABLE void openAccount();
+    // Pushes a page over the shell: "account" or "timers"; false, pushing nothing, for another name.
+    Q_INVOKABLE bool openPage(const QString& page);
 
 signals:
     void stateChanged();
@@ -54,8 +55,8 @@ signals:
     void searchTextChanged();
     void homeScrollChanged();
     void avatarChanged();
-    // The shell pushes the account page on top of itself.
-    void accountRequested();
+    // The shell pushes the named page on top of itself.
+    void pageRequested(const QString& page);
 
 private:
     void updateAvatar();

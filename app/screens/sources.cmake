@@ -9,4 +9,5 @@ target_sources(vellora_app PRIVATE
     screens/now_playing_card_model.h screens/now_playing_card_model.cpp
     screens/now_playing_bar_model.h screens/now_playing_bar_model.cpp
     screens/station_schedule_model.h screens/station_schedule_model.cpp
+    screens/station_picker_model.h screens/station_picker_model.cpp
 )

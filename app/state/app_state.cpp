@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoroFuture>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QLoggingCategory>
 #include <QMetaProperty>
@@ -31,13 +32,14 @@ AppState::AppState(
     , m_catalog(&m_catalogApi, &m_catalogStore, &m_settings, player)
     , m_session(api, prefs, credentials)
     , m_chat(prefs, &m_session)
-    , m_schedule(prefs, &m_catalog)
+    , m_schedule(prefs, &m_catalog, &m_session, &m_timers)
     , m_playback(player, prefs, &m_catalogApi, &m_catalog, &m_session, &m_schedule, &m_timers)
     , m_nowPlaying(&m_catalogApi, &m_playback, &m_timers)
     , m_recording(player, &m_playback, prefs, &m_timers)
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
 {
+    m_schedule.setPlayHandler([this](Station station) { return m_playback.playStation(std::move(station)); });
     m_catalog.setIdMergeHandler([this](QHash<qint64, qint64> merges) { return applyIdMerges(std::move(merges)); });
     connect(&m_playback, &PlaybackState::stationStarted, this, [this](const Station& station) {
         m_nowPlaying.syncMediaSessionMetadata();
@@ -93,7 +95,9 @@ QCoro::Task<void> AppState::init(Progress progress)
     co_await m_session.load();
     if (!self)
         co_return;
-    m_schedule.load();
+    co_await m_schedule.load();
+    if (!self)
+        co_return;
     co_await m_chat.load();
     if (!self)
         co_return;
@@ -103,6 +107,7 @@ QCoro::Task<void> AppState::init(Progress progress)
 
     m_desktop.load();
     m_recording.load();
+    m_schedule.startTicking();
 
     report(0.48, QStringLiteral("Catalogo…"));
     co_await m_catalog.loadLocalCatalog();
@@ -124,7 +129,14 @@ QCoro::Task<void> AppState::finishInitInBackground()
         if (!self)
             co_return;
         m_catalog.refreshStationOfTheDay();
-        // Session restore, auto-play and the forced schedule tick join here.
+        // The session restore joins here.
+        co_await m_schedule.maybeAutoPlayOnLaunch();
+        if (!self)
+            co_return;
+        // A timer due in the minute of start plays now, unless one already fired in this minute.
+        co_await m_schedule.tickSchedule();
+        if (!self)
+            co_return;
         m_updates.startAutomaticCheck();
         if (!m_launchTracked) {
             m_launchTracked = true;
@@ -169,16 +181,22 @@ QJsonValue snapshotValue(const QVariant& value)
         return model->rowCount();
     if (value.metaType() == QMetaType::fromType<Station>())
         return value.value<Station>().id();
-    // Other records (an offered update) by their properties.
+    if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        QJsonArray list;
+        for (const QVariant& element : value.toList())
+            list.append(snapshotValue(element));
+        return list;
+    }
+    // Other records (a timer) as objects of their properties.
     if (const QMetaObject* gadget = value.metaType().metaObject();
         gadget && !(value.metaType().flags() & QMetaType::PointerToQObject)) {
-        QJsonObject record;
+        QJsonObject fields;
         for (int i = gadget->propertyOffset(); i < gadget->propertyCount(); ++i) {
             const QMetaProperty property = gadget->property(i);
-            record.insert(
+            fields.insert(
                 QString::fromLatin1(property.name()), snapshotValue(property.readOnGadget(value.constData())));
         }
-        return record;
+        return fields;
     }
     return QJsonValue::fromVariant(value);
 }

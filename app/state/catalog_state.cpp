@@ -269,6 +269,16 @@ std::optional<Station> CatalogState::findStation(qint64 id) const
     return std::nullopt;
 }
 
+QList<Station> CatalogState::findStations(const QList<qint64>& ids) const
+{
+    QList<Station> found;
+    for (qint64 id : ids) {
+        if (std::optional<Station> station = findStation(id))
+            found.append(std::move(*station));
+    }
+    return found;
+}
+
 QVariant CatalogState::station(qint64 id) const
 {
     return orNull(findStation(id));

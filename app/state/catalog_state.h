@@ -79,6 +79,8 @@ public:
     Q_INVOKABLE QVariant station(qint64 id) const;
     // A catalog or popular station, or the one playing now.
     std::optional<Station> findStation(qint64 id) const;
+    // The stations of `ids` that are found, in the order of `ids`.
+    QList<Station> findStations(const QList<qint64>& ids) const;
 
     bool isCatalogBrowsing() const;
     QList<CatalogFacet> genreFacetsDetailed() const { return m_genreFacets.facets(); }

@@ -61,10 +61,9 @@ PlaybackState::PlaybackState(StationPlayer* player, PreferenceStore* prefs, Cata
 
 void PlaybackState::load()
 {
-    // The application never starts muted.
-    m_volume = m_prefs->getDouble(PrefKeys::volume).value_or(0.8);
-    if (m_volume <= 0)
-        m_volume = 0.8;
+    // The application never starts muted, nor louder than full.
+    const double stored = m_prefs->getDouble(PrefKeys::volume).value_or(0.8);
+    m_volume = stored > 0 ? VolumeLevel::clamped(stored) : 0.8;
     m_volumeBeforeMute = m_volume;
     emit volumeChanged();
 
@@ -214,22 +213,19 @@ QCoro::Task<void> PlaybackState::togglePlayStop()
 QCoro::Task<void> PlaybackState::playFavoriteStation()
 {
     std::optional<Station> station = m_schedule->autoPlayStation();
-    const QList<qint64> favorites = m_session->favoriteIds();
-    for (auto it = favorites.cbegin(); !station && it != favorites.cend(); ++it)
-        station = m_catalog->findStation(*it);
-    if (!station)
-        co_return;
+    if (!station) {
+        const QList<Station> favorites = m_catalog->findStations(m_session->favoriteIds());
+        if (favorites.isEmpty())
+            co_return;
+        station = favorites.first();
+    }
     Station chosen = *station;
     co_await playStation(std::move(chosen), false);
 }
 
 QCoro::Task<void> PlaybackState::playNextFavorite()
 {
-    QList<Station> favorites;
-    for (qint64 id : m_session->favoriteIds()) {
-        if (std::optional<Station> found = m_catalog->findStation(id))
-            favorites.append(*found);
-    }
+    const QList<Station> favorites = m_catalog->findStations(m_session->favoriteIds());
     if (favorites.isEmpty()) {
         co_await playFavoriteStation();
         co_return;

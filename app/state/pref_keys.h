@@ -12,6 +12,8 @@ inline const QString listenerId = QStringLiteral("listenerId");
 inline const QString listenerName = QStringLiteral("listenerName");
 inline const QString listenerEmail = QStringLiteral("listenerEmail");
 inline const QString schedule = QStringLiteral("schedule");
+// Where a stored schedule that could not be read is kept.
+inline const QString unreadableSchedule = QStringLiteral("scheduleUnreadable");
 inline const QString scheduleEnabled = QStringLiteral("scheduleEnabled");
 inline const QString liveChatVisible = QStringLiteral("liveChatVisible");
 inline const QString presenceSid = QStringLiteral("presenceSid");

@@ -3,29 +3,294 @@
 #include "services/prefs/preference_store.h"
 #include "state/catalog_rules.h"
 #include "state/catalog_state.h"
+#include "state/listener_session.h"
 #include "state/pref_keys.h"
+#include "state/schedule_rules.h"
+#include "state/state_timers.h"
 #include "state/state_values.h"
 
 #include <QCoroFuture>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSet>
 
+Q_LOGGING_CATEGORY(lcSchedule, "vellora.schedule")
+
+using StateValues::assign;
 using StateValues::orNull;
 
-ScheduleState::ScheduleState(PreferenceStore* prefs, CatalogState* catalog, QObject* parent)
+namespace {
+const QString tickTimer = QStringLiteral("schedule");
+}
+
+ScheduleState::ScheduleState(
+    PreferenceStore* prefs, CatalogState* catalog, ListenerSession* session, StateTimers* timers, QObject* parent)
     : QObject(parent)
     , m_prefs(prefs)
     , m_catalog(catalog)
+    , m_session(session)
+    , m_timers(timers)
 {
+    connect(m_catalog, &CatalogState::stationsReplaced, this, &ScheduleState::syncCatalogFacts);
+    connect(m_session, &ListenerSession::favoritesChanged, this, &ScheduleState::syncCatalogFacts);
+    connect(this, &ScheduleState::autoPlayChanged, this, &ScheduleState::syncCatalogFacts);
 }
 
-void ScheduleState::load()
+QCoro::Task<void> ScheduleState::load()
 {
-    // The stored timer schedule is decoded here once schedule items exist.
-    m_scheduleEnabled = m_prefs->getBool(PrefKeys::scheduleEnabled).value_or(true);
-    emit scheduleChanged();
+    QPointer<ScheduleState> self(this);
+    co_await loadSchedule();
+    if (!self)
+        co_return;
+    if (assign(m_scheduleEnabled, m_prefs->getBool(PrefKeys::scheduleEnabled).value_or(true)))
+        emit scheduleEnabledChanged();
     m_autoPlayEnabled = m_prefs->getBool(PrefKeys::autoPlayEnabled).value_or(false);
     m_autoPlayStationId = m_prefs->getInt(PrefKeys::autoPlayStationId);
     m_autoPlayStationName = m_prefs->getString(PrefKeys::autoPlayStationName);
     emit autoPlayChanged();
+}
+
+QCoro::Task<void> ScheduleState::loadSchedule()
+{
+    const std::optional<PreferenceStore::Value> stored = m_prefs->value(PrefKeys::schedule);
+    if (!stored)
+        co_return;
+    const QString* text = std::get_if<QString>(&*stored);
+    Result<QList<ScheduleItem>> items = text ? ScheduleItem::listFromJsonText(*text)
+                                             : Result<QList<ScheduleItem>>::failure(QStringLiteral("not a text"));
+    if (items) {
+        m_schedule = std::move(items).value();
+        emit scheduleChanged();
+        co_return;
+    }
+    // Kept aside rather than dropped: the next change of the schedule would overwrite it.
+    qCWarning(lcSchedule).noquote() << "the stored schedule is unreadable (" << items.error()
+                                    << "); starting with none, the stored value is kept under"
+                                    << PrefKeys::unreadableSchedule;
+    PreferenceStore::Value aside = *stored;
+    m_prefs->set(PrefKeys::unreadableSchedule, std::move(aside));
+    co_await m_prefs->remove(PrefKeys::schedule);
+}
+
+void ScheduleState::startTicking()
+{
+    m_timers->startPeriodic(tickTimer, tickPeriodMs, [this] { tickSchedule(); });
+}
+
+QCoro::QmlTask ScheduleState::addSchedule(const Station& station, const QString& time)
+{
+    return add(station, time);
+}
+
+QCoro::QmlTask ScheduleState::removeSchedule(const QString& id)
+{
+    return remove(id);
+}
+
+QCoro::QmlTask ScheduleState::setScheduleItemEnabled(const QString& id, bool enabled)
+{
+    return switchItem(id, enabled);
+}
+
+QCoro::QmlTask ScheduleState::setScheduleEnabled(bool enabled)
+{
+    return switchSchedule(enabled);
+}
+
+QCoro::QmlTask ScheduleState::setAutoPlayEnabled(bool enabled)
+{
+    return switchAutoPlay(enabled);
+}
+
+QCoro::QmlTask ScheduleState::setAutoPlayStation(const Station& station)
+{
+    return chooseAutoPlayStation(station);
+}
+
+QString ScheduleState::newItemId(const QDateTime& now) const
+{
+    // Two timers made within one millisecond (a script, a fast double action) still get their own ids.
+    qint64 id = now.toMSecsSinceEpoch();
+    while (std::any_of(m_schedule.cbegin(), m_schedule.cend(),
+        [text = QString::number(id)](const ScheduleItem& item) { return item.id() == text; }))
+        ++id;
+    return QString::number(id);
+}
+
+QCoro::Task<void> ScheduleState::add(Station station, QString time)
+{
+    ScheduleItem::Fields f;
+    f.id = newItemId(m_clock());
+    f.time = std::move(time);
+    f.stationId = station.id();
+    f.stationName = station.name();
+    f.streamUrl = station.playUrl();
+    QList<ScheduleItem> items = m_schedule;
+    items.append(ScheduleItem(std::move(f)));
+    QList<ScheduleItem> sorted = ScheduleRules::sortedByTime(std::move(items));
+    co_await replaceSchedule(std::move(sorted));
+}
+
+QCoro::Task<void> ScheduleState::remove(QString id)
+{
+    QList<ScheduleItem> items = m_schedule;
+    items.removeIf([&id](const ScheduleItem& item) { return item.id() == id; });
+    co_await replaceSchedule(std::move(items));
+}
+
+QCoro::Task<void> ScheduleState::switchItem(QString id, bool enabled)
+{
+    QList<ScheduleItem> items;
+    items.reserve(m_schedule.size());
+    for (const ScheduleItem& item : m_schedule)
+        items.append(item.id() == id ? item.withEnabled(enabled) : item);
+    co_await replaceSchedule(std::move(items));
+}
+
+QCoro::Task<void> ScheduleState::replaceSchedule(QList<ScheduleItem> items)
+{
+    QPointer<ScheduleState> self(this);
+    m_schedule = std::move(items);
+    co_await persistSchedule();
+    if (!self)
+        co_return;
+    emit scheduleChanged();
+    emit cloudSettingsEdited();
+}
+
+QCoro::Task<void> ScheduleState::persistSchedule()
+{
+    co_await m_prefs->setString(PrefKeys::schedule, ScheduleItem::listToJsonText(m_schedule));
+}
+
+QCoro::Task<void> ScheduleState::switchSchedule(bool enabled)
+{
+    QPointer<ScheduleState> self(this);
+    m_scheduleEnabled = enabled;
+    co_await m_prefs->setBool(PrefKeys::scheduleEnabled, enabled);
+    if (!self)
+        co_return;
+    emit scheduleEnabledChanged();
+    emit cloudSettingsEdited();
+}
+
+QCoro::Task<void> ScheduleState::switchAutoPlay(bool enabled)
+{
+    QPointer<ScheduleState> self(this);
+    m_autoPlayEnabled = enabled;
+    co_await m_prefs->setBool(PrefKeys::autoPlayEnabled, enabled);
+    if (!self)
+        co_return;
+    emit autoPlayChanged();
+    emit cloudSettingsEdited();
+}
+
+QCoro::Task<void> ScheduleState::chooseAutoPlayStation(Station station)
+{
+    QPointer<ScheduleState> self(this);
+    m_autoPlayStationId = station.id();
+    m_autoPlayStationName = station.name();
+    m_prefs->setInt(PrefKeys::autoPlayStationId, station.id());
+    m_prefs->setString(PrefKeys::autoPlayStationName, station.name());
+    co_await m_prefs->setString(PrefKeys::autoPlayStreamUrl, station.playUrl());
+    if (!self)
+        co_return;
+    emit autoPlayChanged();
+    emit cloudSettingsEdited();
+}
+
+QString ScheduleState::timerStationName(const ScheduleItem& item) const
+{
+    if (!item.stationName().isEmpty())
+        return item.stationName();
+    const std::optional<Station> station = m_catalog->findStation(item.stationId());
+    return station ? station->name() : QString();
+}
+
+QList<Station> ScheduleState::pickerStations() const
+{
+    QList<Station> offered = m_catalog->findStations(m_session->favoriteIds());
+    QSet<qint64> seen;
+    seen.reserve(offered.size() + m_catalog->stations().size());
+    offered.removeIf([&seen](const Station& station) {
+        const bool repeated = seen.contains(station.id());
+        seen.insert(station.id());
+        return repeated;
+    });
+    for (const Station& station : m_catalog->stations()) {
+        if (!seen.contains(station.id())) {
+            seen.insert(station.id());
+            offered.append(station);
+        }
+    }
+    return offered;
+}
+
+QCoro::Task<void> ScheduleState::tickSchedule()
+{
+    if (!m_scheduleEnabled)
+        co_return;
+    const QDateTime now = m_clock();
+    QString key = ScheduleRules::minuteKey(now);
+    if (key == m_lastScheduleFireKey)
+        co_return;
+    const std::optional<ScheduleItem> due
+        = ScheduleRules::firstDue(m_schedule, ScheduleRules::timeText(now.time().hour(), now.time().minute()));
+    if (!due)
+        co_return;
+    m_lastScheduleFireKey = std::move(key);
+    emit lastFireChanged();
+
+    std::optional<Station> station = m_catalog->findStation(due->stationId());
+    if (!station) {
+        Station::Fields standBy;
+        standBy.id = due->stationId();
+        standBy.name = due->stationName();
+        standBy.playUrl = due->streamUrl();
+        station = Station(std::move(standBy));
+    }
+    if (m_play)
+        co_await m_play(std::move(*station));
+}
+
+QCoro::Task<void> ScheduleState::maybeAutoPlayOnLaunch()
+{
+    if (m_autoPlayAttempted || !m_autoPlayEnabled)
+        co_return;
+    std::optional<Station> station = autoPlayStation();
+    if (!station || station->playUrl().isEmpty())
+        co_return;
+    m_autoPlayAttempted = true;
+    emit autoPlayChanged();
+    if (m_play)
+        co_await m_play(std::move(*station));
+}
+
+QCoro::Task<void> ScheduleState::applyIdMerges(QHash<qint64, qint64> merges)
+{
+    QPointer<ScheduleState> self(this);
+    QList<ScheduleItem> items;
+    bool itemsMoved = false;
+    for (const ScheduleItem& item : m_schedule) {
+        const qint64 resolved = CatalogRules::resolveMergedId(merges, item.stationId());
+        itemsMoved = itemsMoved || resolved != item.stationId();
+        items.append(resolved == item.stationId() ? item : item.withStationId(resolved));
+    }
+    if (itemsMoved) {
+        m_schedule = std::move(items);
+        co_await persistSchedule();
+        if (!self)
+            co_return;
+        emit scheduleChanged();
+    }
+    if (!m_autoPlayStationId)
+        co_return;
+    const qint64 resolved = CatalogRules::resolveMergedId(merges, *m_autoPlayStationId);
+    if (resolved == *m_autoPlayStationId)
+        co_return;
+    m_autoPlayStationId = resolved;
+    emit autoPlayChanged();
+    co_await m_prefs->setInt(PrefKeys::autoPlayStationId, resolved);
 }
 
 std::optional<Station> ScheduleState::autoPlayStation() const
@@ -43,17 +308,35 @@ std::optional<Station> ScheduleState::autoPlayStation() const
     return Station(std::move(standBy));
 }
 
-QCoro::Task<void> ScheduleState::applyIdMerges(QHash<qint64, qint64> merges)
+int ScheduleState::enabledTimerCount() const
 {
-    // The timer schedule's station ids are rewritten here once timers exist.
-    if (!m_autoPlayStationId)
-        co_return;
-    const qint64 resolved = CatalogRules::resolveMergedId(merges, *m_autoPlayStationId);
-    if (resolved == *m_autoPlayStationId)
-        co_return;
-    m_autoPlayStationId = resolved;
-    emit autoPlayChanged();
-    co_await m_prefs->setInt(PrefKeys::autoPlayStationId, resolved);
+    return int(
+        std::count_if(m_schedule.cbegin(), m_schedule.cend(), [](const ScheduleItem& i) { return i.enabled(); }));
+}
+
+void ScheduleState::syncCatalogFacts()
+{
+    std::optional<Station> station = autoPlayStation();
+    // Stations compare by id; a renamed station is a change too.
+    const bool same = station.has_value() == m_autoPlayStation.has_value()
+        && (!station || (station->id() == m_autoPlayStation->id() && station->name() == m_autoPlayStation->name()));
+    if (!same) {
+        m_autoPlayStation = std::move(station);
+        emit autoPlayStationChanged();
+    }
+    const bool offered
+        = !m_catalog->stations().isEmpty() || !m_catalog->findStations(m_session->favoriteIds()).isEmpty();
+    if (assign(m_hasPickerStations, offered))
+        emit hasPickerStationsChanged();
+}
+
+QVariantList ScheduleState::scheduleList() const
+{
+    QVariantList list;
+    list.reserve(m_schedule.size());
+    for (const ScheduleItem& item : m_schedule)
+        list.append(QVariant::fromValue(item));
+    return list;
 }
 
 QVariant ScheduleState::lastScheduleFireKeyValue() const
@@ -67,4 +350,8 @@ QVariant ScheduleState::autoPlayStationIdValue() const
 QVariant ScheduleState::autoPlayStationNameValue() const
 {
     return orNull(m_autoPlayStationName);
+}
+QVariant ScheduleState::autoPlayStationValue() const
+{
+    return orNull(m_autoPlayStation);
 }

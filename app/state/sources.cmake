@@ -11,6 +11,7 @@ target_sources(vellora_app PRIVATE
     state/catalog_state.h state/catalog_state.cpp
     state/listener_session.h state/listener_session.cpp
     state/chat_state.h state/chat_state.cpp
+    state/schedule_rules.h state/schedule_rules.cpp
     state/schedule_state.h state/schedule_state.cpp
     state/playback_state.h state/playback_state.cpp
     state/now_playing_state.h state/now_playing_state.cpp

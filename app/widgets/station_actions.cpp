@@ -40,9 +40,9 @@ void StationActions::syncFavorites()
     const QList<qint64> ids = m_state ? m_state->session()->favoriteIds() : QList<qint64>();
     m_favoriteIds = ids;
     m_favoriteStations.clear();
-    for (qint64 id : ids) {
-        if (const std::optional<Station> station = m_state->catalog()->findStation(id))
-            m_favoriteStations.append(QVariant::fromValue(*station));
+    if (m_state) {
+        for (const Station& station : m_state->catalog()->findStations(ids))
+            m_favoriteStations.append(QVariant::fromValue(station));
     }
     emit favoritesChanged();
 }

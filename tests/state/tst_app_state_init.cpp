@@ -54,6 +54,8 @@ private slots:
     void progressStepsInOrder();
     void setLocaleStoresAndNotifies();
     void timersStartOnlyWhenNotRunning();
+    void noStoredValueStopsTheStart_data();
+    void noStoredValueStopsTheStart();
 };
 
 void TestAppStateInit::defaultsWithNoPreferences()
@@ -91,6 +93,8 @@ void TestAppStateInit::storedPreferences_data()
         << Stored{{PrefKeys::volume, 0.0}} << 0.8 << none << none << QStringLiteral("it");
     QTest::newRow("negative volume starts audible")
         << Stored{{PrefKeys::volume, -0.4}} << 0.8 << none << none << QStringLiteral("it");
+    QTest::newRow("above full: full") << Stored{{PrefKeys::volume, 65.0}} << 1.0 << none << none
+                                      << QStringLiteral("it");
     QTest::newRow("stored volume kept") << Stored{{PrefKeys::volume, 0.35}} << 0.35 << none << none
                                         << QStringLiteral("it");
     QTest::newRow("watch ids keep positive numbers only")
@@ -252,3 +256,36 @@ void TestAppStateInit::timersStartOnlyWhenNotRunning()
 
 QTEST_GUILESS_MAIN(TestAppStateInit)
 #include "tst_app_state_init.moc"
+
+void TestAppStateInit::noStoredValueStopsTheStart_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::newRow("text") << Value(QStringLiteral("}{ garbage"));
+    QTest::newRow("integer") << Value(qint64(-5));
+    QTest::newRow("number") << Value(1e300);
+    QTest::newRow("switch") << Value(true);
+    QTest::newRow("list") << Value(QStringList{QStringLiteral("x"), QString()});
+}
+
+// Every key the program reads holds a value of the given kind, whatever kind the key expects.
+void TestAppStateInit::noStoredValueStopsTheStart()
+{
+    QFETCH(Value, value);
+    TestProfile profile;
+    Stored stored;
+    for (const QString& key : {PrefKeys::locale, PrefKeys::volume, PrefKeys::favorites, PrefKeys::listenerToken,
+             PrefKeys::listenerId, PrefKeys::listenerName, PrefKeys::listenerEmail, PrefKeys::schedule,
+             PrefKeys::scheduleEnabled, PrefKeys::liveChatVisible, PrefKeys::presenceSid, PrefKeys::autoUpdateEnabled,
+             PrefKeys::autoPlayEnabled, PrefKeys::autoPlayStationId, PrefKeys::autoPlayStationName,
+             PrefKeys::watchStationIds, PrefKeys::passportStamps, PrefKeys::recordingFolder})
+        stored.append({key, value});
+    store(profile.prefsPath(), stored);
+    MemoryCredentialStore credentials;
+    Start start(profile.prefsPath(), &credentials);
+    const AppState& s = start.state;
+    QVERIFY(s.playback()->volume() > 0 && s.playback()->volume() <= 1);
+    QVERIFY(!s.settings()->locale().isEmpty());
+    QVERIFY(!s.recording()->recordingFolder().trimmed().isEmpty());
+    QVERIFY(!s.chat()->presenceSid().isEmpty());
+    QVERIFY(s.schedule()->schedule().isEmpty());
+}

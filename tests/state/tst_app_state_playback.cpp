@@ -7,6 +7,7 @@
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
 #include "state/pref_keys.h"
+#include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/qml_task_wait.h"
 #include "support/test_profile.h"
@@ -22,65 +23,7 @@ namespace {
 
 const QString cannotPlay = QStringLiteral(". Controlla lo stream o riprova.");
 
-// The application state over a fresh profile, the real dev service and real libmpv.
-struct Fixture {
-    explicit Fixture(const QString& origin, AppState::PlaybackTiming timing = {},
-        const QList<QPair<QString, PreferenceStore::Value>>& stored = {})
-        : seeded(seed(profile.prefsPath(), stored))
-        , prefs(profile.prefsPath())
-        , api(origin, QStringLiteral("key"))
-        , player(&MpvPlayer::create, playerTiming())
-        , state(&api, &prefs, &credentials, &player)
-    {
-        state.setPlaybackTiming(timing);
-        QCoro::waitFor(state.init(AppState::Progress()));
-        QCoro::waitFor(state.catalog()->refresh(true, false));
-    }
-    ~Fixture()
-    {
-        QCoro::waitFor(player.stop());
-        state.dispose();
-    }
-
-    // Before the state's own store opens the file, which it starts doing at once.
-    static bool seed(const QString& path, const QList<QPair<QString, PreferenceStore::Value>>& stored)
-    {
-        if (stored.isEmpty())
-            return false;
-        SqlitePreferenceStore store(path);
-        QCoro::waitFor(store.open());
-        for (const auto& [key, value] : stored)
-            store.set(key, value).waitForFinished();
-        return true;
-    }
-
-    static StationPlayer::Timing playerTiming()
-    {
-        StationPlayer::Timing t;
-        t.startLimit = 8000ms;
-        t.errorDebounce = 600ms;
-        return t;
-    }
-
-    Station station(qint64 id) const
-    {
-        const std::optional<Station> found = state.catalog()->findStation(id);
-        return found ? *found : Station();
-    }
-
-    void play(qint64 id, std::optional<bool> video = std::nullopt)
-    {
-        QCoro::waitFor(state.playback()->playStation(station(id), video));
-    }
-
-    TestProfile profile;
-    bool seeded;
-    SqlitePreferenceStore prefs;
-    MemoryCredentialStore credentials;
-    ApiClient api;
-    StationPlayer player;
-    AppState state;
-};
+using Fixture = StateFixture;
 
 std::optional<QString> text(const char* value)
 {

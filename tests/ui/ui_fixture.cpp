@@ -147,6 +147,10 @@ std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVar
 std::unique_ptr<QQuickView> UiFixture::showComponent(
     std::unique_ptr<QQuickView> view, QQmlComponent* component, QVariantMap properties, QSize size)
 {
+    if (component->isError()) {
+        qWarning() << component->errors();
+        return view;
+    }
     QObject* created = component->beginCreate(view->engine()->rootContext());
     auto* root = qobject_cast<QQuickItem*>(created);
     if (root) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "models/json_map.h"
+#include "models/result.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// One timer: at `time` every day, play the station. The stored name and address let a timer play a
+// station that has left the catalog. Immutable.
+class ScheduleItem {
+    Q_GADGET
+    QML_VALUE_TYPE(scheduleItem)
+
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString time READ time CONSTANT)
+    Q_PROPERTY(qint64 stationId READ stationId CONSTANT)
+    Q_PROPERTY(QString stationName READ stationName CONSTANT)
+    Q_PROPERTY(QString streamUrl READ streamUrl CONSTANT)
+    Q_PROPERTY(bool enabled READ enabled CONSTANT)
+
+public:
+    struct Fields {
+        QString id; // the creation time in milliseconds since the epoch, in decimal
+        QString time; // "HH:MM"
+        qint64 stationId = 0;
+        QString stationName;
+        QString streamUrl;
+        bool enabled = true;
+    };
+
+    ScheduleItem() = default;
+    explicit ScheduleItem(Fields fields)
+        : f(std::move(fields))
+    {
+    }
+
+    // Reads the stored form and the cloud's short one (no name, no address). "id" and "time" must be
+    // texts; "stationId" is coerced; any other key of the wrong kind fails the item.
+    static Result<ScheduleItem> fromJson(const JsonMap& map);
+    // Reads a JSON array of items; anything else, or one unreadable item, fails the whole text.
+    static Result<QList<ScheduleItem>> listFromJsonText(const QString& text);
+
+    // The stored form, keys in their order.
+    JsonMap toJson() const;
+    static QString listToJsonText(const QList<ScheduleItem>& items);
+
+    const QString& id() const { return f.id; }
+    const QString& time() const { return f.time; }
+    qint64 stationId() const { return f.stationId; }
+    const QString& stationName() const { return f.stationName; }
+    const QString& streamUrl() const { return f.streamUrl; }
+    bool enabled() const { return f.enabled; }
+    const Fields& fields() const { return f; }
+
+    ScheduleItem withEnabled(bool enabled) const;
+    ScheduleItem withStationId(qint64 stationId) const;
+
+private:
+    Fields f;
+};
+
+Q_DECLARE_METATYPE(ScheduleItem)
