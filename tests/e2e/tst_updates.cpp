@@ -42,19 +42,10 @@ void TestUpdates::findsInstallsAndRestarts()
     QVERIFY(payload.open(QIODevice::WriteOnly));
     payload.close();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), service.origin());
+    QProcessEnvironment env = AutomationClient::profileEnvironment(profile, service.origin());
     env.insert(QStringLiteral("VELLORA_INSTALL_DIR"), installation.path());
     AutomationClient app(env);
     QVERIFY(app.start());
-    const auto call = [&app](const QString& op, const QJsonArray& args = {}) {
-        return app.send({{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op},
-            {QStringLiteral("args"), args}});
-    };
 
     // The check after start finds the release.
     QVERIFY(app.waitForState([](const QJsonObject& s) {
@@ -62,23 +53,22 @@ void TestUpdates::findsInstallsAndRestarts()
             == QLatin1String("1.3.15");
     }));
     QCOMPARE(app.state().value(QStringLiteral("pendingUpdate")).toObject().value(QStringLiteral("build")).toInt(), 40);
-    QVERIFY(call(QStringLiteral("checkForUpdates")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("checkForUpdates")).value(QStringLiteral("ok")).toBool());
     QCOMPARE(app.state().value(QStringLiteral("updatePhase")).toInt(), 2);
     QVERIFY(app.state().value(QStringLiteral("updateMessage")).isNull());
 
     // The switch registers the program at sign-in; a switch that is not a boolean is refused.
     QVERIFY(!app.state().value(QStringLiteral("startWithWindows")).toBool());
-    QCOMPARE(
-        call(QStringLiteral("setStartWithWindows"), {QStringLiteral("on")}).value(QStringLiteral("error")).toString(),
+    QCOMPARE(app.call(QStringLiteral("setStartWithWindows"), {QStringLiteral("on")})
+                 .value(QStringLiteral("error"))
+                 .toString(),
         QStringLiteral("the switch is not a boolean"));
-    QVERIFY(call(QStringLiteral("setStartWithWindows"), {true}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("setStartWithWindows"), {true}).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.state().value(QStringLiteral("startWithWindows")).toBool());
     QVERIFY(QFile::exists(profile.filePath(QStringLiteral("config/autostart/vellora.desktop"))));
 
     // Applying downloads, installs and ends the program, which the launcher will start again.
-    app.send(
-        {{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), QStringLiteral("applyPendingUpdate")}},
-        30000);
+    app.call(QStringLiteral("applyPendingUpdate"));
     QVERIFY(app.process().state() == QProcess::NotRunning || app.process().waitForFinished(30000));
     QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.process().exitCode(), 0);
