@@ -10,6 +10,9 @@ target_sources(vellora_app PRIVATE
     models/now_playing.h models/now_playing.cpp
     models/station_program.h models/station_program.cpp
     models/schedule_item.h models/schedule_item.cpp
+    models/listener_settings.h models/listener_settings.cpp
+    models/listener_account.h models/listener_account.cpp
+    models/listener_auth_result.h
     models/update_info.h
     models/catalog_facet.h
     models/home_widget_favorite.h
