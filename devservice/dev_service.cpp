@@ -8,8 +8,9 @@
 
 namespace dev {
 
-DevService::DevService(ServiceStore* store, Media media)
+DevService::DevService(ServiceStore* store, ListenerStore* listeners, Media media)
     : m_store(store)
+    , m_listeners(listeners)
     , m_media(std::move(media))
 {
 }
@@ -20,6 +21,7 @@ void DevService::registerRoutes(Router& router)
     registerMediaRoutes(router);
     registerAdminRoutes(router);
     registerEmbedRoutes(router);
+    registerListenerRoutes(router);
 }
 
 std::optional<HttpResponse> DevService::filter(const HttpRequest& request) const
