@@ -24,6 +24,7 @@ set(VELLORA_QML_FILES
     screens/FavoritesPage.qml
     screens/SettingsPage.qml
     screens/TimerPage.qml
+    screens/EmittersPage.qml
     screens/StationPickerDialog.qml
     screens/TimeChooserDialog.qml
     screens/NowPlayingCard.qml
@@ -47,6 +48,7 @@ set(VELLORA_QML_FILES
     widgets/NavigationRow.qml
     widgets/ThinProgressBar.qml
     widgets/FilledButton.qml
+    widgets/OutlinedButton.qml
     widgets/TextLinkButton.qml
     widgets/AppBar.qml
     widgets/ScrollPage.qml

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Vellora
 
 // The main window's content once start-up has finished: the top bar, the page of the selected tab,
-// the now-playing bar and the bottom navigation; the account and timer pages are pushed over it.
+// the now-playing bar and the bottom navigation; the account, timer and emitters pages are pushed over it.
 Rectangle {
     id: view
 
@@ -18,7 +18,7 @@ Rectangle {
 
         state: view.appState
 
-        onPageRequested: page => stack.push({account: accountPage, timers: timerPage}[page])
+        onPageRequested: page => stack.push({account: accountPage, timers: timerPage, emitters: emittersPage}[page])
     }
 
     StackView {
@@ -173,6 +173,21 @@ Rectangle {
             TimerPage {
                 anchors.fill: parent
                 appState: view.appState
+            }
+        }
+    }
+
+    Component {
+        id: emittersPage
+
+        PushedPage {
+            objectName: "emittersPushedPage"
+            title: Texts.t("emittersNav")
+            onBack: stack.pop()
+
+            EmittersPage {
+                anchors.fill: parent
+                onMessage: text => transientMessage.show(text)
             }
         }
     }

@@ -115,6 +115,15 @@ ScrollPage {
         width: page.columnWidth
     }
 
+    NavigationRow {
+        objectName: "emittersRow"
+        width: page.columnWidth
+        iconName: "campaign"
+        title: Texts.t("emittersNav")
+        subtitle: Texts.t("emittersSubtitle")
+        onClicked: page.shell.openPage("emitters")
+    }
+
     StationPickerDialog {
         id: picker
 

@@ -108,7 +108,7 @@ void ShellState::goCatalog(const QVariant& query)
 
 bool ShellState::openPage(const QString& page)
 {
-    static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers")};
+    static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters")};
     if (!pages.contains(page))
         return false;
     emit pageRequested(page);

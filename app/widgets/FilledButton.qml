@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Vellora
 
-// A filled button in the primary accent with white text.
+// A filled button in the primary accent with white text; `tonal`, a quieter one in the accent's deep tone.
 AbstractButton {
     id: control
 
     property string iconName
+    property bool tonal: false
+    readonly property color fill: tonal ? Theme.secondaryContainer : Theme.primary
 
     implicitHeight: 40
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
@@ -17,8 +19,10 @@ AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: control.pressed ? Qt.darker(Theme.primary, 1.15)
-                               : control.hovered ? Qt.lighter(Theme.primary, 1.1) : Theme.primary
+        color: control.pressed ? Qt.darker(control.fill, 1.15)
+                               : control.hovered ? Qt.lighter(control.fill, 1.1) : control.fill
+        border.width: control.visualFocus ? 2 : 0
+        border.color: Theme.secondary
     }
 
     contentItem: Row {

@@ -5,6 +5,8 @@ import Vellora
 Rectangle {
     id: toast
 
+    readonly property alias text: label.text
+
     function show(text) {
         label.text = text;
         toast.opacity = 1;

@@ -6,18 +6,6 @@
 
 namespace {
 
-// The environment of one listener's profile, kept across starts.
-QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), origin);
-    return env;
-}
-
 bool settled(const QJsonObject& s)
 {
     return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("loading")).toBool()
@@ -42,7 +30,7 @@ void TestCatalogOffline::syncedThenCachedThenSeed()
         DevServiceProcess service;
         QVERIFY(service.waitForPort());
         deadOrigin = service.origin();
-        AutomationClient app(profileEnvironment(profile, service.origin()));
+        AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
         QVERIFY(app.start());
         QVERIFY(app.waitForState([](const QJsonObject& s) {
             return settled(s) && !s.value(QStringLiteral("catalogRevision")).isNull()
@@ -52,24 +40,20 @@ void TestCatalogOffline::syncedThenCachedThenSeed()
         QCOMPARE(synced.value(QStringLiteral("stations")).toInt(), 60);
         QVERIFY(!synced.value(QStringLiteral("usingSeedCatalog")).toBool());
 
-        const auto call = [&app](const QString& op, const QJsonArray& args = {}) {
-            return app.send({{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op},
-                {QStringLiteral("args"), args}});
-        };
-        QVERIFY(call(QStringLiteral("openGenre"), {QStringLiteral("Jazz")}).value(QStringLiteral("ok")).toBool());
+        QVERIFY(app.call(QStringLiteral("openGenre"), {QStringLiteral("Jazz")}).value(QStringLiteral("ok")).toBool());
         const QJsonObject jazz = app.state();
         QCOMPARE(jazz.value(QStringLiteral("genreFilter")).toString(), QStringLiteral("Jazz"));
         const int jazzCount = jazz.value(QStringLiteral("filteredStations")).toInt();
         QVERIFY(jazzCount > 0 && jazzCount < 60);
-        QVERIFY(call(QStringLiteral("clearCatalogBrowse")).value(QStringLiteral("ok")).toBool());
+        QVERIFY(app.call(QStringLiteral("clearCatalogBrowse")).value(QStringLiteral("ok")).toBool());
         QCOMPARE(app.state().value(QStringLiteral("filteredStations")).toInt(), 60);
-        QVERIFY(call(QStringLiteral("refresh")).value(QStringLiteral("ok")).toBool());
+        QVERIFY(app.call(QStringLiteral("refresh")).value(QStringLiteral("ok")).toBool());
         QCOMPARE(app.quit(), 0);
     }
 
     // The service is gone: the cached catalog shows, unconfirmed.
     {
-        AutomationClient app(profileEnvironment(profile, deadOrigin));
+        AutomationClient app(AutomationClient::profileEnvironment(profile, deadOrigin));
         QVERIFY(app.start());
         QVERIFY(app.waitForState(settled));
         const QJsonObject cached = app.state();
@@ -82,7 +66,7 @@ void TestCatalogOffline::syncedThenCachedThenSeed()
 
     // A new listener with no service: the seed that ships with the program.
     QTemporaryDir fresh;
-    AutomationClient app(profileEnvironment(fresh, deadOrigin));
+    AutomationClient app(AutomationClient::profileEnvironment(fresh, deadOrigin));
     QVERIFY(app.start());
     QVERIFY(app.waitForState(settled));
     const QJsonObject seed = app.state();

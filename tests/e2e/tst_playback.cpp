@@ -6,27 +6,9 @@
 
 namespace {
 
-QProcessEnvironment programEnvironment(const QTemporaryDir& profile, const DevServiceProcess& service)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), service.origin());
-    return env;
-}
-
 bool catalogShown(const QJsonObject& s)
 {
     return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
-}
-
-QJsonObject call(AutomationClient& app, const QString& op, const QJsonArray& args = {})
-{
-    return app.send(
-        {{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op}, {QStringLiteral("args"), args}},
-        30000);
 }
 
 } // namespace
@@ -44,12 +26,12 @@ void TestPlayback::playThenStop()
     DevServiceProcess service;
     QVERIFY(service.waitForPort());
     QTemporaryDir profile;
-    AutomationClient app(programEnvironment(profile, service));
+    AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
     QVERIFY(app.start());
     QVERIFY(app.waitForState(catalogShown));
     QVERIFY(app.state().value(QStringLiteral("currentStationId")).isNull());
 
-    QVERIFY(call(app, QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.waitForState([](const QJsonObject& s) {
         return s.value(QStringLiteral("isPlaying")).toBool()
             && s.value(QStringLiteral("currentStationId")).toInt() == 4;
@@ -59,7 +41,7 @@ void TestPlayback::playThenStop()
     QVERIFY(app.waitForState(
         [](const QJsonObject& s) { return !s.value(QStringLiteral("nowPlayingTrackLine")).toString().isEmpty(); }));
 
-    QVERIFY(call(app, QStringLiteral("stopPlayback")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("stopPlayback")).value(QStringLiteral("ok")).toBool());
     const QJsonObject stopped = app.state();
     QVERIFY(!stopped.value(QStringLiteral("isPlaying")).toBool());
     QVERIFY(stopped.value(QStringLiteral("currentStationId")).isNull());
@@ -73,17 +55,16 @@ void TestPlayback::aTimerPlaysItsStationAtItsMinute()
     DevServiceProcess service;
     QVERIFY(service.waitForPort());
     QTemporaryDir profile;
-    AutomationClient app(programEnvironment(profile, service));
+    AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
     QVERIFY(app.start());
     QVERIFY(app.waitForState(catalogShown));
 
-    QVERIFY(
-        !call(app, QStringLiteral("addSchedule"), {4, QStringLiteral("7:30")}).value(QStringLiteral("ok")).toBool());
-    QVERIFY(!call(app, QStringLiteral("removeSchedule"), {0}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(!app.call(QStringLiteral("addSchedule"), {4, QStringLiteral("7:30")}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(!app.call(QStringLiteral("removeSchedule"), {0}).value(QStringLiteral("ok")).toBool());
     const QDateTime now = QDateTime::currentDateTime();
     const QTime at = (now.time().second() < 40 ? now : now.addSecs(60)).time();
     const QString time = QTime(at.hour(), at.minute()).toString(QStringLiteral("HH:mm"));
-    QVERIFY(call(app, QStringLiteral("addSchedule"), {6, time}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("addSchedule"), {6, time}).value(QStringLiteral("ok")).toBool());
     const QJsonArray schedule = app.state().value(QStringLiteral("schedule")).toArray();
     QCOMPARE(schedule.size(), 1);
     QCOMPARE(schedule.at(0)[QStringLiteral("time")].toString(), time);

@@ -14,12 +14,6 @@ private slots:
     void watchShowsMovingVideo();
 
 private:
-    QJsonObject call(AutomationClient& app, const QString& op, const QJsonArray& args = {})
-    {
-        return app.send({{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op},
-                            {QStringLiteral("args"), args}},
-            60000);
-    }
     QImage paneShot(AutomationClient& app, const QRect& pane, const QString& name)
     {
         const QString path = app.tempPath(name);
@@ -42,12 +36,7 @@ void TestVideoWatch::watchShowsMovingVideo()
     DevServiceProcess service;
     QVERIFY(service.waitForPort());
     QTemporaryDir profile;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), service.origin());
+    QProcessEnvironment env = AutomationClient::profileEnvironment(profile, service.origin());
     env.insert(QStringLiteral("VELLORA_YOUTUBE_EMBED_ORIGIN"), service.origin());
     AutomationClient app(env);
     QVERIFY(app.start());
@@ -55,13 +44,13 @@ void TestVideoWatch::watchShowsMovingVideo()
         return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
     }));
 
-    QVERIFY(call(app, QStringLiteral("play"), {videoStation}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("play"), {videoStation}, 60000).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.waitForState([](const QJsonObject& s) {
         return s.value(QStringLiteral("isPlaying")).toBool()
             && s.value(QStringLiteral("currentStationId")).toInteger() == videoStation;
     }));
     // Watching replays the station with video; the pane appears while the player changes its output.
-    QVERIFY(call(app, QStringLiteral("toggleWatch"), {videoStation}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("toggleWatch"), {videoStation}, 60000).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.waitForState([](const QJsonObject& s) {
         return s.value(QStringLiteral("isPlaying")).toBool() && s.value(QStringLiteral("videoMode")).toBool()
             && s.value(QStringLiteral("watchStationIds")).toArray().contains(videoStation);
@@ -99,7 +88,7 @@ void TestVideoWatch::watchShowsMovingVideo()
     QVERIFY2(Pictures::testCardUpright(paneShot(app, pane, QStringLiteral("whole.png"))), "the picture is upside down");
 
     // Back to the radio: the audio plays on and the pane is gone.
-    QVERIFY(call(app, QStringLiteral("toggleWatch"), {videoStation}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("toggleWatch"), {videoStation}, 60000).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.waitForState([](const QJsonObject& s) {
         return s.value(QStringLiteral("isPlaying")).toBool() && !s.value(QStringLiteral("videoMode")).toBool();
     }));

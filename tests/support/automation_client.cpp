@@ -11,6 +11,24 @@ AutomationClient::AutomationClient(QProcessEnvironment env)
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
 }
 
+QProcessEnvironment AutomationClient::profileEnvironment(const QTemporaryDir& profile, const QString& origin)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), origin);
+    return env;
+}
+
+QJsonObject AutomationClient::call(const QString& op, const QJsonArray& args, int timeoutMs)
+{
+    return send(
+        {{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op}, {QStringLiteral("args"), args}},
+        timeoutMs);
+}
+
 AutomationClient::~AutomationClient()
 {
     if (m_process.state() != QProcess::NotRunning) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
@@ -9,11 +10,16 @@
 class AutomationClient {
 public:
     explicit AutomationClient(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
+
+    // The environment of one listener's profile in `profile` (kept across starts), with the service at `origin`.
+    static QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin);
     ~AutomationClient();
 
     // Starts the program and connects; false when it did not answer within the time limit.
     bool start(const QStringList& args = {});
     QJsonObject send(const QJsonObject& command, int timeoutMs = 10000);
+    // Runs an operation of the state; the answer is {ok, result} or {ok: false, error}.
+    QJsonObject call(const QString& op, const QJsonArray& args = {}, int timeoutMs = 30000);
     QJsonObject state()
     {
         return send({{QStringLiteral("cmd"), QStringLiteral("state")}}).value(QStringLiteral("result")).toObject();
