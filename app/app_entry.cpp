@@ -18,10 +18,6 @@
 #include <QQuickView>
 #include <QQuickWindow>
 
-#ifdef VELLORA_HAS_WEBENGINE
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#endif
-
 #include <clocale>
 
 Q_LOGGING_CATEGORY(lcEntry, "vellora.entry")
@@ -30,10 +26,10 @@ void AppEntry::prepareProcess()
 {
     // The mpv video item renders through OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-#ifdef VELLORA_HAS_WEBENGINE
-    // The YouTube pane's web view shares the OpenGL contexts, which must be set up before the application.
-    QtWebEngineQuick::initialize();
-#endif
+    // The YouTube pane's web view renders through a context shared with the window's, which the application
+    // object makes only when asked before it exists. The web engine itself loads with the pane's view, so a
+    // listener who never opens it pays nothing for it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void AppEntry::prepareToolkit()

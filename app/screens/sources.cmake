@@ -10,4 +10,5 @@ target_sources(vellora_app PRIVATE
     screens/now_playing_bar_model.h screens/now_playing_bar_model.cpp
     screens/station_schedule_model.h screens/station_schedule_model.cpp
     screens/station_picker_model.h screens/station_picker_model.cpp
+    screens/account_form.h screens/account_form.cpp
 )

@@ -72,6 +72,14 @@ bool ListenerSession::isSignedIn() const
     return m_api->hasListenerToken();
 }
 
+void ListenerSession::clearListenerError()
+{
+    const bool hadError = StateValues::assign(m_listenerError, std::nullopt);
+    const bool hadNotice = StateValues::assign(m_listenerNotice, std::nullopt);
+    if (hadError || hadNotice)
+        emit activityChanged();
+}
+
 QCoro::QmlTask ListenerSession::toggleFavorite(const Station& station)
 {
     return toggleFavoriteLocally(station.id());

@@ -45,6 +45,8 @@ public:
     QList<qint64> favoriteIds() const { return m_favoriteIds; }
     Q_INVOKABLE bool isFavorite(qint64 stationId) const { return m_favoriteIds.contains(stationId); }
     Q_INVOKABLE QCoro::QmlTask toggleFavorite(const Station& station);
+    // Forgets what the last account operation reported.
+    Q_INVOKABLE void clearListenerError();
     // Follows the service's merges of stations; a favourite that merges into another one is kept once.
     QCoro::Task<void> applyIdMerges(QHash<qint64, qint64> merges);
 
