@@ -8,8 +8,9 @@
 
 namespace dev {
 
-DevService::DevService(ServiceStore* store, Media media, UpdateRelease release)
+DevService::DevService(ServiceStore* store, ListenerStore* listeners, Media media, UpdateRelease release)
     : m_store(store)
+    , m_listeners(listeners)
     , m_media(std::move(media))
     , m_release(std::move(release))
     , m_launcher(m_release.launcher())
@@ -23,6 +24,7 @@ void DevService::registerRoutes(Router& router)
     registerAdminRoutes(router);
     registerEmbedRoutes(router);
     registerUpdateRoutes(router);
+    registerListenerRoutes(router);
 }
 
 std::optional<HttpResponse> DevService::filter(const HttpRequest& request) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http_server.h"
+#include "listener_store.h"
 #include "service_store.h"
 
 #include <QByteArray>
@@ -37,7 +38,7 @@ struct UpdateRelease {
 // family adds a register function there and one call in registerRoutes.
 class DevService {
 public:
-    DevService(ServiceStore* store, Media media, UpdateRelease release = {});
+    DevService(ServiceStore* store, ListenerStore* listeners, Media media, UpdateRelease release = {});
 
     void registerRoutes(Router& router);
     // The modes: maintenance answers every "/api/" request with 503, and without the catalog
@@ -50,6 +51,7 @@ private:
     void registerAdminRoutes(Router& router);
     void registerEmbedRoutes(Router& router);
     void registerUpdateRoutes(Router& router);
+    void registerListenerRoutes(Router& router);
 
     // A station as the wire carries it: the stored object without the service's own "dev" keys,
     // with its current play count and an absolute logo address on this service.
@@ -70,8 +72,16 @@ private:
     HttpResponse embedPage(const HttpRequest& request) const;
     HttpResponse adminState() const;
     HttpResponse updateManifest(const HttpRequest& request) const;
+    HttpResponse registerListener(const HttpRequest& request);
+    HttpResponse loginListener(const HttpRequest& request);
+
+    // The session token of "Authorization: Bearer", else of "X-Vellora-Listener".
+    static QString sessionToken(const HttpRequest& request);
+    // The account whose live session token the request carries; null without one.
+    ListenerStore::Account* signedInListener(const HttpRequest& request) const;
 
     ServiceStore* m_store;
+    ListenerStore* m_listeners;
     Media m_media;
     UpdateRelease m_release;
     QByteArray m_launcher;

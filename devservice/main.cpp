@@ -1,6 +1,7 @@
 // vellora-devservice --port PORT --data DIR: a local stand-in for the Vellora backend service.
 #include "dev_service.h"
 #include "http_server.h"
+#include "listener_store.h"
 #include "service_store.h"
 
 #include <QCommandLineParser>
@@ -8,10 +9,25 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <cstdio>
 
 namespace {
+
+// The request line as logged: a token in the query (the mails' links) is masked.
+QByteArray loggedTarget(const dev::HttpRequest& request)
+{
+    if (!request.query.hasQueryItem(QStringLiteral("token")))
+        return request.target;
+    QUrlQuery query = request.query;
+    const QList<QString> tokens = query.allQueryItemValues(QStringLiteral("token"));
+    query.removeAllQueryItems(QStringLiteral("token"));
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        query.addQueryItem(QStringLiteral("token"), QStringLiteral("***"));
+    return QUrl::toPercentEncoding(request.path, "/") + '?' + query.query(QUrl::FullyEncoded).toUtf8();
+}
 
 QByteArray readFile(const QString& path)
 {
@@ -90,6 +106,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellora-devservice: %s\n", qPrintable(error));
         return 1;
     }
+    dev::ListenerStore listeners(store.dir());
+    if (!listeners.open(&error)) {
+        std::fprintf(stderr, "vellora-devservice: %s\n", qPrintable(error));
+        return 1;
+    }
     if (parser.isSet(normalOption))
         store.setModes(false, true);
     if (parser.isSet(maintenanceOption))
@@ -105,7 +126,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellora-devservice: stream media missing in %s; streams answer 503\n",
             qPrintable(mediaDir.absolutePath()));
 
-    dev::DevService service(&store, media, release);
+    dev::DevService service(&store, &listeners, media, release);
     dev::Router router;
     service.registerRoutes(router);
 
@@ -117,7 +138,7 @@ int main(int argc, char** argv)
     server.setFilter([&service](const dev::HttpRequest& request) { return service.filter(request); });
     server.setLogger([&log](const dev::HttpRequest& request, int status, qint64 bytes, qint64 ms) {
         const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + request.method
-            + ' ' + request.target + ' ' + QByteArray::number(status) + ' '
+            + ' ' + loggedTarget(request) + ' ' + QByteArray::number(status) + ' '
             + (bytes < 0 ? QByteArray("stream") : QByteArray::number(bytes) + 'B') + ' ' + QByteArray::number(ms)
             + "ms\n";
         std::fputs(line.constData(), stderr);

@@ -1,4 +1,4 @@
-// Demo controls: the modes (maintenance, no catalog endpoint) and a look at the counters.
+// Demo controls: the modes (maintenance, no catalog endpoint), a look at the counters and the mailbox.
 #include "dev_service.h"
 
 #include <QJsonDocument>
@@ -25,10 +25,14 @@ void DevService::registerAdminRoutes(Router& router)
         return HttpResponse::text(200,
             "vellora-devservice: a local stand-in for the Vellora backend.\n"
             "GET  /admin/state\n"
-            "POST /admin/mode?maintenance=on|off&catalog=on|off\n");
+            "POST /admin/mode?maintenance=on|off&catalog=on|off\n"
+            "GET  /admin/mail\n");
     });
     router.get(QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::text(200, "ok\n"); });
     router.get(QStringLiteral("/admin/state"), [this](const HttpRequest&) { return adminState(); });
+    // The mails the service would have sent, newest last, links included: demos and tests follow them.
+    router.get(QStringLiteral("/admin/mail"),
+        [this](const HttpRequest&) { return HttpResponse::json(200, m_listeners->mails()); });
     // Query parameters or a JSON body {"maintenance": bool, "catalogEndpoint": bool}.
     router.post(QStringLiteral("/admin/mode"), [this](const HttpRequest& r) {
         std::optional<bool> maintenance = flag(r.queryValue(QStringLiteral("maintenance")));

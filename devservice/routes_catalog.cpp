@@ -127,16 +127,6 @@ void DevService::registerCatalogRoutes(Router& router)
         m_store->recordListen(id, body.value(QStringLiteral("seconds")).toInteger());
         return HttpResponse::empty(204);
     });
-    router.post(QStringLiteral("/api/listener/play"), [this](const HttpRequest& r) {
-        // Accounts arrive with the listener endpoints; until then any bearer token counts.
-        if (!r.header("Authorization").startsWith("Bearer ") && r.header("X-Vellora-Listener").isEmpty())
-            return HttpResponse::json(
-                401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Accedi per continuare.")}});
-        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
-        m_store->recordListenerPlay(
-            body.value(QStringLiteral("stationId")).toInteger(), body.value(QStringLiteral("seconds")).toInteger());
-        return HttpResponse::empty(204);
-    });
     router.post(QStringLiteral("/api/analytics/launch"), [this](const HttpRequest&) {
         m_store->recordLaunch();
         return HttpResponse::empty(204);

@@ -108,6 +108,24 @@ qint64 asInt(const QVariant& value)
     }
 }
 
+std::optional<qint64> asOptionalInt(const JsonValue& value)
+{
+    if (value.isNumber())
+        return asInt(value);
+    if (value.isString())
+        return parseInteger(value.textView());
+    return std::nullopt;
+}
+
+std::optional<qint64> asOptionalInt(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return asInt(value);
+    if (value.isString())
+        return parseInteger(value.toString());
+    return std::nullopt;
+}
+
 std::optional<Timestamp> asDate(const JsonValue& value)
 {
     if (!value.isString() || value.textView().isEmpty())

@@ -18,6 +18,11 @@ qint64 asInt(const JsonValue& value);
 qint64 asInt(const QJsonValue& value);
 qint64 asInt(const QVariant& value);
 
+// Like asInt, but a text that does not parse and any value that is neither a number nor a text give
+// absent instead of 0: for ids that may be missing.
+std::optional<qint64> asOptionalInt(const JsonValue& value);
+std::optional<qint64> asOptionalInt(const QJsonValue& value);
+
 // A timestamp stays; a non-empty text is parsed as ISO-8601 (absent when it does not parse; without a
 // zone designator it is local time); anything else gives absent.
 std::optional<Timestamp> asDate(const JsonValue& value);

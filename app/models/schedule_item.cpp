@@ -79,6 +79,17 @@ JsonMap ScheduleItem::toJson() const
     return map;
 }
 
+JsonMap ScheduleItem::toCloudJson() const
+{
+    JsonMap map;
+    map.reserve(4);
+    map.append(QStringLiteral("id"), f.id);
+    map.append(QStringLiteral("time"), f.time);
+    map.append(QStringLiteral("stationId"), f.stationId);
+    map.append(QStringLiteral("enabled"), f.enabled);
+    return map;
+}
+
 QString ScheduleItem::listToJsonText(const QList<ScheduleItem>& items)
 {
     QString out(1, u'[');

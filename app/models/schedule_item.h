@@ -47,6 +47,8 @@ public:
     // The stored form, keys in their order.
     JsonMap toJson() const;
     static QString listToJsonText(const QList<ScheduleItem>& items);
+    // The account's cloud form: the station's name and address stay on this computer.
+    JsonMap toCloudJson() const;
 
     const QString& id() const { return f.id; }
     const QString& time() const { return f.time; }

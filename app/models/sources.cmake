@@ -11,6 +11,9 @@ target_sources(vellora_app PRIVATE
     models/station_program.h models/station_program.cpp
     models/schedule_item.h models/schedule_item.cpp
     models/update_info.h models/update_info.cpp
+    models/listener_settings.h models/listener_settings.cpp
+    models/listener_account.h models/listener_account.cpp
+    models/listener_auth_result.h
     models/catalog_facet.h
     models/home_widget_favorite.h
     models/catalog_sync_result.h

@@ -2,6 +2,7 @@
 // reads what the service sends, in its normal, "no catalog endpoint" and maintenance modes.
 #include "services/api/catalog_api.h"
 #include "support/dev_service_process.h"
+#include "support/listener_accounts.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -380,7 +381,10 @@ void CatalogContractTest::analytics()
     QCoro::waitFor(api.trackListen(3));
     QCoro::waitFor(api.trackLaunch());
     QCoro::waitFor(api.trackListenerPlay(3, 60));
-    m_service->client->setListenerToken(QStringLiteral("tok-contract"));
+    const QString token
+        = ListenerAccounts::signedInToken(m_service->process.origin(), QStringLiteral("eva@example.it"));
+    QVERIFY(!token.isEmpty());
+    m_service->client->setListenerToken(token);
     QCoro::waitFor(api.trackListenerPlay(3, 0));
     QCoro::waitFor(api.trackListenerPlay(3, 60));
     m_service->client->setListenerToken(std::nullopt);

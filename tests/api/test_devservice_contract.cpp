@@ -2,6 +2,7 @@
 // JSON shape, the maintenance (503) and no-catalog (404) modes, and the ICY titles of the relay path.
 #include "services/api/api_client.h"
 #include "support/dev_service_process.h"
+#include "support/listener_accounts.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -413,7 +414,9 @@ void DevServiceContractTest::analytics()
     QCOMPARE(
         post(QStringLiteral("/api/listener/play"), QByteArray(R"({"stationId":3,"seconds":0})"), json).value().status,
         401);
-    m_client->setListenerToken(QStringLiteral("tok"));
+    const QString token = ListenerAccounts::signedInToken(m_service->origin(), QStringLiteral("eva@example.it"));
+    QVERIFY(!token.isEmpty());
+    m_client->setListenerToken(token);
     QVERIFY(post(QStringLiteral("/api/listener/play"), QByteArray(R"({"stationId":3,"seconds":0})"), json)
                 .value()
                 .isSuccess());

@@ -231,15 +231,21 @@ QCoro::Task<ApiResult<ApiResponse>> ApiClient::sendJson(
 QCoro::Task<ApiResult<QJsonObject>> ApiClient::sendListener(
     QByteArray method, QString path, std::optional<QJsonObject> body, Duration timeLimit)
 {
-    HeaderList extra;
     std::optional<QByteArray> payload;
-    if (body) {
-        extra.append({QStringLiteral("Content-Type"), QStringLiteral("application/json")});
+    if (body)
         payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-    }
+    return sendListenerJson(std::move(method), std::move(path), std::move(payload), timeLimit);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiClient::sendListenerJson(
+    QByteArray method, QString path, std::optional<QByteArray> jsonBody, Duration timeLimit)
+{
+    HeaderList extra;
+    if (jsonBody)
+        extra.append({QStringLiteral("Content-Type"), QStringLiteral("application/json")});
     QUrl url = uri(path);
     const ApiResult<ApiResponse> response
-        = co_await send(std::move(method), std::move(url), std::move(payload), std::move(extra), timeLimit);
+        = co_await send(std::move(method), std::move(url), std::move(jsonBody), std::move(extra), timeLimit);
     if (!response)
         co_return response.error();
     co_return decodeListener(response.value());

@@ -82,6 +82,9 @@ public:
     // A listener request: sends it and decodes the answer with `decodeListener`.
     QCoro::Task<ApiResult<QJsonObject>> sendListener(
         QByteArray method, QString path, std::optional<QJsonObject> body, Duration timeLimit);
+    // The same with a JSON text as the body, for bodies whose keys keep a fixed order.
+    QCoro::Task<ApiResult<QJsonObject>> sendListenerJson(
+        QByteArray method, QString path, std::optional<QByteArray> jsonBody, Duration timeLimit);
 
     // Runs a listener request and turns its transport failures into `ListenerApiException`s; after a
     // timeout it runs once more at once when `retryOnTimeout` is set (registration only).

@@ -4,5 +4,6 @@ target_sources(vellora_app PRIVATE
     services/api/listener_msg.h services/api/listener_msg.cpp
     services/api/network_access.h services/api/network_access.cpp
     services/api/catalog_api.h services/api/catalog_api.cpp
+    services/api/listener_api.h services/api/listener_api.cpp
     services/api/raw_json_object.h services/api/raw_json_object.cpp
 )
