@@ -22,6 +22,8 @@ constexpr int kTokenBytes = 32;
 constexpr qint64 kConfirmationSeconds = 48 * 3600;
 constexpr qint64 kResetSeconds = 3600;
 
+// From the operating system's cryptographic source (Qt's "system" generator): salts and tokens must
+// not be guessable.
 QByteArray randomBytes(int count)
 {
     QByteArray bytes(count, Qt::Uninitialized);

@@ -11,6 +11,14 @@ bool catalogShown(const QJsonObject& s)
     return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
 }
 
+std::function<bool(const QJsonObject&)> playing(int stationId)
+{
+    return [stationId](const QJsonObject& s) {
+        return s.value(QStringLiteral("isPlaying")).toBool()
+            && s.value(QStringLiteral("currentStationId")).toInt() == stationId;
+    };
+}
+
 } // namespace
 
 // The real program against the real dev service, driven through the automation socket.
@@ -32,10 +40,7 @@ void TestPlayback::playThenStop()
     QVERIFY(app.state().value(QStringLiteral("currentStationId")).isNull());
 
     QVERIFY(app.call(QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
-    QVERIFY(app.waitForState([](const QJsonObject& s) {
-        return s.value(QStringLiteral("isPlaying")).toBool()
-            && s.value(QStringLiteral("currentStationId")).toInt() == 4;
-    }));
+    QVERIFY(app.waitForState(playing(4)));
     QVERIFY(app.state().value(QStringLiteral("playbackError")).isNull());
     // The service's now-playing answer arrives while the station plays.
     QVERIFY(app.waitForState(
@@ -71,12 +76,7 @@ void TestPlayback::aTimerPlaysItsStationAtItsMinute()
     QCOMPARE(schedule.at(0)[QStringLiteral("stationId")].toInt(), 6);
     QVERIFY(schedule.at(0)[QStringLiteral("enabled")].toBool());
 
-    QVERIFY(app.waitForState(
-        [](const QJsonObject& s) {
-            return s.value(QStringLiteral("isPlaying")).toBool()
-                && s.value(QStringLiteral("currentStationId")).toInt() == 6;
-        },
-        90000));
+    QVERIFY(app.waitForState(playing(6), 90000));
     QVERIFY(!app.state().value(QStringLiteral("lastScheduleFireKey")).toString().isEmpty());
     QCOMPARE(app.quit(), 0);
 }

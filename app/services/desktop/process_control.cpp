@@ -5,7 +5,7 @@
 
 namespace {
 
-class SystemProcessControl final : public ProcessControl {
+class RealProcessControl final : public ProcessControl {
 public:
     bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory) override
     {
@@ -16,8 +16,8 @@ public:
 
 } // namespace
 
-ProcessControl& ProcessControl::system()
+ProcessControl& ProcessControl::forThisProcess()
 {
-    static SystemProcessControl control;
+    static RealProcessControl control;
     return control;
 }

@@ -16,6 +16,6 @@ public:
     // Ends this program's event loop with `code`; the state is torn down on the way out.
     virtual void exit(int code) = 0;
 
-    // The real one.
-    static ProcessControl& system();
+    // The one that starts real programs and ends this one.
+    static ProcessControl& forThisProcess();
 };

@@ -86,7 +86,7 @@ QString alreadyUpdatedNotice(const UpdateInfo& info)
 AppUpdater::AppUpdater(QString origin, QObject* parent)
     : QObject(parent)
     , m_origin(std::move(origin))
-    , m_process(&ProcessControl::system())
+    , m_process(&ProcessControl::forThisProcess())
 {
 }
 
