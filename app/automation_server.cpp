@@ -364,6 +364,7 @@ void AutomationServer::registerStateOperations()
         co_return done();
     });
     registerScheduleOperations();
+    registerListenerOperations();
 }
 
 namespace {
@@ -441,5 +442,51 @@ void AutomationServer::registerScheduleOperations()
         if (!shell->openPage(page))
             co_return refused(QStringLiteral("no page ") + page);
         co_return done();
+    });
+}
+
+namespace {
+
+// What an account operation reported: its error text, or null.
+QJsonValue listenerOutcome(AutomationServer* server)
+{
+    const std::optional<QString> error = server->state()->session()->listenerError();
+    return error ? QJsonValue(*error) : QJsonValue();
+}
+
+} // namespace
+
+void AutomationServer::registerListenerOperations()
+{
+    addOperation(QStringLiteral("signIn"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        QCoro::QmlTask task
+            = server->state()->session()->signInListener(args.at(0).toString(), args.at(1).toString());
+        co_await server->await(std::move(task));
+        co_return done(listenerOutcome(server));
+    });
+    addOperation(QStringLiteral("register"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        QCoro::QmlTask task = server->state()->session()->registerListener(
+            args.at(1).toString(), args.at(0).toString(), args.at(2).toString());
+        co_await server->await(std::move(task));
+        co_return done(listenerOutcome(server));
+    });
+    addOperation(QStringLiteral("signOut"), [](AutomationServer* server, QJsonArray) -> Answer {
+        QCoro::QmlTask task = server->state()->session()->signOutListener(true);
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("requestPasswordReset"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        QCoro::QmlTask task = server->state()->session()->requestPasswordReset(args.at(0).toString());
+        const QVariant notice = co_await server->await(std::move(task));
+        co_return done(QJsonValue::fromVariant(notice));
+    });
+    addOperation(QStringLiteral("toggleFavorite"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        const qint64 id = args.at(0).toInteger();
+        const std::optional<Station> station = server->state()->catalog()->findStation(id);
+        if (!station)
+            co_return refused(noStation(id));
+        QCoro::QmlTask task = server->state()->session()->toggleFavorite(*station);
+        co_await server->await(std::move(task));
+        co_return done(server->state()->session()->isFavorite(id));
     });
 }

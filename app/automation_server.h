@@ -55,6 +55,7 @@ private:
     QJsonObject screenshot(const QString& path);
     void registerStateOperations();
     void registerScheduleOperations();
+    void registerListenerOperations();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;

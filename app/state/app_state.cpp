@@ -30,7 +30,7 @@ AppState::AppState(
     , m_catalogApi(api)
     , m_settings(prefs)
     , m_catalog(&m_catalogApi, &m_catalogStore, &m_settings, player)
-    , m_session(api, prefs, credentials)
+    , m_session(api, prefs, credentials, &m_settings, &m_catalog, &m_timers)
     , m_chat(prefs, &m_session)
     , m_schedule(prefs, &m_catalog, &m_session, &m_timers)
     , m_playback(player, prefs, &m_catalogApi, &m_catalog, &m_session, &m_schedule, &m_timers)
@@ -38,7 +38,16 @@ AppState::AppState(
     , m_recording(player, &m_playback, prefs, &m_timers)
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
+    , m_cloudSettings(&m_schedule, &m_settings, &m_playback, &m_chat)
 {
+    m_session.setCloudSettings(&m_cloudSettings);
+    // Each change that the account's cloud settings carry is pushed, a second after the last one.
+    const auto push = [this] { m_session.queueSettingsPush(); };
+    connect(&m_schedule, &ScheduleState::cloudSettingsEdited, this, push);
+    connect(&m_settings, &SettingsState::cloudSettingsEdited, this, push);
+    connect(&m_playback, &PlaybackState::cloudSettingsEdited, this, push);
+    connect(&m_chat, &ChatState::cloudSettingsEdited, this, push);
+    connect(&m_session, &ListenerSession::signedOut, &m_chat, &ChatState::showForSignedOut);
     m_schedule.setPlayHandler([this](Station station) { return m_playback.playStation(std::move(station)); });
     m_catalog.setIdMergeHandler([this](QHash<qint64, qint64> merges) { return applyIdMerges(std::move(merges)); });
     connect(&m_playback, &PlaybackState::stationStarted, this, [this](const Station& station) {
@@ -129,7 +138,9 @@ QCoro::Task<void> AppState::finishInitInBackground()
         if (!self)
             co_return;
         m_catalog.refreshStationOfTheDay();
-        // The session restore joins here.
+        co_await m_session.hydrateListener();
+        if (!self)
+            co_return;
         co_await m_schedule.maybeAutoPlayOnLaunch();
         if (!self)
             co_return;

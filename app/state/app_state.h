@@ -4,6 +4,7 @@
 #include "services/catalog/catalog_store.h"
 #include "state/catalog_state.h"
 #include "state/chat_state.h"
+#include "state/cloud_settings_parts.h"
 #include "state/desktop_state.h"
 #include "state/listener_session.h"
 #include "state/now_playing_state.h"
@@ -128,4 +129,5 @@ private:
     RecordingState m_recording;
     UpdatesState m_updates;
     DesktopState m_desktop;
+    CloudSettingsParts m_cloudSettings;
 };

@@ -6,6 +6,7 @@
 #include "state/state_values.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 #include <chrono>
 
@@ -43,7 +44,21 @@ QCoro::Task<void> ChatState::load()
 
 QCoro::QmlTask ChatState::setLiveChatVisible(bool visible)
 {
-    return storeLiveChatVisible(visible);
+    return changeLiveChatVisible(visible);
+}
+
+QCoro::Task<void> ChatState::changeLiveChatVisible(bool visible)
+{
+    QPointer<ChatState> self(this);
+    co_await storeLiveChatVisible(visible);
+    if (self)
+        emit cloudSettingsEdited();
+}
+
+void ChatState::showForSignedOut()
+{
+    if (StateValues::assign(m_liveChatVisible, true))
+        emit liveChatVisibleChanged();
 }
 
 QCoro::Task<void> ChatState::storeLiveChatVisible(bool visible)

@@ -32,6 +32,10 @@ public:
     bool liveChatVisible() const { return m_liveChatVisible; }
     // The feed cannot be hidden without an account.
     Q_INVOKABLE QCoro::QmlTask setLiveChatVisible(bool visible);
+    // The same without announcing an edit: for a copy from the listener's account.
+    QCoro::Task<void> storeLiveChatVisible(bool visible);
+    // Without an account the feed always shows.
+    void showForSignedOut();
     QString presenceSid() const { return m_presenceSid; }
     qint64 presenceCount() const { return m_presenceCount; }
     std::optional<qint64> localChatStationId() const { return m_localChatStationId; }
@@ -40,9 +44,11 @@ signals:
     void liveChatVisibleChanged();
     void presenceChanged();
     void localChatStationIdChanged();
+    // The listener chose whether the feed shows, which the account's cloud settings carry.
+    void cloudSettingsEdited();
 
 private:
-    QCoro::Task<void> storeLiveChatVisible(bool visible);
+    QCoro::Task<void> changeLiveChatVisible(bool visible);
     QVariant localChatStationIdValue() const;
 
     PreferenceStore* m_prefs;

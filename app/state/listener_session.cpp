@@ -1,10 +1,15 @@
 #include "state/listener_session.h"
 
+#include "l10n/l10n.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
 #include "services/prefs/preference_store.h"
 #include "state/catalog_rules.h"
+#include "state/catalog_state.h"
+#include "state/cloud_settings_parts.h"
 #include "state/pref_keys.h"
+#include "state/settings_state.h"
+#include "state/state_timers.h"
 #include "state/state_values.h"
 
 #include <QCoroFuture>
@@ -13,13 +18,44 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcState)
 
+// Every argument of an awaited call is named first: g++ 12 destroys the temporaries of a co_await
+// expression twice (docs/DEVELOPING.md).
+
 using StateValues::orNull;
 
-ListenerSession::ListenerSession(ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, QObject* parent)
+namespace {
+
+const QString settingsPushTimer = QStringLiteral("settingsPush");
+const QString unconfirmedEmailCode = QStringLiteral("VL-A11");
+
+std::optional<qint64> knownId(qint64 id)
+{
+    return id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+std::optional<QString> knownText(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+bool isUnauthorized(const ApiError& error)
+{
+    const ListenerApiException* failure = error.listenerFailure();
+    return failure && failure->httpStatus == 401;
+}
+
+} // namespace
+
+ListenerSession::ListenerSession(ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials,
+    SettingsState* settings, CatalogState* catalog, StateTimers* timers, QObject* parent)
     : QObject(parent)
     , m_api(api)
+    , m_listenerApi(api)
     , m_prefs(prefs)
     , m_credentials(credentials)
+    , m_settings(settings)
+    , m_catalog(catalog)
+    , m_timers(timers)
 {
 }
 
@@ -72,6 +108,300 @@ bool ListenerSession::isSignedIn() const
     return m_api->hasListenerToken();
 }
 
+void ListenerSession::beginRequest()
+{
+    m_listenerBusy = true;
+    m_listenerError.reset();
+    m_listenerNotice.reset();
+    emit activityChanged();
+}
+
+void ListenerSession::endRequest()
+{
+    m_listenerBusy = false;
+    emit activityChanged();
+}
+
+QString ListenerSession::listenerMessage(const QString& code) const
+{
+    return L10n(m_settings->locale()).listenerMsg(code);
+}
+
+QString ListenerSession::listenerErrorText(const ApiError& error) const
+{
+    // Anything but the account's own failures reads as "the account operation failed", with the cause.
+    const ListenerApiException failure = error.listenerFailure()
+        ? *error.listenerFailure()
+        : ListenerApiException(QStringLiteral("VL-A04"), 0, ListenerFailureKind::Server, error.toString());
+    const std::optional<int> status
+        = failure.httpStatus >= 1 ? std::optional<int>(int(failure.httpStatus)) : std::nullopt;
+    return L10n(m_settings->locale()).listenerMsg(failure.code, status, failure.detail);
+}
+
+QCoro::QmlTask ListenerSession::signInListener(const QString& email, const QString& password)
+{
+    return signIn(email, password);
+}
+
+QCoro::Task<void> ListenerSession::signIn(QString email, QString password)
+{
+    QPointer<ListenerSession> self(this);
+    beginRequest();
+    ListenerApi::Login login { std::move(email), std::move(password), m_favoriteIds, snapshotSettings() };
+    ApiResult<ListenerAccount> answer = co_await m_listenerApi.loginListener(std::move(login));
+    if (!self)
+        co_return;
+    if (answer) {
+        co_await applyListener(std::move(answer).value());
+        if (!self)
+            co_return;
+    } else if (const ListenerApiException* failure = answer.error().listenerFailure();
+        failure && failure->requiresEmailConfirmation) {
+        ListenerApiException unconfirmed = *failure;
+        unconfirmed.code = unconfirmedEmailCode;
+        m_listenerError = listenerErrorText(ApiError::listener(std::move(unconfirmed)));
+    } else {
+        m_listenerError = listenerErrorText(answer.error());
+    }
+    endRequest();
+}
+
+QCoro::QmlTask ListenerSession::registerListener(const QString& email, const QString& name, const QString& password)
+{
+    return registerAccount(email, name, password);
+}
+
+QCoro::Task<void> ListenerSession::registerAccount(QString email, QString name, QString password)
+{
+    QPointer<ListenerSession> self(this);
+    beginRequest();
+    ListenerApi::Registration registration { std::move(email), std::move(name), std::move(password),
+        m_favoriteIds, snapshotSettings() };
+    ApiResult<ListenerAuthResult> answer = co_await m_listenerApi.registerListener(std::move(registration));
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_listenerError = listenerErrorText(answer.error());
+    } else if (answer.value().requiresEmailConfirmation()) {
+        m_listenerNotice = listenerMessage(answer.value().messageCode().value_or(QStringLiteral("VL-A10")));
+    } else if (const std::optional<ListenerAccount>& account = answer.value().account()) {
+        co_await applyListener(*account);
+        if (!self)
+            co_return;
+    }
+    endRequest();
+}
+
+void ListenerSession::setAccountFacts(const ListenerAccount& account)
+{
+    m_listenerId = knownId(account.id());
+    m_listenerName = knownText(account.name());
+    m_listenerEmail = knownText(account.email());
+}
+
+QCoro::Task<void> ListenerSession::applyListener(ListenerAccount account)
+{
+    QPointer<ListenerSession> self(this);
+    if (!account.token().isEmpty())
+        m_api->setListenerToken(account.token());
+    setAccountFacts(account);
+    m_listenerError.reset();
+    m_listenerNotice.reset();
+    // The local list went with the request, so the account's answer includes it.
+    m_favoriteIds = account.favoriteIds();
+    co_await persistListener();
+    if (!self)
+        co_return;
+    co_await persistFavorites();
+    if (!self)
+        co_return;
+    if (const std::optional<ListenerSettings>& settings = account.settings()) {
+        co_await applyCloudSettings(*settings);
+        if (!self)
+            co_return;
+    }
+    emit favoritesChanged();
+    emit accountChanged();
+    emit activityChanged();
+}
+
+QCoro::Task<void> ListenerSession::persistListener()
+{
+    QPointer<ListenerSession> self(this);
+    const std::optional<QString> token = m_api->listenerToken();
+    if (!isSignedIn()) {
+        m_prefs->remove(PrefKeys::listenerId);
+        m_prefs->remove(PrefKeys::listenerName);
+        co_await m_prefs->remove(PrefKeys::listenerEmail);
+        if (!self)
+            co_return;
+        co_await m_credentials->remove(CredentialKeys::listenerToken);
+        co_return;
+    }
+    if (m_listenerId)
+        m_prefs->setInt(PrefKeys::listenerId, *m_listenerId);
+    if (m_listenerName)
+        m_prefs->setString(PrefKeys::listenerName, *m_listenerName);
+    if (m_listenerEmail)
+        co_await m_prefs->setString(PrefKeys::listenerEmail, *m_listenerEmail);
+    if (!self)
+        co_return;
+    const CredentialStore::Status written = co_await m_credentials->write(CredentialKeys::listenerToken, *token);
+    if (written != CredentialStore::Status::Ok)
+        qCWarning(lcState) << "no keyring answered; the session lasts for this run only";
+}
+
+QCoro::QmlTask ListenerSession::signOutListener(bool remote)
+{
+    return signOut(remote);
+}
+
+QCoro::Task<void> ListenerSession::signOut(bool remote)
+{
+    QPointer<ListenerSession> self(this);
+    if (remote) {
+        co_await m_listenerApi.logoutListener();
+        if (!self)
+            co_return;
+    }
+    m_timers->stop(settingsPushTimer);
+    m_api->setListenerToken(std::nullopt);
+    m_listenerId.reset();
+    m_listenerName.reset();
+    m_listenerEmail.reset();
+    m_listenerError.reset();
+    m_listenerNotice.reset();
+    emit signedOut();
+    co_await persistListener();
+    if (!self)
+        co_return;
+    emit accountChanged();
+    emit activityChanged();
+}
+
+QCoro::Task<void> ListenerSession::hydrateListener()
+{
+    QPointer<ListenerSession> self(this);
+    if (!isSignedIn())
+        co_return;
+    ApiResult<ListenerAccount> me = co_await m_listenerApi.fetchListenerMe();
+    if (!self)
+        co_return;
+    if (!me) {
+        if (isUnauthorized(me.error()))
+            co_await signOut(false);
+        co_return;
+    }
+    setAccountFacts(me.value());
+    emit accountChanged();
+
+    if (!me.value().favoriteIds().isEmpty()) {
+        m_favoriteIds = me.value().favoriteIds();
+    } else {
+        QList<qint64> local = m_favoriteIds;
+        ApiResult<QList<qint64>> synced = co_await m_listenerApi.syncListenerFavorites(std::move(local));
+        if (!self)
+            co_return;
+        if (!synced) {
+            if (isUnauthorized(synced.error()))
+                co_await signOut(false);
+            co_return;
+        }
+        m_favoriteIds = synced.value();
+    }
+    emit favoritesChanged();
+    co_await persistListener();
+    if (!self)
+        co_return;
+    co_await persistFavorites();
+    if (!self)
+        co_return;
+
+    std::optional<ListenerSettings> settings = me.value().settings();
+    if (!settings) {
+        ApiResult<ListenerSettings> fetched = co_await m_listenerApi.fetchListenerSettings();
+        if (!self)
+            co_return;
+        if (!fetched) {
+            if (isUnauthorized(fetched.error()))
+                co_await signOut(false);
+            co_return;
+        }
+        settings = std::move(fetched).value();
+    }
+    co_await applyCloudSettings(std::move(*settings));
+    if (!self)
+        co_return;
+    emit favoritesChanged();
+    emit accountChanged();
+}
+
+QCoro::Task<void> ListenerSession::applyCloudSettings(ListenerSettings settings)
+{
+    QPointer<ListenerSession> self(this);
+    m_applyingCloudSettings = true;
+    emit activityChanged();
+    if (!settings.favoriteIds().isEmpty()) {
+        m_favoriteIds = settings.favoriteIds();
+        emit favoritesChanged();
+    }
+    co_await persistFavorites();
+    if (!self)
+        co_return;
+    if (m_cloud) {
+        const bool signedIn = isSignedIn();
+        co_await m_cloud->apply(std::move(settings), signedIn);
+        if (!self)
+            co_return;
+    }
+    m_applyingCloudSettings = false;
+    emit activityChanged();
+}
+
+ListenerSettings ListenerSession::snapshotSettings() const
+{
+    return m_cloud ? m_cloud->snapshot(m_favoriteIds) : ListenerSettings();
+}
+
+void ListenerSession::queueSettingsPush()
+{
+    if (!isSignedIn() || m_applyingCloudSettings)
+        return;
+    m_timers->restartSingleShot(settingsPushTimer, settingsPushDelayMs, [this] { pushSettings(); });
+}
+
+QCoro::Task<void> ListenerSession::pushSettings()
+{
+    if (!isSignedIn() || m_applyingCloudSettings)
+        co_return;
+    // The answer is not applied, and a failure waits for the next change.
+    ListenerSettings settings = snapshotSettings();
+    ApiResult<ListenerSettings> stored = co_await m_listenerApi.putListenerSettings(std::move(settings));
+    if (!stored)
+        qCDebug(lcState).noquote() << "settings push failed:" << stored.error().toString();
+}
+
+QCoro::QmlTask ListenerSession::requestPasswordReset(const QString& email)
+{
+    return resetPassword(email);
+}
+
+QCoro::Task<QVariant> ListenerSession::resetPassword(QString email)
+{
+    QPointer<ListenerSession> self(this);
+    beginRequest();
+    ApiResult<QString> code = co_await m_listenerApi.forgotListenerPassword(std::move(email));
+    if (!self)
+        co_return QVariant();
+    QVariant notice;
+    if (code)
+        notice = listenerMessage(code.value());
+    else
+        m_listenerError = listenerErrorText(code.error());
+    endRequest();
+    co_return notice;
+}
+
 void ListenerSession::clearListenerError()
 {
     const bool hadError = StateValues::assign(m_listenerError, std::nullopt);
@@ -82,17 +412,48 @@ void ListenerSession::clearListenerError()
 
 QCoro::QmlTask ListenerSession::toggleFavorite(const Station& station)
 {
-    return toggleFavoriteLocally(station.id());
+    return toggle(station.id());
 }
 
-// Without the listener endpoints every toggle is local; a signed-in listener's list follows the
-// server's answer once the account can be asked.
-QCoro::Task<void> ListenerSession::toggleFavoriteLocally(qint64 stationId)
+QCoro::Task<void> ListenerSession::toggle(qint64 stationId)
+{
+    QPointer<ListenerSession> self(this);
+    if (!isSignedIn()) {
+        toggleFavoriteLocal(stationId);
+    } else {
+        ApiResult<bool> answer = co_await m_listenerApi.toggleListenerFavorite(stationId);
+        if (!self)
+            co_return;
+        if (answer) {
+            if (!answer.value())
+                m_favoriteIds.removeAll(stationId);
+            else if (!m_favoriteIds.contains(stationId))
+                m_favoriteIds.append(stationId);
+        } else if (isUnauthorized(answer.error())) {
+            // The session is gone; the click still counts.
+            co_await signOut(false);
+            if (!self)
+                co_return;
+            toggleFavoriteLocal(stationId);
+        } else if (answer.error().listenerFailure()) {
+            m_listenerError = listenerErrorText(answer.error());
+            emit activityChanged();
+        } else {
+            // No answer: the favourite changes here, and the next push carries it.
+            toggleFavoriteLocal(stationId);
+        }
+    }
+    emit favoritesChanged();
+    co_await persistFavorites();
+    if (!self)
+        co_return;
+    queueSettingsPush();
+}
+
+void ListenerSession::toggleFavoriteLocal(qint64 stationId)
 {
     if (!m_favoriteIds.removeOne(stationId))
         m_favoriteIds.append(stationId);
-    emit favoritesChanged();
-    co_await persistFavorites();
 }
 
 QCoro::Task<void> ListenerSession::persistFavorites()
@@ -102,6 +463,29 @@ QCoro::Task<void> ListenerSession::persistFavorites()
     for (qint64 id : std::as_const(m_favoriteIds))
         stored.append(QString::number(id));
     co_await m_prefs->setStringList(PrefKeys::favorites, stored);
+}
+
+QList<Station> ListenerSession::favorites() const
+{
+    QList<Station> found;
+    for (qint64 id : m_favoriteIds) {
+        if (std::optional<Station> station = m_catalog->findStation(id)) {
+            found.append(std::move(*station));
+            continue;
+        }
+        const QList<Station>& popular = m_catalog->popularStations();
+        const auto it = std::find_if(
+            popular.cbegin(), popular.cend(), [id](const Station& station) { return station.id() == id; });
+        if (it != popular.cend())
+            found.append(*it);
+    }
+    return found;
+}
+
+QCoro::Task<QList<Station>> ListenerSession::fetchHistory()
+{
+    ApiResult<QList<Station>> history = co_await m_listenerApi.fetchListenerHistory();
+    co_return history ? std::move(history).value() : QList<Station>();
 }
 
 QCoro::Task<void> ListenerSession::applyIdMerges(QHash<qint64, qint64> merges)

@@ -277,7 +277,15 @@ QCoro::Task<void> PlaybackState::toggleWatchStation(Station station)
 
 QCoro::QmlTask PlaybackState::setVolume(double value)
 {
-    return applyVolume(value);
+    return changeVolume(value);
+}
+
+QCoro::Task<void> PlaybackState::changeVolume(double value)
+{
+    QPointer<PlaybackState> self(this);
+    co_await applyVolume(value);
+    if (self)
+        emit cloudSettingsEdited();
 }
 
 QCoro::Task<void> PlaybackState::applyVolume(double value)

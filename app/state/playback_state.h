@@ -70,6 +70,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask toggleWatch(qint64 stationId);
     Q_INVOKABLE bool wantsWatch(const Station& station) const;
     Q_INVOKABLE QCoro::QmlTask setVolume(double value);
+    // The same without announcing an edit: for a copy from the listener's account.
+    QCoro::Task<void> applyVolume(double value);
     Q_INVOKABLE QCoro::QmlTask toggleMute();
     // Forgets an error once the listener is back, unless nothing plays.
     void clearTransientPlaybackError();
@@ -99,9 +101,11 @@ signals:
     void stationStarted(const Station& station);
     // The player changed what it plays or whether it plays.
     void playerStateChanged();
+    // The listener set a volume, which the account's cloud settings carry (muting is not one).
+    void cloudSettingsEdited();
 
 private:
-    QCoro::Task<void> applyVolume(double value);
+    QCoro::Task<void> changeVolume(double value);
     QCoro::Task<void> toggleWatchStation(Station station);
     QCoro::Task<void> pauseOrResume();
     QCoro::Task<void> stop();

@@ -199,6 +199,37 @@ QCoro::Task<void> ScheduleState::chooseAutoPlayStation(Station station)
     emit cloudSettingsEdited();
 }
 
+QCoro::Task<void> ScheduleState::applyCloudSettings(ListenerSettings settings)
+{
+    QPointer<ScheduleState> self(this);
+    if (!settings.schedule().isEmpty()) {
+        QList<ScheduleItem> sorted = ScheduleRules::sortedByTime(settings.schedule());
+        co_await replaceSchedule(std::move(sorted));
+        if (!self)
+            co_return;
+    }
+    co_await switchSchedule(settings.scheduleEnabled());
+    if (!self)
+        co_return;
+    if (const std::optional<bool>& enabled = settings.autoPlayEnabled()) {
+        co_await switchAutoPlay(*enabled);
+        if (!self)
+            co_return;
+    }
+    const std::optional<qint64>& stationId = settings.autoPlayStationId();
+    if (!stationId || *stationId <= 0)
+        co_return;
+    if (const std::optional<Station> station = m_catalog->findStation(*stationId)) {
+        co_await chooseAutoPlayStation(*station);
+        co_return;
+    }
+    m_autoPlayStationId = *stationId;
+    co_await m_prefs->setInt(PrefKeys::autoPlayStationId, *stationId);
+    if (!self)
+        co_return;
+    emit autoPlayChanged();
+}
+
 QString ScheduleState::timerStationName(const ScheduleItem& item) const
 {
     if (!item.stationName().isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/listener_settings.h"
 #include "models/schedule_item.h"
 #include "models/station.h"
 
@@ -74,6 +75,9 @@ public:
     QCoro::Task<void> tickSchedule();
     // Plays the start-up station, once per run.
     QCoro::Task<void> maybeAutoPlayOnLaunch();
+    // The account's copy: its switch, its timers when it has any, and the start-up station's facts
+    // that it carries. A station that the catalog does not know keeps the name stored before.
+    QCoro::Task<void> applyCloudSettings(ListenerSettings settings);
     // Follows the service's merges of stations.
     QCoro::Task<void> applyIdMerges(QHash<qint64, qint64> merges);
 

@@ -4,6 +4,7 @@
 #include "state/pref_keys.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 SettingsState::SettingsState(PreferenceStore* prefs, QObject* parent)
     : QObject(parent)
@@ -19,7 +20,15 @@ void SettingsState::load()
 
 QCoro::QmlTask SettingsState::setLocale(const QString& code)
 {
-    return storeLocale(code);
+    return changeLocale(code);
+}
+
+QCoro::Task<void> SettingsState::changeLocale(QString code)
+{
+    QPointer<SettingsState> self(this);
+    co_await storeLocale(std::move(code));
+    if (self)
+        emit cloudSettingsEdited();
 }
 
 QCoro::Task<void> SettingsState::storeLocale(QString code)

@@ -25,12 +25,16 @@ public:
     QString locale() const { return m_locale; }
     // Stores the language; every text follows at once.
     Q_INVOKABLE QCoro::QmlTask setLocale(const QString& code);
+    // The same without announcing an edit: for a copy from the listener's account.
+    QCoro::Task<void> storeLocale(QString code);
 
 signals:
     void localeChanged();
+    // The listener chose a language, which the account's cloud settings carry.
+    void cloudSettingsEdited();
 
 private:
-    QCoro::Task<void> storeLocale(QString code);
+    QCoro::Task<void> changeLocale(QString code);
 
     PreferenceStore* m_prefs;
     QString m_locale = QStringLiteral("it");

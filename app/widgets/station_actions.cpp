@@ -41,7 +41,7 @@ void StationActions::syncFavorites()
     m_favoriteIds = ids;
     m_favoriteStations.clear();
     if (m_state) {
-        for (const Station& station : m_state->catalog()->findStations(ids))
+        for (const Station& station : m_state->session()->favorites())
             m_favoriteStations.append(QVariant::fromValue(station));
     }
     emit favoritesChanged();
