@@ -459,8 +459,7 @@ QJsonValue listenerOutcome(AutomationServer* server)
 void AutomationServer::registerListenerOperations()
 {
     addOperation(QStringLiteral("signIn"), [](AutomationServer* server, QJsonArray args) -> Answer {
-        QCoro::QmlTask task
-            = server->state()->session()->signInListener(args.at(0).toString(), args.at(1).toString());
+        QCoro::QmlTask task = server->state()->session()->signInListener(args.at(0).toString(), args.at(1).toString());
         co_await server->await(std::move(task));
         co_return done(listenerOutcome(server));
     });

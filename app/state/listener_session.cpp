@@ -147,7 +147,7 @@ QCoro::Task<void> ListenerSession::signIn(QString email, QString password)
 {
     QPointer<ListenerSession> self(this);
     beginRequest();
-    ListenerApi::Login login { std::move(email), std::move(password), m_favoriteIds, snapshotSettings() };
+    ListenerApi::Login login{std::move(email), std::move(password), m_favoriteIds, snapshotSettings()};
     ApiResult<ListenerAccount> answer = co_await m_listenerApi.loginListener(std::move(login));
     if (!self)
         co_return;
@@ -156,7 +156,7 @@ QCoro::Task<void> ListenerSession::signIn(QString email, QString password)
         if (!self)
             co_return;
     } else if (const ListenerApiException* failure = answer.error().listenerFailure();
-        failure && failure->requiresEmailConfirmation) {
+               failure && failure->requiresEmailConfirmation) {
         ListenerApiException unconfirmed = *failure;
         unconfirmed.code = unconfirmedEmailCode;
         m_listenerError = listenerErrorText(ApiError::listener(std::move(unconfirmed)));
@@ -175,8 +175,8 @@ QCoro::Task<void> ListenerSession::registerAccount(QString email, QString name, 
 {
     QPointer<ListenerSession> self(this);
     beginRequest();
-    ListenerApi::Registration registration { std::move(email), std::move(name), std::move(password),
-        m_favoriteIds, snapshotSettings() };
+    ListenerApi::Registration registration{
+        std::move(email), std::move(name), std::move(password), m_favoriteIds, snapshotSettings()};
     ApiResult<ListenerAuthResult> answer = co_await m_listenerApi.registerListener(std::move(registration));
     if (!self)
         co_return;
