@@ -27,6 +27,7 @@ set(VELLORA_QML_FILES
     screens/EmittersPage.qml
     screens/StationPickerDialog.qml
     screens/TimeChooserDialog.qml
+    screens/PasswordRecoveryDialog.qml
     screens/NowPlayingCard.qml
     screens/StationSheet.qml
     screens/NowPlayingBar.qml
@@ -41,6 +42,7 @@ set(VELLORA_QML_FILES
     widgets/CardButton.qml
     widgets/ChoiceChip.qml
     widgets/SearchField.qml
+    widgets/FormField.qml
     widgets/ThemedDivider.qml
     widgets/ThemedSlider.qml
     widgets/ThemedSwitch.qml

@@ -158,6 +158,8 @@ Rectangle {
 
             AccountPage {
                 anchors.fill: parent
+                appState: view.appState
+                onMessage: text => transientMessage.show(text)
             }
         }
     }

@@ -135,6 +135,17 @@ void AccountForm::switchForm()
         m_state->session()->clearListenerError();
 }
 
+void AccountForm::submit()
+{
+    if (!m_state || !submitEnabled())
+        return;
+    ListenerSession* session = m_state->session();
+    if (m_registerMode)
+        session->registerListener(trimmedEmail(), m_name.trimmed(), m_password);
+    else
+        session->signInListener(trimmedEmail(), m_password);
+}
+
 QVariantList AccountForm::passwordRuleList() const
 {
     QVariantList list;

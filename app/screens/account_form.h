@@ -67,6 +67,9 @@ public:
 
     // The other form: the confirmation is emptied and the session's error and notice go.
     Q_INVOKABLE void switchForm();
+    // Registers or signs in with what was typed, when the form can be sent; the page follows the
+    // session for the outcome.
+    Q_INVOKABLE void submit();
     // The e-mail as it is sent and as the recovery dialog starts.
     Q_INVOKABLE QString trimmedEmail() const { return m_email.trimmed(); }
 

@@ -11,4 +11,5 @@ target_sources(vellora_app PRIVATE
     screens/station_schedule_model.h screens/station_schedule_model.cpp
     screens/station_picker_model.h screens/station_picker_model.cpp
     screens/account_form.h screens/account_form.cpp
+    screens/listening_history.h screens/listening_history.cpp
 )

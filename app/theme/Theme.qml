@@ -15,6 +15,7 @@ QtObject {
     readonly property color mutedText: "#A8B0C5"
     readonly property color outline: "#27304A"
     readonly property color error: "#CF6679"
+    readonly property color success: "#4ADE80"
 
     // Text on the accents: white on the primary, black on the secondary.
     readonly property color textOnPrimary: "#FFFFFF"
