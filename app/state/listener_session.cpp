@@ -284,14 +284,17 @@ QCoro::Task<void> ListenerSession::hydrateListener()
     QPointer<ListenerSession> self(this);
     if (!isSignedIn())
         co_return;
+    const std::optional<ApiError> failure = co_await takeOverAccount();
+    if (self && failure && isUnauthorized(*failure))
+        co_await signOut(false);
+}
+
+QCoro::Task<std::optional<ApiError>> ListenerSession::takeOverAccount()
+{
+    QPointer<ListenerSession> self(this);
     ApiResult<ListenerAccount> me = co_await m_listenerApi.fetchListenerMe();
-    if (!self)
-        co_return;
-    if (!me) {
-        if (isUnauthorized(me.error()))
-            co_await signOut(false);
-        co_return;
-    }
+    if (!self || !me)
+        co_return self ? std::optional<ApiError>(me.error()) : std::nullopt;
     setAccountFacts(me.value());
     emit accountChanged();
 
@@ -300,40 +303,31 @@ QCoro::Task<void> ListenerSession::hydrateListener()
     } else {
         QList<qint64> local = m_favoriteIds;
         ApiResult<QList<qint64>> synced = co_await m_listenerApi.syncListenerFavorites(std::move(local));
-        if (!self)
-            co_return;
-        if (!synced) {
-            if (isUnauthorized(synced.error()))
-                co_await signOut(false);
-            co_return;
-        }
+        if (!self || !synced)
+            co_return self ? std::optional<ApiError>(synced.error()) : std::nullopt;
         m_favoriteIds = synced.value();
     }
     emit favoritesChanged();
     co_await persistListener();
     if (!self)
-        co_return;
+        co_return std::nullopt;
     co_await persistFavorites();
     if (!self)
-        co_return;
+        co_return std::nullopt;
 
     std::optional<ListenerSettings> settings = me.value().settings();
     if (!settings) {
         ApiResult<ListenerSettings> fetched = co_await m_listenerApi.fetchListenerSettings();
-        if (!self)
-            co_return;
-        if (!fetched) {
-            if (isUnauthorized(fetched.error()))
-                co_await signOut(false);
-            co_return;
-        }
+        if (!self || !fetched)
+            co_return self ? std::optional<ApiError>(fetched.error()) : std::nullopt;
         settings = std::move(fetched).value();
     }
     co_await applyCloudSettings(std::move(*settings));
     if (!self)
-        co_return;
+        co_return std::nullopt;
     emit favoritesChanged();
     emit accountChanged();
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> ListenerSession::applyCloudSettings(ListenerSettings settings)

@@ -3,6 +3,7 @@
 #include "models/listener_account.h"
 #include "models/listener_settings.h"
 #include "models/station.h"
+#include "services/api/api_error.h"
 #include "services/api/listener_api.h"
 
 #include <QHash>
@@ -16,7 +17,6 @@
 #include <optional>
 
 class ApiClient;
-class ApiError;
 class CatalogState;
 class CloudSettingsParts;
 class CredentialStore;
@@ -104,6 +104,8 @@ private:
     QCoro::Task<QVariant> resetPassword(QString email);
     QCoro::Task<void> toggle(qint64 stationId);
     QCoro::Task<void> applyListener(ListenerAccount account);
+    // The restored session's account, favourites and settings; the first failure, if any.
+    QCoro::Task<std::optional<ApiError>> takeOverAccount();
     QCoro::Task<void> applyCloudSettings(ListenerSettings settings);
     QCoro::Task<void> persistListener();
     QCoro::Task<void> persistFavorites();
