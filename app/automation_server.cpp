@@ -479,6 +479,11 @@ void AutomationServer::registerListenerOperations()
         const QVariant notice = co_await server->await(std::move(task));
         co_return done(QJsonValue::fromVariant(notice));
     });
+    addOperation(QStringLiteral("refreshPassport"), [](AutomationServer* server, QJsonArray) -> Answer {
+        QCoro::QmlTask task = server->state()->passport()->refreshPassport();
+        co_await server->await(std::move(task));
+        co_return done();
+    });
     addOperation(QStringLiteral("toggleFavorite"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
         const std::optional<Station> station = server->state()->catalog()->findStation(id);

@@ -28,6 +28,8 @@ set(VELLORA_QML_FILES
     screens/StationPickerDialog.qml
     screens/TimeChooserDialog.qml
     screens/PasswordRecoveryDialog.qml
+    screens/PassportPage.qml
+    screens/PassportCard.qml
     screens/NowPlayingCard.qml
     screens/StationSheet.qml
     screens/NowPlayingBar.qml

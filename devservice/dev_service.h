@@ -52,6 +52,7 @@ private:
     void registerEmbedRoutes(Router& router);
     void registerUpdateRoutes(Router& router);
     void registerListenerRoutes(Router& router);
+    void registerPassportRoutes(Router& router);
 
     // A station as the wire carries it: the stored object without the service's own "dev" keys,
     // with its current play count and an absolute logo address on this service.
@@ -79,6 +80,8 @@ private:
     static QString sessionToken(const HttpRequest& request);
     // The account whose live session token the request carries; null without one.
     ListenerStore::Account* signedInListener(const HttpRequest& request) const;
+    // The service's summary of a listener's passport.
+    QJsonObject passportSummary(const ListenerStore::Account& account, const HttpRequest& request) const;
 
     ServiceStore* m_store;
     ListenerStore* m_listeners;

@@ -131,6 +131,8 @@ bool ListenerStore::open(QString* error)
             account.favorites = idsFromJson(a.value(QStringLiteral("favorites")));
             account.settings = a.value(QStringLiteral("settings")).toObject();
             account.history = idsFromJson(a.value(QStringLiteral("history")));
+            account.passportStamps = a.value(QStringLiteral("passportStamps")).toArray();
+            account.shareSlug = a.value(QStringLiteral("shareSlug")).toString();
             m_accounts.append(std::move(account));
         }
         for (const QJsonValue& value : root.value(QStringLiteral("tokens")).toArray()) {
@@ -162,6 +164,8 @@ void ListenerStore::save() const
             {QStringLiteral("favorites"), idsToJson(a.favorites)},
             {QStringLiteral("settings"), a.settings},
             {QStringLiteral("history"), idsToJson(a.history)},
+            {QStringLiteral("passportStamps"), a.passportStamps},
+            {QStringLiteral("shareSlug"), a.shareSlug},
         });
     }
     QJsonArray tokens;
@@ -220,6 +224,21 @@ QByteArray ListenerStore::hashPassword(const QString& password, const QByteArray
 {
     return QPasswordDigestor::deriveKeyPbkdf2(
         QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, kHashBytes);
+}
+
+ListenerStore::Account* ListenerStore::bySlug(const QString& slug)
+{
+    for (Account& account : m_accounts) {
+        if (!account.shareSlug.isEmpty() && account.shareSlug == slug)
+            return &account;
+    }
+    return nullptr;
+}
+
+QString ListenerStore::newSlug()
+{
+    return QString::fromLatin1(
+        randomBytes(12).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 bool ListenerStore::passwordMatches(const Account& account, const QString& password) const

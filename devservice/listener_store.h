@@ -27,6 +27,8 @@ public:
         QList<qint64> favorites;
         QJsonObject settings; // the stored keys, without "favoriteIds" (the favourites above)
         QList<qint64> history; // station ids, oldest first
+        QJsonArray passportStamps; // the latest upload, one object per station
+        QString shareSlug; // the public passport's address; empty while it is private
     };
 
     // What a token lets its holder do.
@@ -39,7 +41,11 @@ public:
 
     Account* byEmail(const QString& email);
     Account* byId(qint64 id);
+    // The account whose public passport has this address.
+    Account* bySlug(const QString& slug);
     Account& create(const QString& email, const QString& name, const QString& password);
+    // An unguessable name for a public page.
+    static QString newSlug();
     bool passwordMatches(const Account& account, const QString& password) const;
     void setPassword(Account& account, const QString& password);
 

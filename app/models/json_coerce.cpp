@@ -1,5 +1,7 @@
 #include "models/json_coerce.h"
 
+#include <QLocale>
+
 #include <QCborValue>
 #include <QDateTime>
 
@@ -161,6 +163,34 @@ std::optional<Timestamp> asDate(const QVariant& value)
     default:
         return std::nullopt;
     }
+}
+
+QString asText(const JsonValue& value)
+{
+    switch (value.kind()) {
+    case JsonValue::Kind::String:
+        return value.text();
+    case JsonValue::Kind::Integer:
+        return QString::number(value.integer());
+    case JsonValue::Kind::Double:
+        return QString::number(value.number(), 'g', QLocale::FloatingPointShortest);
+    case JsonValue::Kind::Bool:
+        return value.isTrue() ? QStringLiteral("true") : QStringLiteral("false");
+    case JsonValue::Kind::Undefined:
+    case JsonValue::Kind::Null:
+        return QString();
+    case JsonValue::Kind::Array:
+    case JsonValue::Kind::Object:
+        break;
+    }
+    QString out;
+    value.writeJson(out);
+    return out;
+}
+
+QString asText(const QJsonValue& value)
+{
+    return asText(JsonValue::fromQJsonValue(value));
 }
 
 } // namespace JsonCoerce

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-// The two value-coercion rules that every JSON reader of the program uses.
+// The value-coercion rules that every JSON reader of the program uses.
 namespace JsonCoerce {
 
 // An integer stays; any other number is truncated toward zero (and clamped to the 64-bit range); a
@@ -28,6 +28,11 @@ std::optional<qint64> asOptionalInt(const QJsonValue& value);
 std::optional<Timestamp> asDate(const JsonValue& value);
 std::optional<Timestamp> asDate(const QJsonValue& value);
 std::optional<Timestamp> asDate(const QVariant& value);
+
+// Any value as text: a text as it is, a number in its shortest form, true/false, nothing for null or
+// a missing key, lists and objects as compact JSON.
+QString asText(const JsonValue& value);
+QString asText(const QJsonValue& value);
 
 // The text part of asInt: optional white space around an optional sign and decimal digits.
 std::optional<qint64> parseInteger(QStringView text);

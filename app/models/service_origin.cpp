@@ -9,4 +9,12 @@ QString current()
     return Origins::service.current();
 }
 
+QString webAddress(const QString& path)
+{
+    QString origin = current();
+    while (origin.endsWith(u'/'))
+        origin.chop(1);
+    return origin + path;
+}
+
 } // namespace ServiceOrigin

@@ -6,4 +6,6 @@
 // development and tests). Station paths are resolved against it.
 namespace ServiceOrigin {
 QString current();
-}
+// The address of a page of the service's web site: the origin without a trailing "/", then the path.
+QString webAddress(const QString& path);
+} // namespace ServiceOrigin

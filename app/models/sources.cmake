@@ -14,6 +14,9 @@ target_sources(vellora_app PRIVATE
     models/listener_settings.h models/listener_settings.cpp
     models/listener_account.h models/listener_account.cpp
     models/listener_auth_result.h
+    models/passport_stamp.h models/passport_stamp.cpp
+    models/passport_highlight.h models/passport_highlight.cpp
+    models/radio_passport.h models/radio_passport.cpp
     models/catalog_facet.h
     models/home_widget_favorite.h
     models/catalog_sync_result.h

@@ -10,6 +10,7 @@ ScrollPage {
     id: page
 
     required property AppState appState
+    required property ShellState shell
     // Show the registration form first.
     property bool register: false
     readonly property ListenerSession session: appState.session
@@ -56,6 +57,16 @@ ScrollPage {
         color: Theme.mutedText
         font.pixelSize: Theme.font.body
         wrapMode: Text.Wrap
+    }
+
+    NavigationRow {
+        objectName: "passportRow"
+        width: page.columnWidth
+        iconName: "menu_book"
+        title: Texts.t("passport")
+        subtitle: PassportViewRules.rowSummary(page.appState.passport.displayPassport)
+                  || (page.session.listenerSignedIn ? Texts.t("passportEmpty") : Texts.t("passportHintGuest"))
+        onClicked: page.shell.openPage("passport")
     }
 
     ColumnLayout {

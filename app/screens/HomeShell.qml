@@ -18,7 +18,8 @@ Rectangle {
 
         state: view.appState
 
-        onPageRequested: page => stack.push({account: accountPage, timers: timerPage, emitters: emittersPage}[page])
+        onPageRequested: page => stack.push({account: accountPage, timers: timerPage, emitters: emittersPage,
+                                                 passport: passportPage}[page])
     }
 
     StackView {
@@ -159,7 +160,23 @@ Rectangle {
             AccountPage {
                 anchors.fill: parent
                 appState: view.appState
+                shell: shellState
                 onMessage: text => transientMessage.show(text)
+            }
+        }
+    }
+
+    Component {
+        id: passportPage
+
+        PushedPage {
+            objectName: "passportPushedPage"
+            title: Texts.t("passport")
+            onBack: stack.pop()
+
+            PassportPage {
+                anchors.fill: parent
+                appState: view.appState
             }
         }
     }

@@ -12,4 +12,6 @@ target_sources(vellora_app PRIVATE
     screens/station_picker_model.h screens/station_picker_model.cpp
     screens/account_form.h screens/account_form.cpp
     screens/listening_history.h screens/listening_history.cpp
+    screens/passport_page_model.h screens/passport_page_model.cpp
+    screens/passport_view_rules.h screens/passport_view_rules.cpp
 )

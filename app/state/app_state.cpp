@@ -30,6 +30,7 @@ AppState::AppState(
     , m_catalogApi(api)
     , m_settings(prefs)
     , m_catalog(&m_catalogApi, &m_catalogStore, &m_settings, player)
+    , m_passport(api, prefs)
     , m_session(api, prefs, credentials, &m_settings, &m_catalog, &m_timers)
     , m_chat(prefs, &m_session)
     , m_schedule(prefs, &m_catalog, &m_session, &m_timers)
@@ -41,6 +42,14 @@ AppState::AppState(
     , m_cloudSettings(&m_schedule, &m_settings, &m_playback, &m_chat)
 {
     m_session.setCloudSettings(&m_cloudSettings);
+    m_session.setPassport(&m_passport);
+    connect(&m_session, &ListenerSession::accountChanged, this,
+        [this] { m_passport.setListenerName(m_session.listenerName()); });
+    // Every station played leaves a stamp, and every listening minute adds to it.
+    connect(&m_playback, &PlaybackState::stationStarted, this,
+        [this](const Station& station) { m_passport.recordPassportStamp(station, 0); });
+    connect(&m_playback, &PlaybackState::listened, this,
+        [this](const Station& station, int seconds) { m_passport.recordPassportStamp(station, seconds); });
     // Each change that the account's cloud settings carry is pushed, a second after the last one.
     const auto push = [this] { m_session.queueSettingsPush(); };
     connect(&m_schedule, &ScheduleState::cloudSettingsEdited, this, push);
@@ -100,7 +109,7 @@ QCoro::Task<void> AppState::init(Progress progress)
 
     m_settings.load();
     m_playback.load();
-    // Passport stamps are read here once the radio passport exists.
+    m_passport.load();
     co_await m_session.load();
     if (!self)
         co_return;

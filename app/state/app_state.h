@@ -8,6 +8,7 @@
 #include "state/desktop_state.h"
 #include "state/listener_session.h"
 #include "state/now_playing_state.h"
+#include "state/passport_state.h"
 #include "state/playback_state.h"
 #include "state/recording_state.h"
 #include "state/schedule_state.h"
@@ -43,6 +44,7 @@ class AppState : public QObject {
     Q_PROPERTY(NowPlayingState* nowPlaying READ nowPlaying CONSTANT)
     Q_PROPERTY(RecordingState* recording READ recording CONSTANT)
     Q_PROPERTY(ListenerSession* session READ session CONSTANT)
+    Q_PROPERTY(PassportState* passport READ passport CONSTANT)
     Q_PROPERTY(ChatState* chat READ chat CONSTANT)
     Q_PROPERTY(SettingsState* settings READ settings CONSTANT)
     Q_PROPERTY(ScheduleState* schedule READ schedule CONSTANT)
@@ -79,6 +81,8 @@ public:
     const RecordingState* recording() const { return &m_recording; }
     ListenerSession* session() { return &m_session; }
     const ListenerSession* session() const { return &m_session; }
+    PassportState* passport() { return &m_passport; }
+    const PassportState* passport() const { return &m_passport; }
     ChatState* chat() { return &m_chat; }
     const ChatState* chat() const { return &m_chat; }
     SettingsState* settings() { return &m_settings; }
@@ -121,6 +125,7 @@ private:
 
     SettingsState m_settings;
     CatalogState m_catalog;
+    PassportState m_passport;
     ListenerSession m_session;
     ChatState m_chat;
     ScheduleState m_schedule;

@@ -7,6 +7,7 @@
 #include "state/catalog_rules.h"
 #include "state/catalog_state.h"
 #include "state/cloud_settings_parts.h"
+#include "state/passport_state.h"
 #include "state/pref_keys.h"
 #include "state/settings_state.h"
 #include "state/state_timers.h"
@@ -220,6 +221,8 @@ QCoro::Task<void> ListenerSession::applyListener(ListenerAccount account)
         if (!self)
             co_return;
     }
+    if (m_passport)
+        m_passport->syncPassport(true);
     emit favoritesChanged();
     emit accountChanged();
     emit activityChanged();
@@ -271,6 +274,8 @@ QCoro::Task<void> ListenerSession::signOut(bool remote)
     m_listenerEmail.reset();
     m_listenerError.reset();
     m_listenerNotice.reset();
+    if (m_passport)
+        m_passport->clearServerPassport();
     emit signedOut();
     co_await persistListener();
     if (!self)
@@ -325,6 +330,11 @@ QCoro::Task<std::optional<ApiError>> ListenerSession::takeOverAccount()
     co_await applyCloudSettings(std::move(*settings));
     if (!self)
         co_return std::nullopt;
+    if (m_passport) {
+        co_await m_passport->syncPassport(false);
+        if (!self)
+            co_return std::nullopt;
+    }
     emit favoritesChanged();
     emit accountChanged();
     co_return std::nullopt;

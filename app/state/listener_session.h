@@ -20,6 +20,7 @@ class ApiClient;
 class CatalogState;
 class CloudSettingsParts;
 class CredentialStore;
+class PassportState;
 class PreferenceStore;
 class SettingsState;
 class StateTimers;
@@ -51,6 +52,8 @@ public:
 
     // The parts whose settings the account keeps; set by the root once they exist.
     void setCloudSettings(CloudSettingsParts* parts) { m_cloud = parts; }
+    // The passport, synchronised when a session starts and left to the local stamps when it ends.
+    void setPassport(PassportState* passport) { m_passport = passport; }
 
     // Reads the stored favourites and account, and the token from the credential store.
     QCoro::Task<void> load();
@@ -133,6 +136,7 @@ private:
     CatalogState* m_catalog;
     StateTimers* m_timers;
     CloudSettingsParts* m_cloud = nullptr;
+    PassportState* m_passport = nullptr;
     QList<qint64> m_favoriteIds;
     std::optional<qint64> m_listenerId;
     std::optional<QString> m_listenerName;

@@ -364,6 +364,7 @@ void PlaybackState::onListenTick()
         return;
     m_api->trackListen(station->id());
     m_api->trackListenerPlay(station->id(), 60);
+    emit listened(*station, 60);
 }
 
 void PlaybackState::clearTransientPlaybackError()

@@ -99,6 +99,8 @@ signals:
     void videoChanged();
     // A station started playing after a request.
     void stationStarted(const Station& station);
+    // The station played on for `seconds` more.
+    void listened(const Station& station, int seconds);
     // The player changed what it plays or whether it plays.
     void playerStateChanged();
     // The listener set a volume, which the account's cloud settings carry (muting is not one).

@@ -11,6 +11,7 @@ target_sources(vellora_app PRIVATE
     state/catalog_state.h state/catalog_state.cpp
     state/listener_session.h state/listener_session.cpp
     state/cloud_settings_parts.h state/cloud_settings_parts.cpp
+    state/passport_state.h state/passport_state.cpp
     state/chat_state.h state/chat_state.cpp
     state/schedule_rules.h state/schedule_rules.cpp
     state/schedule_state.h state/schedule_state.cpp

@@ -16,6 +16,11 @@ QtObject {
     readonly property color outline: "#27304A"
     readonly property color error: "#CF6679"
     readonly property color success: "#4ADE80"
+    // The passport's card: its gold, and the tints of its country and genre chips.
+    readonly property color gold: "#E8C36A"
+    readonly property color countryTint: Qt.rgba(secondary.r, secondary.g, secondary.b, 0.16)
+    readonly property color genreTint: Qt.rgba(0.93, 0.28, 0.6, 0.18)
+    readonly property var passportGradient: ["#2A2140", "#141B38", "#080D1F"]
 
     // Text on the accents: white on the primary, black on the secondary.
     readonly property color textOnPrimary: "#FFFFFF"

@@ -5,10 +5,7 @@
 
 QString WebPages::addressOf(const QString& path)
 {
-    QString origin = ServiceOrigin::current();
-    while (origin.endsWith(u'/'))
-        origin.chop(1);
-    return origin + path;
+    return ServiceOrigin::webAddress(path);
 }
 
 QString WebPages::open(const QString& path)
