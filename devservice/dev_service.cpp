@@ -25,6 +25,7 @@ void DevService::registerRoutes(Router& router)
     registerEmbedRoutes(router);
     registerUpdateRoutes(router);
     registerListenerRoutes(router);
+    registerChatRoutes(router);
 }
 
 std::optional<HttpResponse> DevService::filter(const HttpRequest& request) const
