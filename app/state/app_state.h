@@ -59,6 +59,7 @@ public:
         int listenMs = 60000;
         int nowPlayingMs = 25000;
         int recordingUiMs = 1000;
+        int presenceMs = 20000;
     };
 
     // `player` may be null where playback is not used (tests, benchmarks); the state never owns it.
@@ -122,9 +123,9 @@ private:
     SettingsState m_settings;
     CatalogState m_catalog;
     ListenerSession m_session;
-    ChatState m_chat;
     ScheduleState m_schedule;
     PlaybackState m_playback;
+    ChatState m_chat;
     NowPlayingState m_nowPlaying;
     RecordingState m_recording;
     UpdatesState m_updates;
