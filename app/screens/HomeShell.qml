@@ -18,7 +18,9 @@ Rectangle {
 
         state: view.appState
 
-        onPageRequested: page => stack.push({account: accountPage, timers: timerPage, emitters: emittersPage}[page])
+        onPageRequested: (page, registering) => stack.push(
+                             {account: accountPage, timers: timerPage, emitters: emittersPage}[page],
+                             page === "account" ? {registering: registering} : {})
     }
 
     StackView {
@@ -72,6 +74,7 @@ Rectangle {
                 appState: view.appState
                 Layout.fillWidth: true
                 onMessage: text => transientMessage.show(text)
+                onComposeRequested: station => composeDialog.createObject(view, {station: station}).open()
             }
 
             BottomNavigation {
@@ -101,6 +104,22 @@ Rectangle {
 
         StationSheet {
             appState: view.appState
+            onAccountRequested: registering => {
+                close();
+                shellState.openAccount(registering);
+            }
+        }
+    }
+
+    Component {
+        id: composeDialog
+
+        ChatComposeDialog {
+            appState: view.appState
+            onAccountRequested: registering => {
+                close();
+                shellState.openAccount(registering);
+            }
         }
     }
 
@@ -152,13 +171,18 @@ Rectangle {
         id: accountPage
 
         PushedPage {
+            id: accountPushed
+
+            property bool registering: false
+
             objectName: "accountPushedPage"
-            title: Texts.t("account")
+            title: registering ? Texts.t("signUp") : Texts.t("account")
             onBack: stack.pop()
 
             AccountPage {
                 anchors.fill: parent
                 appState: view.appState
+                register: accountPushed.registering
                 onMessage: text => transientMessage.show(text)
             }
         }

@@ -111,8 +111,13 @@ bool ShellState::openPage(const QString& page)
     static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters")};
     if (!pages.contains(page))
         return false;
-    emit pageRequested(page);
+    emit pageRequested(page, false);
     return true;
+}
+
+void ShellState::openAccount(bool registering)
+{
+    emit pageRequested(QStringLiteral("account"), registering);
 }
 
 void ShellState::updateAvatar()
