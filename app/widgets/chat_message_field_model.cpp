@@ -58,13 +58,69 @@ void ChatMessageFieldModel::setPickerOpen(bool open)
 
 const QStringList& ChatMessageFieldModel::emojis()
 {
-    static const QStringList table = QStringLiteral("😀 😃 😄 😁 😅 😂 🤣 😊 😇 😉 😍 🥰 😘 😜 🤪 🤩 😎 🤔 😴 😢 😭 😤 😡 "
-                                                    "🤯 "
-                                                    "😱 🤗 👍 👎 👏 🙌 🙏 🤘 "
-                                                    "✌️ 👌 💪 👋 ❤️ 🧡 💛 💚 💙 💜 💕 💖 🔥 ⭐ ✨ 🎉 🎊 💯 🎵 🎶 🎧 🎤 📻 🎸 🥁 🎹 "
-                                                    "💬 "
-                                                    "✅")
-                                         .split(u' ');
+    // One a line, the picker's order: clang-format lays out a line of several emoji differently on each run.
+    static const QStringList table{
+        QStringLiteral("😀"),
+        QStringLiteral("😃"),
+        QStringLiteral("😄"),
+        QStringLiteral("😁"),
+        QStringLiteral("😅"),
+        QStringLiteral("😂"),
+        QStringLiteral("🤣"),
+        QStringLiteral("😊"),
+        QStringLiteral("😇"),
+        QStringLiteral("😉"),
+        QStringLiteral("😍"),
+        QStringLiteral("🥰"),
+        QStringLiteral("😘"),
+        QStringLiteral("😜"),
+        QStringLiteral("🤪"),
+        QStringLiteral("🤩"),
+        QStringLiteral("😎"),
+        QStringLiteral("🤔"),
+        QStringLiteral("😴"),
+        QStringLiteral("😢"),
+        QStringLiteral("😭"),
+        QStringLiteral("😤"),
+        QStringLiteral("😡"),
+        QStringLiteral("🤯"),
+        QStringLiteral("😱"),
+        QStringLiteral("🤗"),
+        QStringLiteral("👍"),
+        QStringLiteral("👎"),
+        QStringLiteral("👏"),
+        QStringLiteral("🙌"),
+        QStringLiteral("🙏"),
+        QStringLiteral("🤘"),
+        QStringLiteral("✌️"),
+        QStringLiteral("👌"),
+        QStringLiteral("💪"),
+        QStringLiteral("👋"),
+        QStringLiteral("❤️"),
+        QStringLiteral("🧡"),
+        QStringLiteral("💛"),
+        QStringLiteral("💚"),
+        QStringLiteral("💙"),
+        QStringLiteral("💜"),
+        QStringLiteral("💕"),
+        QStringLiteral("💖"),
+        QStringLiteral("🔥"),
+        QStringLiteral("⭐"),
+        QStringLiteral("✨"),
+        QStringLiteral("🎉"),
+        QStringLiteral("🎊"),
+        QStringLiteral("💯"),
+        QStringLiteral("🎵"),
+        QStringLiteral("🎶"),
+        QStringLiteral("🎧"),
+        QStringLiteral("🎤"),
+        QStringLiteral("📻"),
+        QStringLiteral("🎸"),
+        QStringLiteral("🥁"),
+        QStringLiteral("🎹"),
+        QStringLiteral("💬"),
+        QStringLiteral("✅"),
+    };
     return table;
 }
 
