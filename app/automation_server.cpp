@@ -6,6 +6,8 @@
 #include "state/app_state.h"
 #include "state/schedule_rules.h"
 #include "util/qml_task_awaiter.h"
+#include "widgets/chat_message_field_model.h"
+#include "widgets/live_chat_feed.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -180,12 +182,24 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("tabIndex"), shown ? QJsonValue(shown->tabIndex()) : QJsonValue());
     snapshot.insert(QStringLiteral("windowExposed"), m_window && m_window->isExposed());
     snapshot.insert(QStringLiteral("framesSwapped"), double(m_framesSwapped));
+    snapshot.insert(QStringLiteral("chatMessages"), chatMessages());
     return snapshot;
 }
 
 AppState* AutomationServer::state() const
 {
     return m_root ? m_root->state() : nullptr;
+}
+
+QJsonArray AutomationServer::chatMessages() const
+{
+    QJsonArray shown;
+    const LiveChatFeed* feed = m_window ? m_window->findChild<LiveChatFeed*>() : nullptr;
+    if (!feed || !feed->state() || !feed->state()->chat()->liveChatVisible())
+        return shown;
+    for (const LiveChatMessage& message : feed->visibleMessages())
+        shown.append(QJsonObject{{QStringLiteral("id"), message.id()}, {QStringLiteral("text"), message.text()}});
+    return shown;
 }
 
 ShellState* AutomationServer::shell() const
@@ -492,5 +506,21 @@ void AutomationServer::registerListenerOperations()
         QCoro::QmlTask task = server->state()->session()->toggleFavorite(*station);
         co_await server->await(std::move(task));
         co_return done(server->state()->session()->isFavorite(id));
+    });
+    // To the playing station: the message as sent ("id", "text"), or the text the field would show ("error").
+    addOperation(QStringLiteral("sendChat"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        AppState* state = server->state();
+        const std::optional<Station> station = state->playback()->currentStation();
+        if (!station)
+            co_return refused(QStringLiteral("no station plays"));
+        QString text = args.at(0).toString();
+        const ApiResult<LiveChatMessage> sent = co_await state->chat()->sendMessage(station->id(), std::move(text));
+        if (!sent) {
+            const L10n texts(state->settings()->locale());
+            co_return done(
+                QJsonObject{{QStringLiteral("error"), ChatMessageFieldModel::failureText(sent.error(), texts)}});
+        }
+        co_return done(
+            QJsonObject{{QStringLiteral("id"), sent.value().id()}, {QStringLiteral("text"), sent.value().text()}});
     });
 }

@@ -49,6 +49,8 @@ private:
     QCoro::Task<void> serve(QLocalSocket* socket);
     QCoro::Task<QJsonObject> handle(QJsonObject command);
     QJsonObject stateSnapshot() const;
+    // The ids and texts that the live chat over the bar shows.
+    QJsonArray chatMessages() const;
     QJsonObject click(const QString& objectName);
     // Where a visible item lies in the window, in the window's pixels: x, y, width, height.
     QJsonObject geometry(const QString& objectName);

@@ -71,6 +71,11 @@ set(VELLORA_QML_FILES
     widgets/VolumeControl.qml
     widgets/StationVideoPane.qml
     widgets/WindowsYoutubePane.qml
+    widgets/ChatMessageLine.qml
+    widgets/LiveChatOverlay.qml
+    widgets/ChatMessageField.qml
+    widgets/StationChatBox.qml
+    widgets/ChatComposeDialog.qml
     l10n/Texts.qml
 )
 # The web view's file imports QtWebEngine: part of the module only when the program has it.

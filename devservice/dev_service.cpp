@@ -26,6 +26,7 @@ void DevService::registerRoutes(Router& router)
     registerUpdateRoutes(router);
     registerListenerRoutes(router);
     registerPassportRoutes(router);
+    registerChatRoutes(router);
 }
 
 std::optional<HttpResponse> DevService::filter(const HttpRequest& request) const

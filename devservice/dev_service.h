@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat_board.h"
 #include "http_server.h"
 #include "listener_store.h"
 #include "service_store.h"
@@ -44,6 +45,8 @@ public:
     // The modes: maintenance answers every "/api/" request with 503, and without the catalog
     // endpoint "/api/stations/catalog" answers 404.
     std::optional<HttpResponse> filter(const HttpRequest& request) const;
+    // Seconds between the messages of a chat's simulated staff account.
+    void setChatStaffPeriod(qint64 seconds) { m_chat.setStaffPeriod(seconds); }
 
 private:
     void registerCatalogRoutes(Router& router);
@@ -53,6 +56,7 @@ private:
     void registerUpdateRoutes(Router& router);
     void registerListenerRoutes(Router& router);
     void registerPassportRoutes(Router& router);
+    void registerChatRoutes(Router& router);
 
     // A station as the wire carries it: the stored object without the service's own "dev" keys,
     // with its current play count and an absolute logo address on this service.
@@ -82,12 +86,15 @@ private:
     ListenerStore::Account* signedInListener(const HttpRequest& request) const;
     // The service's summary of a listener's passport.
     QJsonObject passportSummary(const ListenerStore::Account& account, const HttpRequest& request) const;
+    // The catalog station named by the route's {id}; absent for any other.
+    std::optional<qint64> chatStation(const HttpRequest& request) const;
 
     ServiceStore* m_store;
     ListenerStore* m_listeners;
     Media m_media;
     UpdateRelease m_release;
     QByteArray m_launcher;
+    ChatBoard m_chat;
 };
 
 // The ICY title of a station at this moment; it changes every title period (20 seconds unless

@@ -62,6 +62,9 @@ int main(int argc, char** argv)
     const QCommandLineOption titlePeriodOption(QStringLiteral("title-period"),
         QStringLiteral("Seconds between stream title changes (tests shorten it)."), QStringLiteral("SECONDS"),
         QStringLiteral("20"));
+    const QCommandLineOption chatPeriodOption(QStringLiteral("chat-period"),
+        QStringLiteral("Seconds between the messages of each chat's simulated RADIO account."),
+        QStringLiteral("SECONDS"), QStringLiteral("30"));
     const QCommandLineOption updateVersionOption(QStringLiteral("update-version"),
         QStringLiteral("Release the update manifest offers, as VERSION or VERSION+BUILD (build 39 when not given)."),
         QStringLiteral("VERSION"), QStringLiteral("1.3.14+39"));
@@ -71,7 +74,7 @@ int main(int argc, char** argv)
     const QCommandLineOption badDigestOption(
         QStringLiteral("update-bad-digest"), QStringLiteral("The manifest names a digest the launcher file lacks."));
     parser.addOptions({portOption, dataOption, mediaOption, hostOption, maintenanceOption, noCatalogOption,
-        normalOption, titlePeriodOption, updateVersionOption, updateSizeOption, badDigestOption});
+        normalOption, titlePeriodOption, chatPeriodOption, updateVersionOption, updateSizeOption, badDigestOption});
     parser.process(app);
 
     if (!parser.isSet(dataOption)) {
@@ -127,6 +130,7 @@ int main(int argc, char** argv)
             qPrintable(mediaDir.absolutePath()));
 
     dev::DevService service(&store, &listeners, media, release);
+    service.setChatStaffPeriod(std::max<qint64>(1, parser.value(chatPeriodOption).toLongLong()));
     dev::Router router;
     service.registerRoutes(router);
 

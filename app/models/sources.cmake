@@ -21,4 +21,5 @@ target_sources(vellora_app PRIVATE
     models/home_widget_favorite.h
     models/catalog_sync_result.h
     models/rankings.h
+    models/live_chat.h models/live_chat.cpp
 )

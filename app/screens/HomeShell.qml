@@ -18,8 +18,10 @@ Rectangle {
 
         state: view.appState
 
-        onPageRequested: page => stack.push({account: accountPage, timers: timerPage, emitters: emittersPage,
-                                                 passport: passportPage}[page])
+        onPageRequested: (page, registering) => stack.push(
+                             {account: accountPage, timers: timerPage, emitters: emittersPage,
+                              passport: passportPage}[page],
+                             page === "account" ? {registering: registering} : {})
     }
 
     StackView {
@@ -73,6 +75,7 @@ Rectangle {
                 appState: view.appState
                 Layout.fillWidth: true
                 onMessage: text => transientMessage.show(text)
+                onComposeRequested: station => composeDialog.createObject(view, {station: station}).open()
             }
 
             BottomNavigation {
@@ -102,6 +105,22 @@ Rectangle {
 
         StationSheet {
             appState: view.appState
+            onAccountRequested: registering => {
+                close();
+                shellState.openAccount(registering);
+            }
+        }
+    }
+
+    Component {
+        id: composeDialog
+
+        ChatComposeDialog {
+            appState: view.appState
+            onAccountRequested: registering => {
+                close();
+                shellState.openAccount(registering);
+            }
         }
     }
 
@@ -153,14 +172,19 @@ Rectangle {
         id: accountPage
 
         PushedPage {
+            id: accountPushed
+
+            property bool registering: false
+
             objectName: "accountPushedPage"
-            title: Texts.t("account")
+            title: registering ? Texts.t("signUp") : Texts.t("account")
             onBack: stack.pop()
 
             AccountPage {
                 anchors.fill: parent
                 appState: view.appState
                 shell: shellState
+                register: accountPushed.registering
                 onMessage: text => transientMessage.show(text)
             }
         }

@@ -51,11 +51,18 @@ Item {
             wrapMode: Text.Wrap
         }
 
-        // The playing station's live chat slides in here.
-        Item {
+        // A new station gets a new feed; none while no station is current.
+        Loader {
             objectName: "liveChatSlot"
             Layout.fillWidth: true
-            visible: barModel.hasStation
+            Layout.maximumWidth: 520
+            active: barModel.hasStation
+            visible: active
+
+            sourceComponent: LiveChatOverlay {
+                appState: bar.appState
+                stationId: barModel.station.id
+            }
         }
 
         Loader {

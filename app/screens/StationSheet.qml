@@ -13,6 +13,9 @@ Drawer {
 
     required property var station
 
+    // The account page, with the registration form when `registering`.
+    signal accountRequested(bool registering)
+
     objectName: "stationSheet"
     edge: Qt.BottomEdge
     modal: true
@@ -165,11 +168,11 @@ Drawer {
                 font.weight: Font.DemiBold
             }
 
-            // The station's chat box takes its place here.
-            Item {
-                objectName: "stationChatSlot"
+            StationChatBox {
                 Layout.fillWidth: true
-                implicitHeight: 120
+                appState: sheet.appState
+                stationId: sheet.station.id
+                onAccountRequested: registering => sheet.accountRequested(registering)
             }
         }
     }

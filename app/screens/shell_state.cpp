@@ -112,8 +112,13 @@ bool ShellState::openPage(const QString& page)
         QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters"), QStringLiteral("passport")};
     if (!pages.contains(page))
         return false;
-    emit pageRequested(page);
+    emit pageRequested(page, false);
     return true;
+}
+
+void ShellState::openAccount(bool registering)
+{
+    emit pageRequested(QStringLiteral("account"), registering);
 }
 
 void ShellState::updateAvatar()

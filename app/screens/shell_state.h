@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void goCatalog(const QVariant& query = {});
     // Pushes a page over the shell: "account", "timers" or "emitters"; false, pushing nothing, for another name.
     Q_INVOKABLE bool openPage(const QString& page);
+    // Pushes the account page with the registration form, or with the sign-in form.
+    Q_INVOKABLE void openAccount(bool registering);
 
 signals:
     void stateChanged();
@@ -55,8 +57,9 @@ signals:
     void searchTextChanged();
     void homeScrollChanged();
     void avatarChanged();
-    // The shell pushes the named page on top of itself.
-    void pageRequested(const QString& page);
+    // The shell pushes the named page on top of itself; the account page with its registration form
+    // when `registering` is set.
+    void pageRequested(const QString& page, bool registering);
 
 private:
     void updateAvatar();

@@ -32,9 +32,9 @@ AppState::AppState(
     , m_catalog(&m_catalogApi, &m_catalogStore, &m_settings, player)
     , m_passport(api, prefs)
     , m_session(api, prefs, credentials, &m_settings, &m_catalog, &m_timers)
-    , m_chat(prefs, &m_session)
     , m_schedule(prefs, &m_catalog, &m_session, &m_timers)
     , m_playback(player, prefs, &m_catalogApi, &m_catalog, &m_session, &m_schedule, &m_timers)
+    , m_chat(api, prefs, &m_session, &m_playback, &m_timers)
     , m_nowPlaying(&m_catalogApi, &m_playback, &m_timers)
     , m_recording(player, &m_playback, prefs, &m_timers)
     , m_updates(prefs, &m_catalog)
@@ -64,6 +64,9 @@ AppState::AppState(
         m_nowPlaying.loadCurrentProgram(station.id());
     });
     connect(&m_playback, &PlaybackState::playerStateChanged, &m_nowPlaying, &NowPlayingState::syncPoll);
+    // Every change of the player pings, metadata included, as the service's presence expects.
+    if (player)
+        connect(player, &StationPlayer::changed, &m_chat, &ChatState::syncPresenceTimer);
 }
 
 AppState::~AppState() = default;
@@ -77,6 +80,7 @@ void AppState::setPlaybackTiming(PlaybackTiming timing)
 {
     m_playback.setListenPeriod(timing.listenMs);
     m_nowPlaying.setPollPeriod(timing.nowPlayingMs);
+    m_chat.setPresencePeriod(timing.presenceMs);
     m_recording.setRefreshPeriod(timing.recordingUiMs);
 }
 
@@ -185,8 +189,10 @@ void AppState::dispose()
     m_disposed = true;
     m_timers.stopAll();
     m_playback.detach();
-    if (m_player)
+    if (m_player) {
         disconnect(m_player, nullptr, &m_recording, nullptr);
+        disconnect(m_player, nullptr, &m_chat, nullptr);
+    }
     if (m_mediaSession)
         m_mediaSession->dispose();
     if (m_player)

@@ -61,6 +61,7 @@ public:
         int listenMs = 60000;
         int nowPlayingMs = 25000;
         int recordingUiMs = 1000;
+        int presenceMs = 20000;
     };
 
     // `player` may be null where playback is not used (tests, benchmarks); the state never owns it.
@@ -127,9 +128,9 @@ private:
     CatalogState m_catalog;
     PassportState m_passport;
     ListenerSession m_session;
-    ChatState m_chat;
     ScheduleState m_schedule;
     PlaybackState m_playback;
+    ChatState m_chat;
     NowPlayingState m_nowPlaying;
     RecordingState m_recording;
     UpdatesState m_updates;

@@ -2,7 +2,9 @@
 
 #include "services/prefs/preference_store.h"
 #include "state/listener_session.h"
+#include "state/playback_state.h"
 #include "state/pref_keys.h"
+#include "state/state_timers.h"
 #include "state/state_values.h"
 
 #include <QCoroFuture>
@@ -11,6 +13,8 @@
 #include <chrono>
 
 namespace {
+
+const QString presenceTimer = QStringLiteral("presenceTimer");
 
 // Microseconds since the epoch in lower-case hexadecimal: unique enough per installation.
 QString newPresenceSid()
@@ -21,10 +25,14 @@ QString newPresenceSid()
 
 } // namespace
 
-ChatState::ChatState(PreferenceStore* prefs, ListenerSession* session, QObject* parent)
+ChatState::ChatState(ApiClient* api, PreferenceStore* prefs, ListenerSession* session, PlaybackState* playback,
+    StateTimers* timers, QObject* parent)
     : QObject(parent)
+    , m_api(api)
     , m_prefs(prefs)
     , m_session(session)
+    , m_playback(playback)
+    , m_timers(timers)
 {
 }
 
@@ -73,4 +81,57 @@ QCoro::Task<void> ChatState::storeLiveChatVisible(bool visible)
 QVariant ChatState::localChatStationIdValue() const
 {
     return StateValues::orNull(m_localChatStationId);
+}
+
+QVariant ChatState::localChatMessageValue() const
+{
+    return StateValues::orNull(m_localChatMessage);
+}
+
+void ChatState::publishLocalChat(qint64 stationId, const LiveChatMessage& message)
+{
+    m_localChatStationId = stationId;
+    m_localChatMessage = message;
+    emit localChatStationIdChanged();
+}
+
+QCoro::Task<ApiResult<LiveChatMessage>> ChatState::sendMessage(qint64 stationId, QString text)
+{
+    QPointer<ChatState> self(this);
+    ApiResult<LiveChatMessage> sent = co_await m_api.sendChat(stationId, std::move(text));
+    if (self && sent)
+        publishLocalChat(stationId, sent.value());
+    co_return sent;
+}
+
+std::optional<qint64> ChatState::playingCatalogStation() const
+{
+    const std::optional<Station> station = m_playback->currentStation();
+    if (!m_playback->isPlaying() || !station || station->id() <= 0)
+        return std::nullopt;
+    return station->id();
+}
+
+void ChatState::syncPresenceTimer()
+{
+    if (playingCatalogStation()) {
+        pingPresence();
+        m_timers->startPeriodic(presenceTimer, m_presenceMs, [this] { pingPresence(); });
+        return;
+    }
+    m_timers->stop(presenceTimer);
+    if (StateValues::assign(m_presenceCount, 0))
+        emit presenceChanged();
+}
+
+QCoro::Task<void> ChatState::pingPresence()
+{
+    const std::optional<qint64> stationId = playingCatalogStation();
+    if (!stationId)
+        co_return;
+    QPointer<ChatState> self(this);
+    QString sid = m_presenceSid;
+    const qint64 count = co_await m_api.pingChatPresence(*stationId, std::move(sid));
+    if (self && StateValues::assign(m_presenceCount, count))
+        emit presenceChanged();
 }

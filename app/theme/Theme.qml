@@ -171,4 +171,24 @@ QtObject {
         readonly property int trackHeight: 4
         readonly property int thumbSize: 16
     }
+
+    readonly property QtObject chat: QtObject {
+        readonly property color staff: "#EC3D8F"
+        readonly property color staffText: "#FFFFFF"
+        readonly property color bubbleStaff: Qt.rgba(staff.r, staff.g, staff.b, 0.18)
+        readonly property color lineStaff: Qt.rgba(staff.r, staff.g, staff.b, 0.12)
+        readonly property color lineStaffBorder: Qt.rgba(staff.r, staff.g, staff.b, 0.5)
+        readonly property color bubble: theme.surface
+        readonly property color bubbleBorder: theme.outline
+        readonly property int bubbleRadius: 14
+        readonly property int feedTextSize: 12
+        readonly property int boxTextSize: 13
+        readonly property int emojiSize: 22
+        readonly property int entryMs: 420
+        readonly property int entryOffset: 12
+        readonly property int pickerHeight: 176
+        readonly property int pickerColumns: 8
+        readonly property int pickerGap: 2
+        readonly property int composeWidth: 420
+    }
 }

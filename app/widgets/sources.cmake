@@ -11,6 +11,10 @@ target_sources(vellora_app PRIVATE
     widgets/web_pages.h widgets/web_pages.cpp
     widgets/video_pane_rules.h widgets/video_pane_rules.cpp
     widgets/video_pane_views.h widgets/video_pane_views.cpp
+    widgets/chat_message_list.h widgets/chat_message_list.cpp
+    widgets/live_chat_feed.h widgets/live_chat_feed.cpp
+    widgets/station_chat_box_model.h widgets/station_chat_box_model.cpp
+    widgets/chat_message_field_model.h widgets/chat_message_field_model.cpp
 )
 
 # Logos and artwork are clipped to rounded corners, and backdrops blurred, by fragment shaders

@@ -6,5 +6,6 @@ target_sources(vellora_app PRIVATE
     services/api/catalog_api.h services/api/catalog_api.cpp
     services/api/listener_api.h services/api/listener_api.cpp
     services/api/passport_api.h services/api/passport_api.cpp
+    services/api/chat_api.h services/api/chat_api.cpp
     services/api/raw_json_object.h services/api/raw_json_object.cpp
 )

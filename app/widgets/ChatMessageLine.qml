@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Layouts
+import Vellora
+
+// One chat message on one line: the author in bold, the "RADIO" pill for the station's staff, then the
+// text, large when it is an emoji reaction.
+RowLayout {
+    id: line
+
+    property string name
+    property string text
+    property bool isEmoji: false
+    property bool isStaff: false
+    property int textSize: Theme.chat.boxTextSize
+
+    spacing: 6
+
+    Text {
+        visible: line.name.length > 0
+        text: line.name
+        color: Theme.text
+        font.pixelSize: line.textSize
+        font.weight: Font.Bold
+    }
+
+    Rectangle {
+        objectName: "staffPill"
+        visible: line.isStaff
+        implicitWidth: pill.implicitWidth + 10
+        implicitHeight: pill.implicitHeight + 4
+        radius: height / 2
+        color: Theme.chat.staff
+
+        Text {
+            id: pill
+
+            anchors.centerIn: parent
+            text: Texts.t("radioBadge")
+            color: Theme.chat.staffText
+            font.pixelSize: 9
+            font.weight: Font.Bold
+        }
+    }
+
+    Text {
+        objectName: "chatMessageText"
+        Layout.fillWidth: true
+        text: line.text
+        color: Theme.text
+        font.pixelSize: line.isEmoji ? Theme.chat.emojiSize : line.textSize
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+}
