@@ -1,2 +1,3 @@
 target_sources(vellora_app PRIVATE
+    services/links/deep_links.h services/links/deep_links.cpp
 )
