@@ -317,7 +317,8 @@ void AutomationServer::registerStateOperations()
         co_await server->await(std::move(task));
         co_return done();
     });
-    // Carries out a link as a later start of the program would hand it over; answers what it asked.
+    // Carries out a link as a later start of the program would hand it over; answers the kind of command
+    // it asked for, or nothing.
     addOperation(QStringLiteral("openLink"), [](AutomationServer* server, QJsonArray args) -> Answer {
         QUrl link(args.at(0).toString());
         const std::optional<DeepLinkCommand> command = DeepLinks::parseCommand(link);

@@ -53,6 +53,16 @@ void TestLinks::aLinkOnTheCommandLinePlaysItsStation()
     QVERIFY(app.start(
         {QStringLiteral("--flag"), QStringLiteral("  vellora://play/5  "), QStringLiteral("vellora://play/6")}));
     QVERIFY(app.waitForState(playing(5)));
+
+    // The automation socket carries out a link as a later start would, and answers what it asked.
+    const QJsonObject played = app.call(QStringLiteral("openLink"), {QStringLiteral("https://vellora.app/?play=st-6")});
+    QCOMPARE(played.value(QStringLiteral("result")).toString(), QStringLiteral("DeepLinkKind.playStation"));
+    QVERIFY(app.waitForState(playing(6)));
+    const QJsonObject ignored = app.call(QStringLiteral("openLink"), {QStringLiteral("https://vellora.app/emittenti")});
+    QVERIFY(ignored.value(QStringLiteral("ok")).toBool());
+    // A link that asks nothing answers no kind.
+    QVERIFY(!ignored.contains(QStringLiteral("result")));
+    QVERIFY(playing(6)(app.state()));
     QCOMPARE(app.quit(), 0);
 }
 
