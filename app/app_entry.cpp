@@ -4,6 +4,8 @@
 #include "automation_server.h"
 #include "models/origins.h"
 #include "services/credentials/keychain_credential_store.h"
+#include "services/links/deep_links.h"
+#include "services/links/link_receiver.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "theme/app_fonts.h"
 #include "widgets/cached_network_access_factory.h"
@@ -45,14 +47,28 @@ void AppEntry::prepareToolkit()
     std::setlocale(LC_NUMERIC, "C");
 }
 
-std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& args)
+AppEntry::Instance AppEntry::claimInstance(const QStringList& args)
+{
+    const std::optional<QUrl> link = DeepLinks::firstLink(args);
+    const QString text = link ? link->toString(QUrl::FullyEncoded) : QString();
+    const QString name = LinkReceiver::defaultName();
+    if (handLinkToRunningInstance(name, text))
+        return {true, nullptr};
+    std::unique_ptr<LinkReceiver> links = LinkReceiver::listen(name);
+    // Another start may have taken the socket a moment earlier.
+    if (!links && handLinkToRunningInstance(name, text))
+        return {true, nullptr};
+    return {false, std::move(links)};
+}
+
+std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& args, std::unique_ptr<LinkReceiver> links)
 {
     Origins::logOverrides();
 
     AppRoot::Services services;
     services.prefs = std::make_unique<SqlitePreferenceStore>(SqlitePreferenceStore::defaultPath());
     services.credentials = std::make_unique<KeychainCredentialStore>();
-    auto root = std::make_unique<AppRoot>(&view, args, std::move(services));
+    auto root = std::make_unique<AppRoot>(&view, args, std::move(services), std::move(links));
 
     static CachedNetworkAccessFactory imageCache(CachedNetworkAccessFactory::defaultFolder());
     view.engine()->setNetworkAccessManagerFactory(&imageCache);

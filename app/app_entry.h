@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/links/link_receiver.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -15,6 +17,15 @@ public:
     static void prepareProcess();
     // Call before the first QML view is created.
     static void prepareToolkit();
+    // One program a user: a start while another runs hands that one its link and should end at once.
+    struct Instance {
+        bool handedOver = false;
+        // The links of later starts; null when handed over, or when this user's socket cannot be had.
+        std::unique_ptr<LinkReceiver> links;
+    };
+    // Call after the application object exists and before any window.
+    static Instance claimInstance(const QStringList& args);
     // Loads the root view into `view` and starts its bootstrap. The result lives as long as the view.
-    static std::unique_ptr<AppRoot> start(QQuickView& view, const QStringList& args);
+    static std::unique_ptr<AppRoot> start(
+        QQuickView& view, const QStringList& args, std::unique_ptr<LinkReceiver> links = {});
 };

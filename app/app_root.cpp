@@ -5,6 +5,10 @@
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
+#include "services/links/deep_links.h"
+#include "services/links/link_receiver.h"
+#include "services/media_session/media_session_bridge.h"
+#include "services/media_session/radio_audio_service.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/app_state.h"
@@ -18,18 +22,24 @@
 
 #include <QCoroTimer>
 
-AppRoot::AppRoot(QQuickWindow* window, QStringList args, Services services, QObject* parent)
+AppRoot::AppRoot(
+    QQuickWindow* window, QStringList args, Services services, std::unique_ptr<LinkReceiver> links, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_args(std::move(args))
     , m_services(std::move(services))
     , m_player(std::make_unique<StationPlayer>())
+    , m_mediaSession(initRadioAudioService())
     , m_api(std::make_unique<ApiClient>(ServiceOrigin::current(), QString::fromUtf8(BuildConfig::apiKey)))
     , m_state(
           std::make_unique<AppState>(m_api.get(), m_services.prefs.get(), m_services.credentials.get(), m_player.get()))
     , m_stationActions(std::make_unique<StationActions>(m_state.get()))
     , m_texts(std::make_unique<TextsSource>(m_state->settings()))
+    , m_links(std::move(links))
 {
+    m_state->setMediaSession(m_mediaSession.get());
+    if (m_links)
+        connect(m_links.get(), &LinkReceiver::linkReceived, this, &AppRoot::onLinkReceived);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppRoot::onApplicationStateChanged);
 }
 
@@ -82,6 +92,32 @@ QCoro::Task<void> AppRoot::bootstrap()
         co_return;
     m_showSplash = false;
     emit changed();
+    bindDeepLinks();
+}
+
+void AppRoot::bindDeepLinks()
+{
+    m_linksBound = true;
+    if (const std::optional<QUrl> link = DeepLinks::firstLink(m_args))
+        m_state->playback()->openFromDeepLink(*link);
+    const QStringList pending = std::exchange(m_pendingLinks, {});
+    for (const QString& text : pending)
+        m_state->playback()->openFromDeepLink(QUrl(text));
+}
+
+// A later start of the program: it wants this window, and what its link asks, if anything.
+void AppRoot::onLinkReceived(const QString& text)
+{
+    if (m_window) {
+        m_window->raise();
+        m_window->requestActivate();
+    }
+    if (text.isEmpty())
+        return;
+    if (m_linksBound)
+        m_state->playback()->openFromDeepLink(QUrl(text));
+    else
+        m_pendingLinks.append(text);
 }
 
 void AppRoot::onApplicationStateChanged(Qt::ApplicationState state)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/links/link_receiver.h"
+
 #include "state/app_state.h"
 
 #include <QObject>
@@ -13,6 +15,7 @@
 
 class ApiClient;
 class CredentialStore;
+class MediaSessionBridge;
 class PreferenceStore;
 class QQmlEngine;
 class QQuickWindow;
@@ -41,7 +44,9 @@ public:
         std::unique_ptr<CredentialStore> credentials;
     };
 
-    AppRoot(QQuickWindow* window, QStringList args, Services services, QObject* parent = nullptr);
+    // `links` brings the links of later starts of the program; it may be null.
+    AppRoot(QQuickWindow* window, QStringList args, Services services, std::unique_ptr<LinkReceiver> links = {},
+        QObject* parent = nullptr);
     ~AppRoot() override;
 
     // Hands the station actions and the texts to `engine`'s views; before it loads any.
@@ -63,16 +68,23 @@ signals:
 private:
     void reportSplash(double fraction, const QString& label);
     void onApplicationStateChanged(Qt::ApplicationState state);
+    void bindDeepLinks();
+    void onLinkReceived(const QString& text);
 
     QPointer<QQuickWindow> m_window;
     QStringList m_args;
     Services m_services;
     std::unique_ptr<StationPlayer> m_player;
+    std::unique_ptr<MediaSessionBridge> m_mediaSession;
     std::unique_ptr<ApiClient> m_api;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<StationActions> m_stationActions;
     std::unique_ptr<TextsSource> m_texts;
     bool m_bootstrapStarted = false;
+    std::unique_ptr<LinkReceiver> m_links;
+    // Links that came before the shell was shown; carried out once it is.
+    QStringList m_pendingLinks;
+    bool m_linksBound = false;
 
     bool m_ready = false;
     bool m_showSplash = true;

@@ -1,5 +1,7 @@
 #include "automation_server.h"
 
+#include "services/links/deep_links.h"
+
 #include "app_root.h"
 #include "l10n/l10n.h"
 #include "screens/shell_state.h"
@@ -328,6 +330,14 @@ void AutomationServer::registerStateOperations()
         QCoro::QmlTask task = server->state()->playback()->play(QVariant(id));
         co_await server->await(std::move(task));
         co_return done();
+    });
+    // Carries out a link as a later start of the program would hand it over; answers the kind of command
+    // it asked for, or nothing.
+    addOperation(QStringLiteral("openLink"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        QUrl link(args.at(0).toString());
+        const std::optional<DeepLinkCommand> command = DeepLinks::parseCommand(link);
+        co_await server->state()->playback()->openFromDeepLink(std::move(link));
+        co_return done(command ? QJsonValue(DeepLinks::kindName(command->kind)) : QJsonValue());
     });
     addOperation(QStringLiteral("toggleWatch"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();

@@ -12,10 +12,13 @@ int main(int argc, char** argv)
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
+    AppEntry::Instance instance = AppEntry::claimInstance(args);
+    if (instance.handedOver)
+        return 0;
 
     auto window = std::make_unique<MainWindow>();
     window->showWithSplash();
-    std::unique_ptr<AppRoot> root = AppEntry::start(*window, args);
+    std::unique_ptr<AppRoot> root = AppEntry::start(*window, args, std::move(instance.links));
     const int code = app.exec();
     // The window and its QML engine go before the objects that the views show.
     window.reset();

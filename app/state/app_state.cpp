@@ -86,8 +86,13 @@ void AppState::setPlaybackTiming(PlaybackTiming timing)
 
 void AppState::setMediaSession(MediaSessionBridge* bridge)
 {
+    m_mediaSessionBinding.reset();
     m_mediaSession = bridge;
     m_nowPlaying.setMediaSession(bridge);
+    if (bridge) {
+        m_mediaSessionBinding = std::make_unique<MediaSessionBinding>(bridge, &m_playback, &m_catalog, &m_session);
+        m_nowPlaying.syncMediaSessionMetadata();
+    }
 }
 
 QCoro::Task<void> AppState::init(Progress progress)
@@ -193,6 +198,7 @@ void AppState::dispose()
         disconnect(m_player, nullptr, &m_recording, nullptr);
         disconnect(m_player, nullptr, &m_chat, nullptr);
     }
+    m_mediaSessionBinding.reset();
     if (m_mediaSession)
         m_mediaSession->dispose();
     if (m_player)

@@ -7,6 +7,7 @@
 #include "state/cloud_settings_parts.h"
 #include "state/desktop_state.h"
 #include "state/listener_session.h"
+#include "state/media_session_binding.h"
 #include "state/now_playing_state.h"
 #include "state/passport_state.h"
 #include "state/playback_state.h"
@@ -24,6 +25,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 
 class ApiClient;
 class CredentialStore;
@@ -118,6 +120,7 @@ private:
     PreferenceStore* m_prefs;
     QPointer<StationPlayer> m_player;
     MediaSessionBridge* m_mediaSession = nullptr;
+    std::unique_ptr<MediaSessionBinding> m_mediaSessionBinding;
     StateTimers m_timers;
     CatalogStore m_catalogStore;
     CatalogApi m_catalogApi;

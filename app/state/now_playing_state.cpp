@@ -30,7 +30,10 @@ NowPlayingState::NowPlayingState(CatalogApi* api, PlaybackState* playback, State
     , m_timers(timers)
 {
     // The stream's own title is the first choice of the track line.
-    connect(m_playback, &PlaybackState::mediaTitleChanged, this, [this] { update([] {}); });
+    connect(m_playback, &PlaybackState::mediaTitleChanged, this, [this] {
+        update([] {});
+        syncMediaSessionMetadata();
+    });
 }
 
 NowPlayingState::Shown NowPlayingState::shown() const

@@ -1,6 +1,7 @@
 #include "state/playback_state.h"
 
 #include "services/api/catalog_api.h"
+#include "services/links/deep_links.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/catalog_state.h"
@@ -238,6 +239,42 @@ QCoro::Task<void> PlaybackState::playNextFavorite()
             next = (std::distance(favorites.cbegin(), it) + 1) % favorites.size();
     }
     Station chosen = favorites.at(next);
+    co_await playStation(std::move(chosen), false);
+}
+
+QCoro::Task<void> PlaybackState::openFromDeepLink(QUrl uri)
+{
+    QPointer<PlaybackState> self(this);
+    const std::optional<DeepLinkCommand> command = DeepLinks::parseCommand(uri);
+    if (!command)
+        co_return;
+    switch (command->kind) {
+    case DeepLinkKind::playFavorite:
+        co_await playFavoriteStation();
+        co_return;
+    case DeepLinkKind::nextFavorite:
+        co_await playNextFavorite();
+        co_return;
+    case DeepLinkKind::stop:
+        co_await stop();
+        co_return;
+    case DeepLinkKind::toggle:
+        co_await togglePlayStop();
+        co_return;
+    case DeepLinkKind::playStation:
+        break;
+    }
+    const qint64 id = command->stationId.value_or(0);
+    if (id <= 0)
+        co_return;
+    std::optional<Station> station = m_catalog->findStation(id);
+    if (!station) {
+        const ApiResult<std::optional<Station>> fetched = co_await m_api->fetchStation(id);
+        if (!self || !fetched || !fetched.value())
+            co_return;
+        station = fetched.value();
+    }
+    Station chosen = *station;
     co_await playStation(std::move(chosen), false);
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSet>
+#include <QUrl>
 #include <QVariant>
 
 #include <QCoroQmlTask>
@@ -67,6 +68,9 @@ public:
     QCoro::Task<void> togglePlayStop();
     QCoro::Task<void> playFavoriteStation();
     QCoro::Task<void> playNextFavorite();
+    // Carries out what a link asks; a link that asks nothing, or names a station neither the catalog
+    // nor the service knows, changes nothing.
+    QCoro::Task<void> openFromDeepLink(QUrl uri);
     Q_INVOKABLE QCoro::QmlTask toggleWatch(qint64 stationId);
     Q_INVOKABLE bool wantsWatch(const Station& station) const;
     Q_INVOKABLE QCoro::QmlTask setVolume(double value);

@@ -1,4 +1,5 @@
 target_sources(vellora_app PRIVATE
+    state/media_session_binding.h state/media_session_binding.cpp
     state/pref_keys.h
     state/state_values.h
     state/volume_level.h

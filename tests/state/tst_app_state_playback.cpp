@@ -57,6 +57,10 @@ qint64 listenedSeconds(const DevServiceProcess& service, qint64 stationId)
 // The platform's media session, which this platform lacks: it keeps what it was last given.
 class RecordingBridge final : public MediaSessionBridge {
 public:
+    void bindControls(Controls) override { }
+    void bindBrowse(QObject*) override { }
+    void notifyBrowseChanged() override { }
+    void setPlayback(Status, double) override { }
     void setMetadata(const QString& artworkUrl, const QString& subtitle, const QString& title) override
     {
         last = {artworkUrl, subtitle, title};

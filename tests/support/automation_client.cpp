@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QThread>
 
@@ -18,8 +20,18 @@ QProcessEnvironment AutomationClient::profileEnvironment(const QTemporaryDir& pr
     env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
+    // The per-user runtime folder holds the program's link socket: one profile, one running program.
+    const QString runtime = profile.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), origin);
     return env;
+}
+
+QString AutomationClient::programPath()
+{
+    return QStringLiteral(VELLORA_BINARY);
 }
 
 QJsonObject AutomationClient::call(const QString& op, const QJsonArray& args, int timeoutMs)

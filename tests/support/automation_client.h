@@ -14,6 +14,8 @@ public:
     // The environment of one listener's profile in `profile` (kept across starts), with the service at `origin`.
     static QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin);
     ~AutomationClient();
+    // The program's file, for tests that start it themselves.
+    static QString programPath();
 
     // Starts the program and connects; false when it did not answer within the time limit.
     bool start(const QStringList& args = {});
