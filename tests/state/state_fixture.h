@@ -8,6 +8,7 @@
 #include "support/test_profile.h"
 
 #include <QCoroTask>
+#include <QTest>
 
 #include <functional>
 
@@ -28,6 +29,10 @@ struct StateFixture {
         if (beforeStart)
             beforeStart(state);
         QCoro::waitFor(state.init(AppState::Progress()));
+        // The start goes on after init (listener, auto-play, the timer of the minute); a test that
+        // raced it would see its plays superseded.
+        if (!QTest::qWaitFor([this] { return state.launchTracked(); }, 20000))
+            qFatal("the start-up did not finish");
         QCoro::waitFor(state.catalog()->refresh(true, false));
     }
     ~StateFixture()

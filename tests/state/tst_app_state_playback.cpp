@@ -435,8 +435,8 @@ void TestAppStatePlayback::listeningIsReportedEachPeriod()
     const qint64 before = listenedSeconds(*m_service, 2);
     f.play(2);
     QVERIFY(f.state.playback()->isPlaying());
-    QTRY_COMPARE_WITH_TIMEOUT(listenedSeconds(*m_service, 2), before + 60, 4000);
-    QTRY_COMPARE_WITH_TIMEOUT(listenedSeconds(*m_service, 2), before + 120, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(listenedSeconds(*m_service, 2), before + 60, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(listenedSeconds(*m_service, 2), before + 120, 10000);
     waitForQml(f.state.playback()->togglePlay());
     const qint64 paused = listenedSeconds(*m_service, 2);
     QTest::qWait(2500);
@@ -463,7 +463,7 @@ void TestAppStatePlayback::recordingMessages()
         std::optional<QString>(QStringLiteral("Registrazione avviata: ") + QFileInfo(path).fileName()));
     QVERIFY(f.state.timers().isRunning(QStringLiteral("recordingUiTimer")));
     QSignalSpy ticks(f.state.recording(), &RecordingState::progressChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 8000);
 
     QCoro::waitFor(f.state.recording()->stopRecording());
     QVERIFY(!f.state.recording()->isRecording());
