@@ -21,10 +21,14 @@ PassportState::PassportState(ApiClient* api, PreferenceStore* prefs, QObject* pa
 
 void PassportState::load()
 {
-    Result<QList<PassportStamp>> stored
-        = PassportStamp::listFromJsonText(m_prefs->getString(PrefKeys::passportStamps).value_or(QString()));
-    if (!stored)
-        qCWarning(lcState).noquote() << "stored passport stamps unreadable, starting empty:" << stored.error();
+    const QString text = m_prefs->getString(PrefKeys::passportStamps).value_or(QString());
+    Result<QList<PassportStamp>> stored = PassportStamp::listFromJsonText(text);
+    if (!stored) {
+        // Kept aside: the next stamp rewrites the list and would lose them for good.
+        qCWarning(lcState).noquote() << "stored passport stamps unreadable, starting empty; kept under"
+                                     << PrefKeys::unreadablePassportStamps << ":" << stored.error();
+        m_prefs->setString(PrefKeys::unreadablePassportStamps, text);
+    }
     m_stamps = stored ? std::move(stored).value() : QList<PassportStamp>();
     emit passportChanged();
 }

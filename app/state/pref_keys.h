@@ -24,6 +24,8 @@ inline const QString autoPlayStationName = QStringLiteral("autoPlayStationName")
 inline const QString autoPlayStreamUrl = QStringLiteral("autoPlayStreamUrl");
 inline const QString watchStationIds = QStringLiteral("watchStationIds");
 inline const QString passportStamps = QStringLiteral("passportStamps");
+// Where stored stamps that could not be read are kept.
+inline const QString unreadablePassportStamps = QStringLiteral("passportStampsUnreadable");
 inline const QString recordingFolder = QStringLiteral("recordingFolder");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
