@@ -30,6 +30,7 @@ set(VELLORA_QML_FILES
     screens/PasswordRecoveryDialog.qml
     screens/PassportPage.qml
     screens/PassportCard.qml
+    screens/RecordingPage.qml
     screens/NowPlayingCard.qml
     screens/StationSheet.qml
     screens/NowPlayingBar.qml

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Vellora
 
 // The main window's content once start-up has finished: the top bar, the page of the selected tab,
-// the now-playing bar and the bottom navigation; the account, timer and emitters pages are pushed over it.
+// the now-playing bar and the bottom navigation; the other pages are pushed over it.
 Rectangle {
     id: view
 
@@ -20,7 +20,7 @@ Rectangle {
 
         onPageRequested: (page, registering) => stack.push(
                              {account: accountPage, timers: timerPage, emitters: emittersPage,
-                              passport: passportPage}[page],
+                              passport: passportPage, recording: recordingPage}[page],
                              page === "account" ? {registering: registering} : {})
     }
 
@@ -165,6 +165,7 @@ Rectangle {
         SettingsPage {
             appState: view.appState
             shell: shellState
+            onMessage: text => transientMessage.show(text)
         }
     }
 
@@ -230,6 +231,22 @@ Rectangle {
 
             EmittersPage {
                 anchors.fill: parent
+                onMessage: text => transientMessage.show(text)
+            }
+        }
+    }
+
+    Component {
+        id: recordingPage
+
+        PushedPage {
+            objectName: "recordingPushedPage"
+            title: Texts.t("recording")
+            onBack: stack.pop()
+
+            RecordingPage {
+                anchors.fill: parent
+                appState: view.appState
                 onMessage: text => transientMessage.show(text)
             }
         }

@@ -3,16 +3,27 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The settings tab: the interface language, the volume, the timers and the station played at start.
+// The settings tab: the interface language, the volume, the timers, the live chat, the station played
+// at start, starting at login, the version and updates, and the entries to the other settings pages.
 ScrollPage {
     id: page
 
     required property AppState appState
     required property ShellState shell
     readonly property ScheduleState schedule: appState.schedule
+    readonly property UpdatesState updates: appState.updates
+
+    signal message(string text)
 
     objectName: "settingsPage"
     spacing: 14
+
+    SettingsPageModel {
+        id: settings
+
+        state: page.appState
+        onMessage: text => page.message(text)
+    }
 
     Text {
         width: page.columnWidth
@@ -51,32 +62,12 @@ ScrollPage {
         width: page.columnWidth
     }
 
-    RowLayout {
+    VolumeControl {
+        objectName: "settingsVolume"
         width: page.columnWidth
-        spacing: 12
-
-        MaterialIcon {
-            name: VolumeRules.icon(page.appState.playback.volume)
-            size: 22
-            iconColor: Theme.mutedText
-        }
-
-        ThemedSlider {
-            objectName: "settingsVolume"
-            Layout.fillWidth: true
-            from: 0
-            to: 1
-            value: page.appState.playback.volume
-            onMoved: page.appState.playback.setVolume(value)
-        }
-
-        Text {
-            Layout.preferredWidth: 44
-            text: Math.round(page.appState.playback.volume * 100) + "%"
-            color: Theme.mutedText
-            font.pixelSize: Theme.font.label
-            horizontalAlignment: Text.AlignRight
-        }
+        volume: page.appState.playback.volume
+        onChanged: value => page.appState.playback.setVolume(value)
+        onToggleMute: page.appState.playback.toggleMute()
     }
 
     ThemedDivider {
@@ -91,6 +82,18 @@ ScrollPage {
         subtitle: page.schedule.scheduleEnabled ? page.schedule.enabledTimerCount + "/" + page.schedule.schedule.length
                                                 : Texts.t("scheduleMaster")
         onClicked: page.shell.openPage("timers")
+    }
+
+    SwitchRow {
+        objectName: "liveChatRow"
+        width: page.columnWidth
+        visible: page.appState.session.listenerSignedIn
+        leftPadding: 4
+        rightPadding: 4
+        title: Texts.t("liveChatVisible")
+        subtitle: Texts.t("liveChatVisibleHint")
+        on: page.appState.chat.liveChatVisible
+        onSwitched: value => page.appState.chat.setLiveChatVisible(value)
     }
 
     SwitchRow {
@@ -111,8 +114,79 @@ ScrollPage {
         onClicked: picker.ask(Texts.t("chooseStation"), page.schedule.autoPlayStation)
     }
 
+    SwitchRow {
+        objectName: "startWithWindowsRow"
+        width: page.columnWidth
+        visible: !settings.packaged
+        leftPadding: 4
+        rightPadding: 4
+        title: Texts.t("startWithWindows")
+        subtitle: Texts.t("startWithWindowsHint")
+        on: page.appState.desktop.startWithWindows
+        onSwitched: value => page.appState.desktop.setStartWithWindows(value)
+    }
+
+    NavigationRow {
+        objectName: "startWithWindowsStoreRow"
+        width: page.columnWidth
+        visible: settings.packaged
+        interactive: false
+        trailingIcon: ""
+        title: Texts.t("startWithWindows")
+        subtitle: Texts.t("startWithWindowsStoreHint")
+    }
+
+    SwitchRow {
+        objectName: "autoUpdateRow"
+        width: page.columnWidth
+        visible: !settings.packaged
+        leftPadding: 4
+        rightPadding: 4
+        title: Texts.t("autoUpdate")
+        subtitle: Texts.t("autoUpdateHint")
+        on: page.updates.autoUpdateEnabled
+        onSwitched: value => page.updates.setAutoUpdateEnabled(value)
+    }
+
+    NavigationRow {
+        objectName: "versionRow"
+        width: page.columnWidth
+        interactive: false
+        trailingIcon: ""
+        title: Texts.t("currentVersion")
+        subtitle: settings.versionText
+    }
+
+    NavigationRow {
+        objectName: "verifyRow"
+        width: page.columnWidth
+        iconName: settings.packaged ? "cloud_sync" : "system_update"
+        title: settings.packaged ? Texts.t("syncCatalog") : Texts.t("verifyUpdates")
+        subtitle: Texts.t("verifyUpdatesHint")
+        trailingIcon: "refresh"
+        busy: page.updates.verifyingUpdates
+        onClicked: settings.verify()
+    }
+
+    FilledButton {
+        objectName: "applyUpdate"
+        visible: settings.canApplyUpdate
+        iconName: "system_update_alt"
+        text: Texts.t("applyUpdate")
+        onClicked: page.updates.applyPendingUpdate()
+    }
+
     ThemedDivider {
         width: page.columnWidth
+    }
+
+    NavigationRow {
+        objectName: "recordingRow"
+        width: page.columnWidth
+        iconName: "fiber_manual_record"
+        title: Texts.t("recording")
+        subtitle: Texts.t("recordingHint")
+        onClicked: page.shell.openPage("recording")
     }
 
     NavigationRow {

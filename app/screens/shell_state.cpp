@@ -108,8 +108,8 @@ void ShellState::goCatalog(const QVariant& query)
 
 bool ShellState::openPage(const QString& page)
 {
-    static const QStringList pages{
-        QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters"), QStringLiteral("passport")};
+    static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters"),
+        QStringLiteral("passport"), QStringLiteral("recording")};
     if (!pages.contains(page))
         return false;
     emit pageRequested(page, false);

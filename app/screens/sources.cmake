@@ -14,4 +14,6 @@ target_sources(vellora_app PRIVATE
     screens/listening_history.h screens/listening_history.cpp
     screens/passport_page_model.h screens/passport_page_model.cpp
     screens/passport_view_rules.h screens/passport_view_rules.cpp
+    screens/settings_page_model.h screens/settings_page_model.cpp
+    screens/recording_page_model.h screens/recording_page_model.cpp
 )

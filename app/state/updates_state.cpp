@@ -131,7 +131,7 @@ void UpdatesState::relaunchAfterUpdate()
 
 QCoro::QmlTask UpdatesState::verifyUpdates()
 {
-    return verify();
+    return verifyCatalogAndUpdates();
 }
 
 VerifyUpdatesResult UpdatesState::currentFindings() const
@@ -144,7 +144,7 @@ VerifyUpdatesResult UpdatesState::currentFindings() const
         .packaged = StorePackage::isPackaged()});
 }
 
-QCoro::Task<VerifyUpdatesResult> UpdatesState::verify()
+QCoro::Task<VerifyUpdatesResult> UpdatesState::verifyCatalogAndUpdates()
 {
     if (m_verifyingUpdates)
         co_return currentFindings();

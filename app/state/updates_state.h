@@ -46,6 +46,7 @@ public:
     Q_INVOKABLE void relaunchAfterUpdate();
     // Refreshes the catalog and looks for a release; answers a `VerifyUpdatesResult`.
     Q_INVOKABLE QCoro::QmlTask verifyUpdates();
+    QCoro::Task<VerifyUpdatesResult> verifyCatalogAndUpdates();
     Q_INVOKABLE QCoro::QmlTask setAutoUpdateEnabled(bool enabled);
     // The look after start, when automatic updates are on.
     void startAutomaticCheck();
@@ -73,7 +74,6 @@ signals:
 private:
     QCoro::Task<void> check();
     QCoro::Task<void> apply();
-    QCoro::Task<VerifyUpdatesResult> verify();
     QCoro::Task<void> storeAutoUpdate(bool enabled);
     VerifyUpdatesResult currentFindings() const;
     void setUpdateMessage(std::optional<QString> message);

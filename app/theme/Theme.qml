@@ -16,6 +16,8 @@ QtObject {
     readonly property color outline: "#27304A"
     readonly property color error: "#CF6679"
     readonly property color success: "#4ADE80"
+    // The record button: the red every recorder uses.
+    readonly property color record: "#E53935"
     // The passport's card: its gold, and the tints of its country and genre chips.
     readonly property color gold: "#E8C36A"
     readonly property color countryTint: Qt.rgba(secondary.r, secondary.g, secondary.b, 0.16)
@@ -37,6 +39,8 @@ QtObject {
 
     // "Segoe UI" is the design's face; Inter stands in for it where it is not installed.
     readonly property string fontFamily: "Segoe UI"
+    // Paths read best in a fixed-width face.
+    readonly property string monospaceFontFamily: Qt.platform.os === "windows" ? "Consolas" : "monospace"
     readonly property string iconFontFamily: "Material Icons"
 
     readonly property QtObject font: QtObject {

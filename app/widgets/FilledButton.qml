@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Vellora
 
-// A filled button in the primary accent with white text; `tonal`, a quieter one in the accent's deep tone.
+// A filled button in the primary accent with white text; `tonal`, a quieter one in the accent's deep
+// tone; `fill` sets another colour.
 AbstractButton {
     id: control
 
     property string iconName
     property bool tonal: false
-    readonly property color fill: tonal ? Theme.secondaryContainer : Theme.primary
+    property color fill: tonal ? Theme.secondaryContainer : Theme.primary
 
     implicitHeight: 40
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding

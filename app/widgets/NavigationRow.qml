@@ -4,26 +4,32 @@ import QtQuick.Layouts
 import Vellora
 
 // A row that leads somewhere: an optional icon, the title, an optional muted subtitle and a chevron.
+// Another trailing icon, none (""), or a spinner while `busy`; a row that is not `interactive` only
+// tells something.
 AbstractButton {
     id: row
 
     property string iconName
     property string title
     property string subtitle
+    property string trailingIcon: "chevron_right"
+    property bool busy: false
+    property bool interactive: true
 
     implicitHeight: Math.max(56, content.implicitHeight + topPadding + bottomPadding)
     topPadding: 8
     bottomPadding: 8
     leftPadding: 4
     rightPadding: 4
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
+    hoverEnabled: interactive
+    focusPolicy: interactive ? Qt.TabFocus : Qt.NoFocus
     Accessible.name: title
+    Accessible.description: subtitle
 
     background: Rectangle {
         radius: Theme.smallRadius
         color: Theme.text
-        opacity: row.pressed ? 0.08 : row.hovered || row.visualFocus ? 0.04 : 0
+        opacity: !row.interactive ? 0 : row.pressed ? 0.08 : row.hovered || row.visualFocus ? 0.04 : 0
     }
 
     contentItem: RowLayout {
@@ -63,9 +69,19 @@ AbstractButton {
         }
 
         MaterialIcon {
-            name: "chevron_right"
+            visible: !row.busy && row.trailingIcon.length > 0
+            name: row.trailingIcon
             size: 22
             iconColor: Theme.mutedText
+        }
+
+        BusyIndicator {
+            objectName: row.objectName.length > 0 ? row.objectName + "Spinner" : ""
+            visible: row.busy
+            running: row.busy
+            Layout.preferredWidth: 22
+            Layout.preferredHeight: 22
+            padding: 0
         }
     }
 }

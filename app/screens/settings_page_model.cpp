@@ -1,0 +1,76 @@
+#include "screens/settings_page_model.h"
+
+#include "build_config.h"
+#include "l10n/l10n.h"
+#include "services/desktop/store_package.h"
+#include "state/app_state.h"
+
+SettingsPageModel::SettingsPageModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void SettingsPageModel::setState(AppState* state)
+{
+    if (m_state == state)
+        return;
+    if (m_state)
+        disconnect(m_state->updates(), nullptr, this, nullptr);
+    m_state = state;
+    if (m_state) {
+        UpdatesState* updates = m_state->updates();
+        connect(updates, &UpdatesState::pendingUpdateChanged, this, &SettingsPageModel::updatesChanged);
+        connect(updates, &UpdatesState::updaterStatusChanged, this, &SettingsPageModel::updatesChanged);
+    }
+    emit stateChanged();
+    emit updatesChanged();
+}
+
+bool SettingsPageModel::packaged() const
+{
+    return StorePackage::isPackaged();
+}
+
+QString SettingsPageModel::versionText() const
+{
+    return QString::fromLatin1(BuildConfig::version);
+}
+
+bool SettingsPageModel::canApplyUpdate() const
+{
+    if (!m_state || packaged() || !m_state->updates()->pendingUpdate())
+        return false;
+    const UpdatePhase phase = m_state->updates()->updatePhase();
+    return phase != UpdatePhase::Downloading && phase != UpdatePhase::Applying;
+}
+
+void SettingsPageModel::verify()
+{
+    if (m_state && !m_state->updates()->verifyingUpdates())
+        runVerify();
+}
+
+QCoro::Task<void> SettingsPageModel::runVerify()
+{
+    QPointer<SettingsPageModel> self(this);
+    const VerifyUpdatesResult result = co_await m_state->updates()->verifyCatalogAndUpdates();
+    if (self && m_state)
+        emit message(verifyUpdatesMessage(L10n(m_state->settings()->locale()), result));
+}
+
+QString SettingsPageModel::verifyUpdatesMessage(const L10n& texts, const VerifyUpdatesResult& result)
+{
+    QStringList lines{result.catalogOk()
+            ? texts.catalogUpdated() + QStringLiteral(": ") + QString::number(result.stationCount())
+            : texts.offlineCatalog()};
+    if (!result.packaged()) {
+        if (const std::optional<UpdateInfo>& update = result.update())
+            lines.append(texts.updateAvailable() + QStringLiteral(": ") + update->version() + u'+'
+                + QString::number(update->build()));
+        else if (result.upToDate())
+            lines.append(texts.upToDate());
+        else if (!result.message().value_or(QString()).isEmpty())
+            lines.append(*result.message());
+    }
+    return lines.join(u'\n');
+}

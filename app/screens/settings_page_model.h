@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/update_info.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QString>
+
+#include <QCoroTask>
+
+class AppState;
+class L10n;
+
+// What the settings page decides beyond the parts' own values: the packaged layout, the version, when
+// an offered update can be applied, and the verification with the message it leaves.
+class SettingsPageModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
+    // A store keeps this installation: no switches for updates and start at login, no apply button.
+    Q_PROPERTY(bool packaged READ packaged CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(bool canApplyUpdate READ canApplyUpdate NOTIFY updatesChanged)
+
+public:
+    explicit SettingsPageModel(QObject* parent = nullptr);
+
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
+    bool packaged() const;
+    QString versionText() const;
+    bool canApplyUpdate() const;
+
+    // Refreshes the catalog and looks for a release, then reports what it found through `message`;
+    // nothing while a verification runs.
+    Q_INVOKABLE void verify();
+
+    // The catalog line, then (unless packaged) the update line when there is something to say.
+    static QString verifyUpdatesMessage(const L10n& texts, const VerifyUpdatesResult& result);
+
+signals:
+    void stateChanged();
+    void updatesChanged();
+    void message(const QString& text);
+
+private:
+    QCoro::Task<void> runVerify();
+
+    QPointer<AppState> m_state;
+};

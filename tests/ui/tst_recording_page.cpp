@@ -1,0 +1,129 @@
+#include "screens/recording_page_model.h"
+#include "screens/shell_state.h"
+#include "state/pref_keys.h"
+#include "support/qml_task_wait.h"
+#include "ui_fixture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The recording page over a real state whose stations stream through libmpv.
+class TestRecordingPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Ui::prepareToolkit(); }
+    void fileName_data();
+    void fileName();
+    void startNeedsAPlayingStation();
+    void aRecordingAdvancesPausesAndIsSaved();
+};
+
+namespace {
+
+QString textOf(QQuickView& view, const QString& objectName)
+{
+    QQuickItem* item = Ui::find(view, objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+// The recording page over recordings kept in `folder`.
+std::unique_ptr<QQuickView> showRecording(UiFixture& f, const QTemporaryDir& folder)
+{
+    f.prefs().setString(PrefKeys::recordingFolder, folder.path()).waitForFinished();
+    f.state().recording()->load();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    Ui::settle(*view);
+    Ui::shell(*view)->openPage(QStringLiteral("recording"));
+    const bool pushed = QTest::qWaitFor([&view] {
+        QQuickItem* page = Ui::find(*view, QStringLiteral("recordingPage"));
+        return page && page->mapToScene(QPointF()).x() == 0;
+    });
+    Ui::settle(*view);
+    return pushed ? std::move(view) : nullptr;
+}
+
+} // namespace
+
+void TestRecordingPage::fileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("this system") << "/home/ada/Music/Vellora/Jazz_2026.mp3"
+                                 << "Jazz_2026.mp3";
+    QTest::newRow("windows") << R"(C:\Users\Ada\Music\Jazz.aac)"
+                             << "Jazz.aac";
+    QTest::newRow("no folder") << "Jazz.mp3"
+                               << "Jazz.mp3";
+}
+
+void TestRecordingPage::fileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(RecordingPageModel::fileNameOf(path), name);
+}
+
+void TestRecordingPage::startNeedsAPlayingStation()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    QTemporaryDir folder;
+    auto view = showRecording(f, folder);
+    QVERIFY(view);
+    QQuickItem* start = Ui::find(*view, QStringLiteral("recordingStart"));
+    QVERIFY(!start->isEnabled());
+    QVERIFY(Ui::find(*view, QStringLiteral("recordingNeedPlayback")));
+    QCOMPARE(textOf(*view, QStringLiteral("recordingFolderPath")), folder.path());
+
+    f.play(2);
+    QTRY_VERIFY(start->isEnabled());
+    QVERIFY(!Ui::find(*view, QStringLiteral("recordingNeedPlayback")));
+    QCOMPARE(textOf(*view, QStringLiteral("recordingStationName")), f.state().playback()->currentStation()->name());
+    QVERIFY(Ui::find(*view, QStringLiteral("recordingStationPlaying")));
+
+    // Paused: the station stays, the start does not.
+    waitForQml(f.state().playback()->togglePlay());
+    QTRY_VERIFY(!start->isEnabled());
+    QVERIFY(Ui::find(*view, QStringLiteral("recordingStationPaused")));
+    QVERIFY(!Ui::find(*view, QStringLiteral("recordingCard")));
+}
+
+void TestRecordingPage::aRecordingAdvancesPausesAndIsSaved()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    QTemporaryDir folder;
+    auto view = showRecording(f, folder);
+    QVERIFY(view);
+    f.play(3);
+    QQuickItem* start = Ui::find(*view, QStringLiteral("recordingStart"));
+    QTRY_VERIFY(start->isEnabled());
+    Ui::click(start);
+
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("recordingCard")));
+    QVERIFY(!Ui::find(*view, QStringLiteral("recordingStart")));
+    const QString path = f.state().recording()->recordingPath().value_or(QString());
+    QVERIFY(path.startsWith(folder.path()));
+    QCOMPARE(textOf(*view, QStringLiteral("recordingFileName")), QFileInfo(path).fileName());
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*view, QStringLiteral("recordingDurationValue")), QStringLiteral("00:02"), 8000);
+    QCOMPARE(textOf(*view, QStringLiteral("recordingPauseResume")), QStringLiteral("Pausa"));
+
+    // Paused time is not recorded.
+    Ui::click(Ui::find(*view, QStringLiteral("recordingPauseResume")));
+    QTRY_COMPARE(textOf(*view, QStringLiteral("recordingPauseResume")), QStringLiteral("Riprendi"));
+    const QString paused = textOf(*view, QStringLiteral("recordingDurationValue"));
+    QTest::qWait(2200);
+    QCOMPARE(textOf(*view, QStringLiteral("recordingDurationValue")), paused);
+    Ui::click(Ui::find(*view, QStringLiteral("recordingPauseResume")));
+    QTRY_COMPARE(textOf(*view, QStringLiteral("recordingPauseResume")), QStringLiteral("Pausa"));
+
+    Ui::click(Ui::find(*view, QStringLiteral("recordingStop")));
+    QTRY_VERIFY(!Ui::find(*view, QStringLiteral("recordingCard")));
+    QTRY_VERIFY(
+        textOf(*view, QStringLiteral("recordingMessage")).startsWith(QStringLiteral("Registrazione salvata (")));
+    QVERIFY(QFileInfo(path).size() > 0);
+    QVERIFY(Ui::find(*view, QStringLiteral("recordingStart"))->isEnabled());
+}
+
+QTEST_MAIN(TestRecordingPage)
+#include "tst_recording_page.moc"

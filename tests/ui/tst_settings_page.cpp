@@ -1,0 +1,165 @@
+#include "build_config.h"
+#include "l10n/l10n.h"
+#include "screens/settings_page_model.h"
+#include "screens/shell_state.h"
+#include "support/qml_task_wait.h"
+#include "ui_fixture.h"
+
+#include <QtTest>
+
+// The settings tab over a real state on a scripted service, and the text a verification leaves.
+class TestSettingsPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Ui::prepareToolkit(); }
+    void verifyMessage_data();
+    void verifyMessage();
+    void theLiveChatSwitchIsForSignedInListeners();
+    void theVolumeRowMutesAndRestores();
+    void verifyingReportsAndOffersTheUpdate_data();
+    void verifyingReportsAndOffersTheUpdate();
+    void theRecordingRowOpensTheRecordingPage();
+};
+
+namespace {
+
+const QByteArray manifest = R"({"version":"1.4.0","build":40,"items":[]})";
+
+QString textOf(QQuickView& view, const QString& objectName)
+{
+    QQuickItem* item = Ui::find(view, objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+std::unique_ptr<QQuickView> showSettings(UiFixture& f)
+{
+    // Tall enough for every row without scrolling.
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1500});
+    Ui::shell(*view)->selectTab(ShellState::Settings);
+    if (!QTest::qWaitFor([&view] { return Ui::find(*view, QStringLiteral("settingsPage")) != nullptr; }))
+        return nullptr;
+    Ui::settle(*view);
+    return view;
+}
+
+UpdateInfo update(const QString& version, qint64 build)
+{
+    UpdateInfo::Fields fields;
+    fields.version = version;
+    fields.build = build;
+    return UpdateInfo(std::move(fields));
+}
+
+} // namespace
+
+void TestSettingsPage::verifyMessage_data()
+{
+    QTest::addColumn<VerifyUpdatesResult>("result");
+    QTest::addColumn<QString>("expected");
+    using R = VerifyUpdatesResult;
+    QTest::newRow("synced, up to date") << R({.catalogOk = true, .stationCount = 60, .upToDate = true})
+                                        << "Catalogo aggiornato: 60\nSei già aggiornato";
+    QTest::newRow("offline with an update")
+        << R({.catalogOk = false, .stationCount = 60, .update = update(QStringLiteral("1.4.0"), 40)})
+        << "Catalogo locale: Vellora non raggiungibile\nNuova versione disponibile: 1.4.0+40";
+    // An update outranks the other findings.
+    QTest::newRow("update and up to date")
+        << R({.catalogOk = true, .stationCount = 3, .update = update(QStringLiteral("2.0"), 1), .upToDate = true})
+        << "Catalogo aggiornato: 3\nNuova versione disponibile: 2.0+1";
+    QTest::newRow("the updater's message")
+        << R({.catalogOk = true, .stationCount = 3, .message = QStringLiteral("Manifest non valido")})
+        << "Catalogo aggiornato: 3\nManifest non valido";
+    QTest::newRow("nothing more to say") << R({.catalogOk = true, .stationCount = 3, .message = QString()})
+                                         << "Catalogo aggiornato: 3";
+    QTest::newRow("packaged: only the catalog")
+        << R({.catalogOk = false, .update = update(QStringLiteral("1.4.0"), 40), .packaged = true})
+        << "Catalogo locale: Vellora non raggiungibile";
+}
+
+void TestSettingsPage::verifyMessage()
+{
+    QFETCH(VerifyUpdatesResult, result);
+    QFETCH(QString, expected);
+    QCOMPARE(SettingsPageModel::verifyUpdatesMessage(L10n(), result), expected);
+}
+
+void TestSettingsPage::theLiveChatSwitchIsForSignedInListeners()
+{
+    UiFixture f;
+    auto view = showSettings(f);
+    QVERIFY(view);
+    QVERIFY(!Ui::find(*view, QStringLiteral("liveChatRow")));
+
+    f.answer(QStringLiteral("/api/listener/login"),
+        R"({"token":"t-1","user":{"id":5,"email":"ada@example.org","name":"Ada"},"favoriteIds":[]})");
+    waitForQml(f.state().session()->signInListener(QStringLiteral("ada@example.org"), QStringLiteral("secret")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("liveChatRow")));
+    const bool shown = f.state().chat()->liveChatVisible();
+    QCOMPARE(Ui::find(*view, QStringLiteral("liveChatRowSwitch"))->property("on").toBool(), shown);
+    Ui::click(Ui::find(*view, QStringLiteral("liveChatRowSwitch")));
+    QTRY_COMPARE(f.state().chat()->liveChatVisible(), !shown);
+}
+
+void TestSettingsPage::theVolumeRowMutesAndRestores()
+{
+    UiFixture f;
+    waitForQml(f.state().playback()->setVolume(0.6));
+    auto view = showSettings(f);
+    QVERIFY(view);
+    QQuickItem* volume = Ui::find(*view, QStringLiteral("settingsVolume"));
+    QCOMPARE(textOf(*view, QStringLiteral("volumeLabel")), QStringLiteral("60"));
+    Ui::click(Ui::find(volume, QStringLiteral("volumeMute")));
+    QTRY_COMPARE(f.state().playback()->volume(), 0.0);
+    QTRY_COMPARE(textOf(*view, QStringLiteral("volumeLabel")), QStringLiteral("Mute"));
+    Ui::click(Ui::find(volume, QStringLiteral("volumeMute")));
+    QTRY_COMPARE(f.state().playback()->volume(), 0.6);
+}
+
+void TestSettingsPage::verifyingReportsAndOffersTheUpdate_data()
+{
+    QTest::addColumn<int>("catalogStatus");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("online") << 200 << L10n().catalogUpdated() + QStringLiteral(": 12");
+    QTest::newRow("offline") << 503 << L10n().offlineCatalog();
+}
+
+void TestSettingsPage::verifyingReportsAndOffersTheUpdate()
+{
+    QFETCH(int, catalogStatus);
+    QFETCH(QString, firstLine);
+    UiFixture f;
+    f.sync();
+    qputenv("VELLORA_SERVICE_ORIGIN", f.server().origin().toUtf8());
+    f.state().updates()->load();
+    f.answer(QString::fromLatin1(BuildConfig::updatePath) + QStringLiteral("/latest.json"), manifest);
+    auto view = showSettings(f);
+    QVERIFY(view);
+    QCOMPARE(textOf(*view, QStringLiteral("versionRowSubtitle")), QString::fromLatin1(BuildConfig::version));
+    QVERIFY(Ui::find(*view, QStringLiteral("autoUpdateRow")));
+    QVERIFY(Ui::find(*view, QStringLiteral("startWithWindowsRow")));
+    QVERIFY(!Ui::find(*view, QStringLiteral("startWithWindowsStoreRow")));
+    QCOMPARE(Ui::find(*view, QStringLiteral("verifyRow"))->property("title").toString(),
+        QStringLiteral("Verifica aggiornamenti"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("applyUpdate")));
+
+    f.setCatalogAnswer(catalogStatus);
+    Ui::click(Ui::find(*view, QStringLiteral("verifyRow")));
+    QTRY_COMPARE(textOf(*view, QStringLiteral("transientMessage")),
+        firstLine + QStringLiteral("\nNuova versione disponibile: 1.4.0+40"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("verifyRowSpinner")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("applyUpdate")));
+}
+
+void TestSettingsPage::theRecordingRowOpensTheRecordingPage()
+{
+    UiFixture f;
+    auto view = showSettings(f);
+    QVERIFY(view);
+    Ui::click(Ui::find(*view, QStringLiteral("recordingRow")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("recordingPage")));
+    QTRY_COMPARE(Ui::find(*view, QStringLiteral("recordingPushedPage"))->property("title").toString(),
+        QStringLiteral("Registrazione"));
+}
+
+QTEST_MAIN(TestSettingsPage)
+#include "tst_settings_page.moc"
