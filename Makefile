@@ -1,4 +1,4 @@
-.PHONY: run test bench build setup
+.PHONY: run test bench package build setup
 
 setup:
 	scripts/bootstrap
@@ -14,3 +14,6 @@ test: build
 
 bench: build
 	scripts/bench
+
+package: build
+	scripts/package

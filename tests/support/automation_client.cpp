@@ -7,8 +7,9 @@
 #include <QJsonDocument>
 #include <QThread>
 
-AutomationClient::AutomationClient(QProcessEnvironment env)
+AutomationClient::AutomationClient(QProcessEnvironment env, QString program)
     : m_env(std::move(env))
+    , m_program(std::move(program))
 {
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
 }
@@ -54,7 +55,7 @@ bool AutomationClient::start(const QStringList& args)
     const QString socketPath = m_dir.filePath(QStringLiteral("automation.sock"));
     m_env.insert(QStringLiteral("VELLORA_AUTOMATION_SOCKET"), socketPath);
     m_process.setProcessEnvironment(m_env);
-    m_process.start(QStringLiteral(VELLORA_BINARY), args);
+    m_process.start(m_program, args);
     if (!m_process.waitForStarted(10000))
         return false;
     const QDeadlineTimer deadline(30000);

@@ -9,7 +9,9 @@
 // Starts the real `vellora` program with an automation socket and talks to it, one JSON line each way.
 class AutomationClient {
 public:
-    explicit AutomationClient(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
+    // `program` is this build's by default; a test of an installed tree names the installed one.
+    explicit AutomationClient(
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment(), QString program = programPath());
 
     // The environment of one listener's profile in `profile` (kept across starts), with the service at `origin`.
     static QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin);
@@ -37,6 +39,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
+    QString m_program;
     QProcess m_process;
     QLocalSocket m_socket;
 };

@@ -20,7 +20,7 @@ QString LoginStartup::resolveStartupExecutable()
 
 bool LoginStartup::isSupported() const
 {
-    return !StorePackage::isPackaged();
+    return StorePackage::keeper() != StorePackage::Keeper::Store;
 }
 
 QString LoginStartup::defaultFailure()

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-// Registers the program to start when the user signs in, the platform's way; a packaged
-// installation leaves that to its store and registers nothing.
+// Registers the program to start when the user signs in, the platform's way; a store's installation
+// leaves that to its store and registers nothing. A system package's does register: nothing else would.
 class LoginStartup {
 public:
     virtual ~LoginStartup() = default;
@@ -22,7 +22,7 @@ public:
     static QString resolveStartupExecutable();
 
     bool isSupported() const;
-    // Whether the program is registered; false when packaged or when the query fails.
+    // Whether the program is registered; false in a store's installation or when the query fails.
     QCoro::Task<bool> isEnabled();
     // Registers or removes the program; a failed registration answers the reason.
     QCoro::Task<Status> setEnabled(bool enabled);
