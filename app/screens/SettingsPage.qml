@@ -117,7 +117,7 @@ ScrollPage {
     SwitchRow {
         objectName: "startWithWindowsRow"
         width: page.columnWidth
-        visible: !settings.packaged
+        visible: !settings.startAtLoginByStore
         leftPadding: 4
         rightPadding: 4
         title: Texts.t("startWithWindows")
@@ -129,7 +129,7 @@ ScrollPage {
     NavigationRow {
         objectName: "startWithWindowsStoreRow"
         width: page.columnWidth
-        visible: settings.packaged
+        visible: settings.startAtLoginByStore
         interactive: false
         trailingIcon: ""
         title: Texts.t("startWithWindows")

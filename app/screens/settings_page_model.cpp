@@ -31,6 +31,11 @@ bool SettingsPageModel::packaged() const
     return StorePackage::isPackaged();
 }
 
+bool SettingsPageModel::startAtLoginByStore() const
+{
+    return StorePackage::keeper() == StorePackage::Keeper::Store;
+}
+
 QString SettingsPageModel::versionText() const
 {
     return QString::fromLatin1(BuildConfig::version);

@@ -19,8 +19,11 @@ class SettingsPageModel : public QObject {
     QML_ELEMENT
 
     Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
-    // A store keeps this installation: no switches for updates and start at login, no apply button.
+    // A store or the package manager keeps this installation: no update switch, no apply button, and
+    // a verification that only syncs the catalog.
     Q_PROPERTY(bool packaged READ packaged CONSTANT)
+    // A store also decides whether the program starts at login: no switch for it.
+    Q_PROPERTY(bool startAtLoginByStore READ startAtLoginByStore CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool canApplyUpdate READ canApplyUpdate NOTIFY updatesChanged)
 
@@ -30,6 +33,7 @@ public:
     AppState* state() const { return m_state; }
     void setState(AppState* state);
     bool packaged() const;
+    bool startAtLoginByStore() const;
     QString versionText() const;
     bool canApplyUpdate() const;
 
