@@ -44,7 +44,8 @@ namespace {
 // The shell with the emitters page opened from the settings page; fails the test when it does not open.
 std::unique_ptr<QQuickView> showEmitters(UiFixture& f)
 {
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    // Tall enough for the settings page's last row.
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1500});
     Ui::shell(*view)->selectTab(ShellState::Settings);
     Ui::settle(*view);
     Ui::click(Ui::find(*view, QStringLiteral("emittersRow")));
