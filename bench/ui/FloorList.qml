@@ -3,8 +3,10 @@ import Vellora
 
 // The floor of the scrolling benchmark: the same model and row height, one line of text per row.
 ListView {
+    required property AppState appState
+
     objectName: "floorList"
-    model: AppState.filteredStations
+    model: appState.catalog.filteredStations
     spacing: 8
     reuseItems: true
 

@@ -203,10 +203,15 @@ int main(int argc, char** argv)
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1280, 720);
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
         view.setSource(QUrl(QStringLiteral("qrc:/bench/FloorList.qml")));
         view.show();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (view.rootObject()->property("count").toInt() != stationCount) {
+            std::fprintf(stderr, "the plain list does not hold %d stations\n", stationCount);
+            return 1;
+        }
         floor = scroll(view, view.rootObject());
     }
     report("ui.catalog_scroll_floor", floor);
