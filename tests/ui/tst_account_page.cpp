@@ -30,15 +30,7 @@ const QByteArray account = "{\"token\":\"t-1\",\"user\":{\"id\":5,\"email\":\"ad
 std::unique_ptr<QQuickView> showAccount(UiFixture& f)
 {
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
-    Ui::settle(*view);
-    Ui::shell(*view)->openPage(QStringLiteral("account"));
-    // Until the push has slid the page into its place.
-    const bool pushed = QTest::qWaitFor([&view] {
-        QQuickItem* page = Ui::find(*view, QStringLiteral("accountPage"));
-        return page && page->mapToScene(QPointF()).x() == 0;
-    });
-    Ui::settle(*view);
-    return pushed ? std::move(view) : nullptr;
+    return Ui::pushPage(*view, QStringLiteral("account"), QStringLiteral("accountPage")) ? std::move(view) : nullptr;
 }
 
 QQuickItem* field(QQuickView& view, const QString& name)

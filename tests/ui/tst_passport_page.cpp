@@ -57,14 +57,7 @@ QByteArray servicePassport(qint64 stamps, bool isPublic)
 std::unique_ptr<QQuickView> showPassport(UiFixture& f)
 {
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
-    Ui::settle(*view);
-    Ui::shell(*view)->openPage(QStringLiteral("passport"));
-    const bool pushed = QTest::qWaitFor([&view] {
-        QQuickItem* page = Ui::find(*view, QStringLiteral("passportPage"));
-        return page && page->mapToScene(QPointF()).x() == 0;
-    });
-    Ui::settle(*view);
-    return pushed ? std::move(view) : nullptr;
+    return Ui::pushPage(*view, QStringLiteral("passport"), QStringLiteral("passportPage")) ? std::move(view) : nullptr;
 }
 
 void signIn(UiFixture& f)

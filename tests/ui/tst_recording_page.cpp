@@ -32,14 +32,8 @@ std::unique_ptr<QQuickView> showRecording(UiFixture& f, const QTemporaryDir& fol
     f.prefs().setString(PrefKeys::recordingFolder, folder.path()).waitForFinished();
     f.state().recording()->load();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
-    Ui::settle(*view);
-    Ui::shell(*view)->openPage(QStringLiteral("recording"));
-    const bool pushed = QTest::qWaitFor([&view] {
-        QQuickItem* page = Ui::find(*view, QStringLiteral("recordingPage"));
-        return page && page->mapToScene(QPointF()).x() == 0;
-    });
-    Ui::settle(*view);
-    return pushed ? std::move(view) : nullptr;
+    return Ui::pushPage(*view, QStringLiteral("recording"), QStringLiteral("recordingPage")) ? std::move(view)
+                                                                                             : nullptr;
 }
 
 } // namespace

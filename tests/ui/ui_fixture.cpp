@@ -178,6 +178,20 @@ ShellState* shell(QQuickView& view)
     return view.findChild<ShellState*>();
 }
 
+bool pushPage(QQuickView& view, const QString& page, const QString& objectName)
+{
+    settle(view);
+    ShellState* state = shell(view);
+    if (!state || !state->openPage(page))
+        return false;
+    const bool pushed = QTest::qWaitFor([&view, &objectName] {
+        QQuickItem* item = find(view, objectName);
+        return item && item->mapToScene(QPointF()).x() == 0;
+    });
+    settle(view);
+    return pushed;
+}
+
 void prepareToolkit()
 {
     AppEntry::prepareToolkit();

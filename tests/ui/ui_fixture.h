@@ -95,6 +95,9 @@ QQuickItem* find(QQuickItem* root, const QString& objectName);
 QQuickItem* find(QQuickView& view, const QString& objectName);
 // The shell state of the home shell that `view` shows, or null.
 ShellState* shell(QQuickView& view);
+// Pushes `page` over the home shell that `view` shows and waits until the item named `objectName` has
+// slid into its place; false when it did not come.
+bool pushPage(QQuickView& view, const QString& page, const QString& objectName);
 // Every visible item of that name below `root`.
 QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
 // Returns once the window has drawn a frame, so that every item has its place.
