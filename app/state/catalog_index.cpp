@@ -8,49 +8,111 @@
 
 namespace {
 
-// Joins the searchable fields; a query holding it falls back to the fields one by one.
-constexpr QChar fieldSeparator(u'\u001f');
-
-int intern(QHash<QString, int>& ids, std::vector<QString>& labels, const QString& label)
+int intern(QHash<QString, int>& ids, std::vector<QString>& texts, const QString& text)
 {
-    const auto it = ids.constFind(label);
+    const auto it = ids.constFind(text);
     if (it != ids.cend())
         return it.value();
-    const int id = int(labels.size());
-    ids.insert(label, id);
-    labels.push_back(label);
+    const int id = int(texts.size());
+    ids.insert(text, id);
+    texts.push_back(text);
     return id;
+}
+
+// Appends the text lower-cased; most names are ASCII, which needs no string of its own.
+void appendLower(QString& out, const QString& text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        out.append(text.toLower());
+        return;
+    }
+    const qsizetype start = out.size();
+    out.append(text);
+    QChar* p = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (p[i] >= u'A' && p[i] <= u'Z')
+            p[i] = QChar(p[i].unicode() + (u'a' - u'A'));
+    }
 }
 
 } // namespace
 
+struct CatalogIndex::Query {
+    QString text; // trimmed, lower-cased; empty for none
+    bool byGenre = false;
+    bool byCountry = false;
+    // Per distinct genre and country text.
+    std::vector<char> genrePasses;
+    std::vector<char> genreHasText;
+    std::vector<char> countryPasses;
+    std::vector<char> countryHasText;
+};
+
 CatalogIndex::CatalogIndex(QList<Station> stations)
     : m_stations(std::move(stations))
 {
+    const size_t count = size_t(m_stations.size());
     QHash<QString, int> genreIds;
     QHash<QString, int> countryIds;
-    m_entries.reserve(m_stations.size());
+    QHash<QString, int> lowerIds;
+    QHash<QString, int> genreLabelIds;
+    QHash<QString, int> countryLabelIds;
+    std::vector<QString> genreTexts;
+    std::vector<QString> countryTexts;
+    const auto lower = [&](const QString& text) { return intern(lowerIds, m_lowerTexts, text.toLower()); };
+
+    m_nameBounds.reserve(2 * count + 1);
+    m_genreOf.reserve(count);
+    m_countryOf.reserve(count);
     for (const Station& station : std::as_const(m_stations)) {
-        Entry entry;
-        const QString country = station.country().value_or(QString());
-        entry.country = country.toLower();
-        const QString countryTrimmed = country.trimmed();
-        if (!countryTrimmed.isEmpty())
-            entry.countryLabel = intern(countryIds, m_countryLabels, countryTrimmed);
-        const QString genre = station.genre().value_or(QString());
-        entry.haystack = station.name().toLower() + fieldSeparator + station.shortName().value_or(QString()).toLower()
-            + fieldSeparator + genre.toLower() + fieldSeparator + entry.country;
-        const QStringList parts = CatalogRules::genreParts(genre);
-        entry.genresLower.reserve(parts.size());
-        for (const QString& part : parts) {
-            const QString lower = part.toLower();
-            // A station counts once per genre, however often and in whatever case it lists it.
-            if (!entry.genresLower.contains(lower))
-                entry.genreLabels.push_back(intern(genreIds, m_genreLabels, part));
-            entry.genresLower.append(lower);
+        m_nameBounds.push_back(quint32(m_lowerNames.size()));
+        appendLower(m_lowerNames, station.name());
+        m_nameBounds.push_back(quint32(m_lowerNames.size()));
+        if (const std::optional<QString> shortName = station.shortName())
+            appendLower(m_lowerNames, *shortName);
+
+        int genre = -1;
+        if (const std::optional<QString> text = station.genre()) {
+            const qsizetype known = genreIds.size();
+            genre = intern(genreIds, genreTexts, *text);
+            if (genreIds.size() > known) {
+                GenreText g;
+                g.lower = lower(*text);
+                g.firstPart = quint32(m_parts.size());
+                g.firstLabel = quint32(m_labels.size());
+                for (const QString& part : CatalogRules::genreParts(*text)) {
+                    const int partLower = lower(part);
+                    const auto begin = m_parts.cbegin() + g.firstPart;
+                    // A station counts once per genre, however often and in whatever case it lists it.
+                    if (std::find(begin, m_parts.cend(), partLower) == m_parts.cend())
+                        m_labels.push_back(intern(genreLabelIds, m_genreLabels, part));
+                    m_parts.push_back(partLower);
+                }
+                g.partCount = quint32(m_parts.size()) - g.firstPart;
+                g.labelCount = quint32(m_labels.size()) - g.firstLabel;
+                m_genres.push_back(g);
+            }
         }
-        m_entries.push_back(std::move(entry));
+        m_genreOf.push_back(genre);
+
+        int country = -1;
+        if (const std::optional<QString> text = station.country()) {
+            const qsizetype known = countryIds.size();
+            country = intern(countryIds, countryTexts, *text);
+            if (countryIds.size() > known) {
+                CountryText c;
+                c.lower = lower(*text);
+                const QString trimmed = text->trimmed();
+                if (!trimmed.isEmpty())
+                    c.label = intern(countryLabelIds, m_countryLabels, trimmed);
+                m_countries.push_back(c);
+            }
+        }
+        m_countryOf.push_back(country);
     }
+    m_nameBounds.push_back(quint32(m_lowerNames.size()));
+    m_lowerNames.squeeze();
 
     struct Key {
         bool dated;
@@ -58,11 +120,11 @@ CatalogIndex::CatalogIndex(QList<Station> stations)
         qint64 id;
     };
     std::vector<Key> keys;
-    keys.reserve(m_stations.size());
+    keys.reserve(count);
     for (const Station& s : std::as_const(m_stations))
         keys.push_back({s.createdAt().has_value(), s.createdAt() ? s.createdAt()->microsSinceEpoch() : 0, s.id()});
-    m_newestOrder.resize(m_stations.size());
-    for (size_t i = 0; i < m_newestOrder.size(); ++i)
+    m_newestOrder.resize(count);
+    for (size_t i = 0; i < count; ++i)
         m_newestOrder[i] = int(i);
     // The same order as CatalogRules::newerFirst, on compact keys.
     std::stable_sort(m_newestOrder.begin(), m_newestOrder.end(), [&keys](int ia, int ib) {
@@ -76,39 +138,82 @@ CatalogIndex::CatalogIndex(QList<Station> stations)
     });
 }
 
-bool CatalogIndex::passes(const Entry& entry, const QString& q, const QString& g, const QString& c) const
+QStringView CatalogIndex::lowerName(int position) const
 {
-    if (!g.isEmpty() && !entry.genresLower.contains(g))
+    const quint32 begin = m_nameBounds[2 * size_t(position)];
+    return QStringView(m_lowerNames).sliced(begin, m_nameBounds[2 * size_t(position) + 1] - begin);
+}
+
+QStringView CatalogIndex::lowerShortName(int position) const
+{
+    const quint32 begin = m_nameBounds[2 * size_t(position) + 1];
+    return QStringView(m_lowerNames).sliced(begin, m_nameBounds[2 * size_t(position) + 2] - begin);
+}
+
+CatalogIndex::Query CatalogIndex::prepare(
+    const QString& query, const std::optional<QString>& genre, const std::optional<QString>& country) const
+{
+    Query q;
+    q.text = query.trimmed().toLower();
+    const QString g = genre.value_or(QString()).trimmed().toLower();
+    const QString c = country.value_or(QString()).trimmed().toLower();
+    q.byGenre = !g.isEmpty();
+    q.byCountry = !c.isEmpty();
+    std::vector<char> hasText(m_lowerTexts.size(), 0);
+    if (!q.text.isEmpty()) {
+        for (size_t i = 0; i < m_lowerTexts.size(); ++i)
+            hasText[i] = m_lowerTexts[i].contains(q.text);
+    }
+    q.genrePasses.resize(m_genres.size());
+    q.genreHasText.resize(m_genres.size());
+    for (size_t i = 0; i < m_genres.size(); ++i) {
+        const GenreText& text = m_genres[i];
+        const auto begin = m_parts.cbegin() + text.firstPart;
+        q.genrePasses[i]
+            = std::any_of(begin, begin + text.partCount, [&](int part) { return m_lowerTexts[size_t(part)] == g; });
+        q.genreHasText[i] = hasText[size_t(text.lower)];
+    }
+    q.countryPasses.resize(m_countries.size());
+    q.countryHasText.resize(m_countries.size());
+    for (size_t i = 0; i < m_countries.size(); ++i) {
+        q.countryPasses[i] = m_lowerTexts[size_t(m_countries[i].lower)] == c;
+        q.countryHasText[i] = hasText[size_t(m_countries[i].lower)];
+    }
+    return q;
+}
+
+bool CatalogIndex::passes(int position, const Query& q) const
+{
+    const int genre = m_genreOf[size_t(position)];
+    const int country = m_countryOf[size_t(position)];
+    if (q.byGenre && (genre < 0 || !q.genrePasses[size_t(genre)]))
         return false;
-    if (!c.isEmpty() && entry.country != c)
+    if (q.byCountry && (country < 0 || !q.countryPasses[size_t(country)]))
         return false;
-    if (q.isEmpty())
+    if (q.text.isEmpty())
         return true;
-    if (!q.contains(fieldSeparator))
-        return entry.haystack.contains(q);
-    const auto fields = QStringView(entry.haystack).split(fieldSeparator);
-    return std::any_of(fields.begin(), fields.end(), [&](QStringView field) { return field.contains(q); });
+    if ((genre >= 0 && q.genreHasText[size_t(genre)]) || (country >= 0 && q.countryHasText[size_t(country)]))
+        return true;
+    return lowerName(position).contains(q.text) || lowerShortName(position).contains(q.text);
 }
 
 QList<int> CatalogIndex::filter(const QString& query, const std::optional<QString>& genre,
     const std::optional<QString>& country, const QList<int>* within) const
 {
-    const QString q = query.trimmed().toLower();
-    const QString g = genre.value_or(QString()).trimmed().toLower();
-    const QString c = country.value_or(QString()).trimmed().toLower();
+    const Query q = prepare(query, genre, country);
     QList<int> result;
     if (within) {
         result.reserve(within->size());
         for (int position : *within) {
-            if (passes(m_entries[size_t(position)], q, g, c))
+            if (passes(position, q))
                 result.append(position);
         }
         return result;
     }
-    result.reserve(qsizetype(m_entries.size()));
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (passes(m_entries[i], q, g, c))
-            result.append(int(i));
+    result.reserve(m_stations.size());
+    for (int i = 0; i < int(m_stations.size()); ++i) {
+        if (passes(i, q))
+            result.append(i);
     }
     return result;
 }
@@ -150,20 +255,31 @@ QList<CatalogFacet> CatalogIndex::facets(
 
 QList<CatalogFacet> CatalogIndex::genreFacets(int take) const
 {
+    std::vector<qint64> stationsPerGenre(m_genres.size(), 0);
+    for (int genre : m_genreOf) {
+        if (genre >= 0)
+            ++stationsPerGenre[size_t(genre)];
+    }
     std::vector<qint64> counts(m_genreLabels.size(), 0);
-    for (const Entry& entry : m_entries) {
-        for (int label : entry.genreLabels)
-            ++counts[size_t(label)];
+    for (size_t i = 0; i < m_genres.size(); ++i) {
+        const GenreText& text = m_genres[i];
+        for (quint32 l = 0; l < text.labelCount; ++l)
+            counts[size_t(m_labels[text.firstLabel + l])] += stationsPerGenre[i];
     }
     return facets(m_genreLabels, counts, take);
 }
 
 QList<CatalogFacet> CatalogIndex::countryFacets() const
 {
+    std::vector<qint64> stationsPerCountry(m_countries.size(), 0);
+    for (int country : m_countryOf) {
+        if (country >= 0)
+            ++stationsPerCountry[size_t(country)];
+    }
     std::vector<qint64> counts(m_countryLabels.size(), 0);
-    for (const Entry& entry : m_entries) {
-        if (entry.countryLabel >= 0)
-            ++counts[size_t(entry.countryLabel)];
+    for (size_t i = 0; i < m_countries.size(); ++i) {
+        if (m_countries[i].label >= 0)
+            counts[size_t(m_countries[i].label)] += stationsPerCountry[i];
     }
     return facets(m_countryLabels, counts, 0);
 }

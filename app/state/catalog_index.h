@@ -32,18 +32,39 @@ public:
     QList<Station> newest() const;
 
 private:
-    struct Entry {
-        QString haystack; // lower-cased name, short name, genre and country, joined by a separator
-        QString country; // lower-cased, not trimmed
-        QStringList genresLower; // genre parts, trimmed and lower-cased
-        std::vector<int> genreLabels; // labels counted for this station: one per lower-cased part
-        int countryLabel = -1;
+    // Genres and countries repeat across thousands of stations: each distinct text is kept once,
+    // with what the rules derive from it, and a query looks at it once rather than once per station.
+    struct GenreText {
+        int lower = -1; // in m_lowerTexts
+        quint32 firstPart = 0; // lower-cased trimmed parts: m_parts[firstPart, +partCount), in m_lowerTexts
+        quint32 partCount = 0;
+        quint32 firstLabel = 0; // the labels a station with this genre counts: m_labels[firstLabel, +labelCount)
+        quint32 labelCount = 0;
     };
-    bool passes(const Entry& entry, const QString& q, const QString& g, const QString& c) const;
+    struct CountryText {
+        int lower = -1; // in m_lowerTexts; not trimmed
+        int label = -1; // in m_countryLabels; -1 when blank
+    };
+    struct Query;
+    Query prepare(
+        const QString& query, const std::optional<QString>& genre, const std::optional<QString>& country) const;
+    bool passes(int position, const Query& query) const;
+    QStringView lowerName(int position) const;
+    QStringView lowerShortName(int position) const;
     static QList<CatalogFacet> facets(const std::vector<QString>& labels, const std::vector<qint64>& counts, int take);
 
     QList<Station> m_stations;
-    std::vector<Entry> m_entries;
+    // The lower-cased names and short names of all stations, one after another: station i's name is
+    // [m_nameBounds[2i], m_nameBounds[2i+1]) and its short name runs to m_nameBounds[2i+2].
+    QString m_lowerNames;
+    std::vector<quint32> m_nameBounds;
+    std::vector<int> m_genreOf; // per station, in m_genres; -1 for none
+    std::vector<int> m_countryOf; // per station, in m_countries; -1 for none
+    std::vector<GenreText> m_genres;
+    std::vector<CountryText> m_countries;
+    std::vector<QString> m_lowerTexts; // distinct lower-cased genres, genre parts and countries
+    std::vector<int> m_parts;
+    std::vector<int> m_labels; // in m_genreLabels
     std::vector<QString> m_genreLabels; // as spelled, in order of first appearance
     std::vector<QString> m_countryLabels; // trimmed, as spelled, in order of first appearance
     std::vector<int> m_newestOrder;

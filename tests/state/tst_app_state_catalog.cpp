@@ -278,7 +278,7 @@ void TestAppStateCatalog::indexMatchesTheLinearRules()
     QRandomGenerator random(20261214);
     const QStringList words{QStringLiteral("Rai"), QStringLiteral("radio"), QStringLiteral("Jazz"),
         QStringLiteral("ROCK"), QStringLiteral("pop"), QStringLiteral("Ñandú"), QStringLiteral("Zürich"),
-        QStringLiteral("Москва"), QStringLiteral("東京")};
+        QStringLiteral("Москва"), QStringLiteral("東京"), QStringLiteral("Uno\u001fDue")};
     const QStringList separators{QStringLiteral(", "), QStringLiteral(";"), QStringLiteral(" / "), QStringLiteral("|")};
     const QStringList countries{
         QStringLiteral("Italia"), QStringLiteral("Italia "), QStringLiteral("FR"), QStringLiteral("fr"), QString()};
@@ -303,7 +303,8 @@ void TestAppStateCatalog::indexMatchesTheLinearRules()
     QCOMPARE(ids(index.newest()), ids(newest));
 
     const QStringList queries{QString(), QStringLiteral("r"), QStringLiteral("ra"), QStringLiteral(" RAI "),
-        QStringLiteral("a"), QStringLiteral("ñ"), QStringLiteral("zz"), QStringLiteral("東")};
+        QStringLiteral("a"), QStringLiteral("ñ"), QStringLiteral("zz"), QStringLiteral("東"),
+        QStringLiteral("o\u001fd")};
     const QList<std::optional<QString>> genres{std::nullopt, QStringLiteral(" jazz"), QStringLiteral("ROCK")};
     const QList<std::optional<QString>> filters{std::nullopt, QStringLiteral("italia"), QStringLiteral("FR")};
     for (const auto& genre : genres) {
