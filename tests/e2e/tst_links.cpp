@@ -5,19 +5,6 @@
 
 namespace {
 
-bool catalogShown(const QJsonObject& s)
-{
-    return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
-}
-
-std::function<bool(const QJsonObject&)> playing(int stationId)
-{
-    return [stationId](const QJsonObject& s) {
-        return s.value(QStringLiteral("isPlaying")).toBool()
-            && s.value(QStringLiteral("currentStationId")).toInt() == stationId;
-    };
-}
-
 // Another start of the program in the same profile; answers its exit code, or -1 when it did not end.
 int startAgain(const QProcessEnvironment& env, const QStringList& args)
 {
@@ -52,17 +39,17 @@ void TestLinks::aLinkOnTheCommandLinePlaysItsStation()
     // The first link is carried out; the later one and anything that is not a link are not.
     QVERIFY(app.start(
         {QStringLiteral("--flag"), QStringLiteral("  vellora://play/5  "), QStringLiteral("vellora://play/6")}));
-    QVERIFY(app.waitForState(playing(5)));
+    QVERIFY(app.waitForState(ShownState::playing(5)));
 
     // The automation socket carries out a link as a later start would, and answers what it asked.
     const QJsonObject played = app.call(QStringLiteral("openLink"), {QStringLiteral("https://vellora.app/?play=st-6")});
     QCOMPARE(played.value(QStringLiteral("result")).toString(), QStringLiteral("DeepLinkKind.playStation"));
-    QVERIFY(app.waitForState(playing(6)));
+    QVERIFY(app.waitForState(ShownState::playing(6)));
     const QJsonObject ignored = app.call(QStringLiteral("openLink"), {QStringLiteral("https://vellora.app/emittenti")});
     QVERIFY(ignored.value(QStringLiteral("ok")).toBool());
     // A link that asks nothing answers no kind.
     QVERIFY(!ignored.contains(QStringLiteral("result")));
-    QVERIFY(playing(6)(app.state()));
+    QVERIFY(ShownState::playing(6)(app.state()));
     QCOMPARE(app.quit(), 0);
 }
 
@@ -74,10 +61,10 @@ void TestLinks::aSecondStartHandsItsLinkToTheRunningProgram()
     const QProcessEnvironment env = AutomationClient::profileEnvironment(profile, service.origin());
     AutomationClient app(env);
     QVERIFY(app.start());
-    QVERIFY(app.waitForState(catalogShown));
+    QVERIFY(app.waitForState(ShownState::catalogShown));
 
     QCOMPARE(startAgain(env, {QStringLiteral("https://vellora.app/radio/4")}), 0);
-    QVERIFY(app.waitForState(playing(4)));
+    QVERIFY(app.waitForState(ShownState::playing(4)));
     QCOMPARE(startAgain(env, {QStringLiteral("vellora://STOP")}), 0);
     QVERIFY(
         app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("currentStationId")).isNull(); }));
@@ -89,7 +76,7 @@ void TestLinks::aSecondStartHandsItsLinkToTheRunningProgram()
     QTemporaryDir otherProfile;
     AutomationClient other(AutomationClient::profileEnvironment(otherProfile, service.origin()));
     QVERIFY(other.start());
-    QVERIFY(other.waitForState(catalogShown));
+    QVERIFY(other.waitForState(ShownState::catalogShown));
     QCOMPARE(other.quit(), 0);
     QCOMPARE(app.quit(), 0);
 }

@@ -4,23 +4,6 @@
 #include <QJsonArray>
 #include <QtTest>
 
-namespace {
-
-bool catalogShown(const QJsonObject& s)
-{
-    return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
-}
-
-std::function<bool(const QJsonObject&)> playing(int stationId)
-{
-    return [stationId](const QJsonObject& s) {
-        return s.value(QStringLiteral("isPlaying")).toBool()
-            && s.value(QStringLiteral("currentStationId")).toInt() == stationId;
-    };
-}
-
-} // namespace
-
 // The real program against the real dev service, driven through the automation socket.
 class TestPlayback : public QObject {
     Q_OBJECT
@@ -36,11 +19,11 @@ void TestPlayback::playThenStop()
     QTemporaryDir profile;
     AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
     QVERIFY(app.start());
-    QVERIFY(app.waitForState(catalogShown));
+    QVERIFY(app.waitForState(ShownState::catalogShown));
     QVERIFY(app.state().value(QStringLiteral("currentStationId")).isNull());
 
     QVERIFY(app.call(QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
-    QVERIFY(app.waitForState(playing(4)));
+    QVERIFY(app.waitForState(ShownState::playing(4)));
     QVERIFY(app.state().value(QStringLiteral("playbackError")).isNull());
     // The service's now-playing answer arrives while the station plays.
     QVERIFY(app.waitForState(
@@ -62,7 +45,7 @@ void TestPlayback::aTimerPlaysItsStationAtItsMinute()
     QTemporaryDir profile;
     AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
     QVERIFY(app.start());
-    QVERIFY(app.waitForState(catalogShown));
+    QVERIFY(app.waitForState(ShownState::catalogShown));
 
     QVERIFY(!app.call(QStringLiteral("addSchedule"), {4, QStringLiteral("7:30")}).value(QStringLiteral("ok")).toBool());
     QVERIFY(!app.call(QStringLiteral("removeSchedule"), {0}).value(QStringLiteral("ok")).toBool());
@@ -76,7 +59,7 @@ void TestPlayback::aTimerPlaysItsStationAtItsMinute()
     QCOMPARE(schedule.at(0)[QStringLiteral("stationId")].toInt(), 6);
     QVERIFY(schedule.at(0)[QStringLiteral("enabled")].toBool());
 
-    QVERIFY(app.waitForState(playing(6), 90000));
+    QVERIFY(app.waitForState(ShownState::playing(6), 90000));
     QVERIFY(!app.state().value(QStringLiteral("lastScheduleFireKey")).toString().isEmpty());
     QCOMPARE(app.quit(), 0);
 }

@@ -40,15 +40,10 @@ void TestVideoWatch::watchShowsMovingVideo()
     env.insert(QStringLiteral("VELLORA_YOUTUBE_EMBED_ORIGIN"), service.origin());
     AutomationClient app(env);
     QVERIFY(app.start());
-    QVERIFY(app.waitForState([](const QJsonObject& s) {
-        return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
-    }));
+    QVERIFY(app.waitForState(ShownState::catalogShown));
 
     QVERIFY(app.call(QStringLiteral("play"), {videoStation}, 60000).value(QStringLiteral("ok")).toBool());
-    QVERIFY(app.waitForState([](const QJsonObject& s) {
-        return s.value(QStringLiteral("isPlaying")).toBool()
-            && s.value(QStringLiteral("currentStationId")).toInteger() == videoStation;
-    }));
+    QVERIFY(app.waitForState(ShownState::playing(videoStation)));
     // Watching replays the station with video; the pane appears while the player changes its output.
     QVERIFY(app.call(QStringLiteral("toggleWatch"), {videoStation}, 60000).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.waitForState([](const QJsonObject& s) {

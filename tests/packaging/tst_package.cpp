@@ -197,9 +197,7 @@ void TestPackage::unpackedProgramStartsAndPlays()
     env.remove(QStringLiteral("QML2_IMPORT_PATH"));
     AutomationClient app(env, installed(QStringLiteral("usr/bin/vellora")));
     QVERIFY(app.start());
-    QVERIFY(app.waitForState([](const QJsonObject& s) {
-        return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
-    }));
+    QVERIFY(app.waitForState(ShownState::catalogShown));
 
     // The views come from the unpacked library, not from this build's.
     QFile maps(QStringLiteral("/proc/%1/maps").arg(app.process().processId()));
@@ -209,10 +207,7 @@ void TestPackage::unpackedProgramStartsAndPlays()
     QVERIFY(!mapped.contains(QStringLiteral(VELLORA_BUILD_LIBRARY)));
 
     QVERIFY(app.call(QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
-    QVERIFY(app.waitForState([](const QJsonObject& s) {
-        return s.value(QStringLiteral("isPlaying")).toBool()
-            && s.value(QStringLiteral("currentStationId")).toInt() == 4;
-    }));
+    QVERIFY(app.waitForState(ShownState::playing(4)));
     QVERIFY(app.state().value(QStringLiteral("playbackError")).isNull());
     QCOMPARE(app.quit(), 0);
 }

@@ -100,3 +100,21 @@ int AutomationClient::quit(int timeoutMs)
         return -1;
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
+
+namespace ShownState {
+
+bool catalogShown(const QJsonObject& state)
+{
+    return state.value(QStringLiteral("shellShown")).toBool()
+        && !state.value(QStringLiteral("catalogRevision")).isNull();
+}
+
+std::function<bool(const QJsonObject&)> playing(qint64 stationId)
+{
+    return [stationId](const QJsonObject& state) {
+        return state.value(QStringLiteral("isPlaying")).toBool()
+            && state.value(QStringLiteral("currentStationId")).toInteger() == stationId;
+    };
+}
+
+} // namespace ShownState

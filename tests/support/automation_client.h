@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Starts the real `vellora` program with an automation socket and talks to it, one JSON line each way.
 class AutomationClient {
 public:
@@ -43,3 +45,13 @@ private:
     QProcess m_process;
     QLocalSocket m_socket;
 };
+
+// Conditions on the program's state that tests wait for.
+namespace ShownState {
+
+// The shell shows and a catalog is in place.
+bool catalogShown(const QJsonObject& state);
+// The station plays.
+std::function<bool(const QJsonObject&)> playing(qint64 stationId);
+
+} // namespace ShownState
