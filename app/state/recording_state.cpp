@@ -46,6 +46,9 @@ void RecordingState::onPlayerChanged()
     changed |= assign(m_seenPath, recordingPath());
     if (changed)
         emit recordingChanged();
+    // A pause freezes the duration: show where it stopped rather than the last periodic tick.
+    if (assign(m_seenPlaying, m_player->isPlaying()) && isRecording())
+        emit progressChanged();
 }
 
 bool RecordingState::isRecording() const

@@ -69,5 +69,6 @@ private:
     std::optional<QString> m_recordingMessage;
     QString m_recordingFolder;
     bool m_seenRecording = false;
+    bool m_seenPlaying = false;
     std::optional<QString> m_seenPath;
 };
