@@ -1,6 +1,7 @@
 #include "app_root.h"
 
 #include "build_config.h"
+#include "desktop_shell.h"
 #include "l10n/texts_source.h"
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
@@ -35,6 +36,7 @@ AppRoot::AppRoot(
           std::make_unique<AppState>(m_api.get(), m_services.prefs.get(), m_services.credentials.get(), m_player.get()))
     , m_stationActions(std::make_unique<StationActions>(m_state.get()))
     , m_texts(std::make_unique<TextsSource>(m_state->settings()))
+    , m_desktopShell(std::make_unique<DesktopShell>(window, m_state.get()))
     , m_links(std::move(links))
 {
     m_state->setMediaSession(m_mediaSession.get());

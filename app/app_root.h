@@ -15,6 +15,7 @@
 
 class ApiClient;
 class CredentialStore;
+class DesktopShell;
 class MediaSessionBridge;
 class PreferenceStore;
 class QQmlEngine;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<StationActions> m_stationActions;
     std::unique_ptr<TextsSource> m_texts;
+    std::unique_ptr<DesktopShell> m_desktopShell;
     bool m_bootstrapStarted = false;
     std::unique_ptr<LinkReceiver> m_links;
     // Links that came before the shell was shown; carried out once it is.

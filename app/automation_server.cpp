@@ -183,6 +183,7 @@ QJsonObject AutomationServer::stateSnapshot() const
     const ShellState* shown = shell();
     snapshot.insert(QStringLiteral("tabIndex"), shown ? QJsonValue(shown->tabIndex()) : QJsonValue());
     snapshot.insert(QStringLiteral("windowExposed"), m_window && m_window->isExposed());
+    snapshot.insert(QStringLiteral("windowVisible"), m_window && m_window->isVisible());
     snapshot.insert(QStringLiteral("framesSwapped"), double(m_framesSwapped));
     snapshot.insert(QStringLiteral("chatMessages"), chatMessages());
     return snapshot;
@@ -389,6 +390,7 @@ void AutomationServer::registerStateOperations()
     });
     registerScheduleOperations();
     registerListenerOperations();
+    registerDesktopOperations();
 }
 
 namespace {
@@ -479,6 +481,71 @@ QJsonValue listenerOutcome(AutomationServer* server)
 }
 
 } // namespace
+
+namespace {
+
+QString trayEntryKind(TrayMenuEntry::Kind kind)
+{
+    switch (kind) {
+    case TrayMenuEntry::Kind::ShowWindow:
+        return QStringLiteral("showWindow");
+    case TrayMenuEntry::Kind::PlayPause:
+        return QStringLiteral("playPause");
+    case TrayMenuEntry::Kind::Stop:
+        return QStringLiteral("stop");
+    case TrayMenuEntry::Kind::Heading:
+        return QStringLiteral("heading");
+    case TrayMenuEntry::Kind::Station:
+        return QStringLiteral("station");
+    case TrayMenuEntry::Kind::Quit:
+        return QStringLiteral("quit");
+    }
+    return {};
+}
+
+} // namespace
+
+void AutomationServer::registerDesktopOperations()
+{
+    addOperation(QStringLiteral("setCloseToTray"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isBool())
+            co_return refused(QStringLiteral("the switch is not a boolean"));
+        QCoro::QmlTask task = server->state()->tray()->setCloseToTray(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    addOperation(QStringLiteral("setTitleNotifications"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isBool())
+            co_return refused(QStringLiteral("the switch is not a boolean"));
+        QCoro::QmlTask task = server->state()->titleNotifications()->setEnabled(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    // The tray menu as the icon shows it: kind, label, enabled, station id, current.
+    addOperation(QStringLiteral("trayMenu"), [](AutomationServer* server, QJsonArray) -> Answer {
+        QJsonArray entries;
+        for (const TrayMenuEntry& entry : server->state()->tray()->menu()) {
+            entries.append(QJsonObject{{QStringLiteral("kind"), trayEntryKind(entry.kind)},
+                {QStringLiteral("label"), entry.label}, {QStringLiteral("enabled"), entry.enabled},
+                {QStringLiteral("stationId"), entry.stationId}, {QStringLiteral("current"), entry.current}});
+        }
+        co_return done(entries);
+    });
+    addOperation(QStringLiteral("chooseTrayEntry"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        const QList<TrayMenuEntry> menu = server->state()->tray()->menu();
+        const qsizetype index = args.at(0).toInteger(-1);
+        if (index < 0 || index >= menu.size() || !menu.at(index).enabled)
+            co_return refused(QStringLiteral("no enabled tray menu line %1").arg(index));
+        server->state()->tray()->trigger(menu.at(index));
+        co_return done();
+    });
+    // As the window manager's close button.
+    addOperation(QStringLiteral("closeWindow"), [](AutomationServer* server, QJsonArray) -> Answer {
+        if (QQuickWindow* window = server->window())
+            window->close();
+        co_return done();
+    });
+}
 
 void AutomationServer::registerListenerOperations()
 {

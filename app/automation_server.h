@@ -39,6 +39,7 @@ public:
     void addOperation(const QString& name, Operation operation);
 
     AppState* state() const;
+    QQuickWindow* window() const { return m_window; }
     // The shell shown in the window, or null before it exists.
     ShellState* shell() const;
     // Awaits an operation that the state hands to views.
@@ -58,6 +59,7 @@ private:
     void registerStateOperations();
     void registerScheduleOperations();
     void registerListenerOperations();
+    void registerDesktopOperations();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;

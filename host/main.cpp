@@ -2,12 +2,13 @@
 #include "app_root.h"
 #include "main_window.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
     AppEntry::prepareProcess();
-    QGuiApplication app(argc, argv);
+    // A widget application: the tray icon's menu is made of widgets.
+    QApplication app(argc, argv);
     AppEntry::prepareToolkit();
 
     QStringList args = QCoreApplication::arguments();

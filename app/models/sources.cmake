@@ -7,6 +7,7 @@ target_sources(vellora_app PRIVATE
     models/origins.h models/origins.cpp
     models/service_origin.h models/service_origin.cpp
     models/station.h models/station.cpp
+    models/tray_menu_entry.h
     models/now_playing.h models/now_playing.cpp
     models/station_program.h models/station_program.cpp
     models/schedule_item.h models/schedule_item.cpp

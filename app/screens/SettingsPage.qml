@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vellora
 
 // The settings tab: the interface language, the volume, the timers, the live chat, the station played
-// at start, starting at login, the version and updates, and the entries to the other settings pages.
+// at start, starting at login, the tray and title notifications, the version and updates, and the entries to
+// the other settings pages.
 ScrollPage {
     id: page
 
@@ -134,6 +135,29 @@ ScrollPage {
         trailingIcon: ""
         title: Texts.t("startWithWindows")
         subtitle: Texts.t("startWithWindowsStoreHint")
+    }
+
+    SwitchRow {
+        objectName: "closeToTrayRow"
+        width: page.columnWidth
+        enabled: page.appState.tray.trayAvailable
+        leftPadding: 4
+        rightPadding: 4
+        title: Texts.t("closeToTray")
+        subtitle: enabled ? Texts.t("closeToTrayHint") : Texts.t("closeToTrayUnavailable")
+        on: enabled && page.appState.tray.closeToTray
+        onSwitched: value => page.appState.tray.setCloseToTray(value)
+    }
+
+    SwitchRow {
+        objectName: "titleNotificationsRow"
+        width: page.columnWidth
+        leftPadding: 4
+        rightPadding: 4
+        title: Texts.t("titleNotifications")
+        subtitle: Texts.t("titleNotificationsHint")
+        on: page.appState.titleNotifications.titleNotificationsEnabled
+        onSwitched: value => page.appState.titleNotifications.setEnabled(value)
     }
 
     SwitchRow {

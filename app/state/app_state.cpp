@@ -39,6 +39,8 @@ AppState::AppState(
     , m_recording(player, &m_playback, prefs, &m_timers)
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
+    , m_tray(&m_playback, &m_nowPlaying, &m_catalog, &m_settings, prefs)
+    , m_titleNotifications(&m_playback, &m_nowPlaying, prefs)
     , m_cloudSettings(&m_schedule, &m_settings, &m_playback, &m_chat)
 {
     m_session.setCloudSettings(&m_cloudSettings);
@@ -133,6 +135,8 @@ QCoro::Task<void> AppState::init(Progress progress)
     report(0.28, QStringLiteral("Avvio…"));
 
     m_desktop.load();
+    m_tray.load();
+    m_titleNotifications.load();
     m_recording.load();
     m_schedule.startTicking();
 

@@ -15,6 +15,8 @@
 #include "state/schedule_state.h"
 #include "state/settings_state.h"
 #include "state/state_timers.h"
+#include "state/title_notifications.h"
+#include "state/tray_state.h"
 #include "state/updates_state.h"
 
 #include <QJsonObject>
@@ -52,6 +54,8 @@ class AppState : public QObject {
     Q_PROPERTY(ScheduleState* schedule READ schedule CONSTANT)
     Q_PROPERTY(UpdatesState* updates READ updates CONSTANT)
     Q_PROPERTY(DesktopState* desktop READ desktop CONSTANT)
+    Q_PROPERTY(TrayState* tray READ tray CONSTANT)
+    Q_PROPERTY(TitleNotifications* titleNotifications READ titleNotifications CONSTANT)
     Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY launchTrackedChanged)
 
 public:
@@ -96,6 +100,10 @@ public:
     const UpdatesState* updates() const { return &m_updates; }
     DesktopState* desktop() { return &m_desktop; }
     const DesktopState* desktop() const { return &m_desktop; }
+    TrayState* tray() { return &m_tray; }
+    const TrayState* tray() const { return &m_tray; }
+    TitleNotifications* titleNotifications() { return &m_titleNotifications; }
+    const TitleNotifications* titleNotifications() const { return &m_titleNotifications; }
     bool launchTracked() const { return m_launchTracked; }
 
     void setPlaybackTiming(PlaybackTiming timing);
@@ -138,5 +146,7 @@ private:
     RecordingState m_recording;
     UpdatesState m_updates;
     DesktopState m_desktop;
+    TrayState m_tray;
+    TitleNotifications m_titleNotifications;
     CloudSettingsParts m_cloudSettings;
 };

@@ -30,8 +30,9 @@ NowPlayingState::NowPlayingState(CatalogApi* api, PlaybackState* playback, State
     , m_timers(timers)
 {
     // The stream's own title is the first choice of the track line.
+    // The title has already changed when this comes, so there is no before to compare with.
     connect(m_playback, &PlaybackState::mediaTitleChanged, this, [this] {
-        update([] {});
+        emit nowPlayingChanged();
         syncMediaSessionMetadata();
     });
 }

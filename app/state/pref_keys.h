@@ -27,6 +27,10 @@ inline const QString passportStamps = QStringLiteral("passportStamps");
 // Where stored stamps that could not be read are kept.
 inline const QString unreadablePassportStamps = QStringLiteral("passportStampsUnreadable");
 inline const QString recordingFolder = QStringLiteral("recordingFolder");
+inline const QString closeToTray = QStringLiteral("closeToTray");
+// Newest first.
+inline const QString recentStationIds = QStringLiteral("recentStationIds");
+inline const QString titleNotifications = QStringLiteral("titleNotifications");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
 } // namespace PrefKeys

@@ -25,15 +25,6 @@ Q_LOGGING_CATEGORY(lcApi, "vellora.api")
 namespace {
 
 // A reply may only be deleted once its signals are done; the coroutine resumes inside `finished`.
-struct DeleteLater {
-    void operator()(QObject* object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
-
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -196,7 +187,7 @@ QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(
     }
     if (!finished) {
         // The late answer is not wanted: stop the transfer rather than let it run on.
-        reply->abort();
+        abandonReply(reply.get());
         co_return ApiError::transport(
             {TransportFailureKind::Timeout, QStringLiteral("no answer within %1 ms").arg(limit.count()), timeLimit});
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 
 QNetworkAccessManager* sharedNetworkAccess()
@@ -10,4 +11,10 @@ QNetworkAccessManager* sharedNetworkAccess()
     if (!manager)
         manager = new QNetworkAccessManager(QCoreApplication::instance());
     return manager;
+}
+
+void abandonReply(QNetworkReply* reply)
+{
+    QCoreApplication::removePostedEvents(reply, QEvent::MetaCall);
+    reply->abort();
 }

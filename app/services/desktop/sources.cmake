@@ -1,7 +1,9 @@
 target_sources(vellora_app PRIVATE
+    services/desktop/desktop_notifier.h services/desktop/desktop_notifier.cpp
     services/desktop/login_startup.h services/desktop/login_startup.cpp
     services/desktop/process_control.h services/desktop/process_control.cpp
     services/desktop/store_package.h services/desktop/store_package.cpp
+    services/desktop/tray_icon.h services/desktop/tray_icon.cpp
     services/desktop/web_browser.h services/desktop/web_browser.cpp
 )
 if(WIN32)

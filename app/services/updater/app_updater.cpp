@@ -38,15 +38,6 @@ constexpr auto downloadHeadTimeLimit = 300s;
 constexpr qint64 chunkLimit = 256 * 1024;
 
 // A reply may only be deleted once its signals are done; the coroutine resumes inside `finished`.
-struct DeleteLater {
-    void operator()(QObject* object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
-
 // The query "t" = now in milliseconds, so that no cache on the way answers.
 QUrl uncached(QUrl url)
 {
@@ -139,7 +130,7 @@ QCoro::Task<std::optional<UpdateInfo>> AppUpdater::check()
         co_return std::nullopt;
     }
     if (!finished) {
-        reply->abort();
+        abandonReply(reply.get());
         fail(timedOut(manifestTimeLimit));
         co_return std::nullopt;
     }
