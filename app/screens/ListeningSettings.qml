@@ -24,7 +24,7 @@ Column {
         objectName: "sleepTimerRow"
         width: rows.width
         iconName: "bedtime"
-        enabled: rows.appState.playback.currentStation !== null
+        enabled: rows.appState.playback.currentStation != null
         title: Texts.t("sleepTimer")
         subtitle: rows.appState.sleepTimer.sleepRemainingText || Texts.t("sleepTimerOff")
         onClicked: sheet.open()

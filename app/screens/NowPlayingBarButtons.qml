@@ -50,7 +50,7 @@ RowLayout {
     IconButton {
         objectName: "barSleepButton"
         iconName: "bedtime"
-        iconColor: buttons.appState.sleepTimer.sleepRemaining !== null ? Theme.primary : Theme.mutedText
+        iconColor: buttons.appState.sleepTimer.sleepRemaining != null ? Theme.primary : Theme.mutedText
         tooltip: Texts.t("sleepTimer")
         onClicked: sleepSheet.open()
     }

@@ -69,7 +69,7 @@ Dialog {
 
             ChoiceChip {
                 objectName: "sleepChoiceProgramEnd"
-                visible: sheet.timer.sleepProgramEnd !== null
+                visible: sheet.timer.sleepProgramEnd != null
                 selected: sheet.timer.sleepUntilProgramEnd
                 text: Texts.t("sleepUntilProgramEnd") + " · " + (sheet.timer.sleepProgramEnd ?? "")
                 onClicked: {
@@ -81,7 +81,7 @@ Dialog {
 
         TextLinkButton {
             objectName: "sleepChoiceOff"
-            visible: sheet.timer.sleepRemaining !== null
+            visible: sheet.timer.sleepRemaining != null
             text: Texts.t("sleepTimerCancel")
             onClicked: {
                 sheet.timer.cancel();
