@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The settings tab: the interface language, the volume, reconnecting and the sleep timer, the timers, the live chat, the station played
-// at start, starting at login, the version and updates, and the entries to the other settings pages.
+// The settings tab: the interface language, the volume, reconnecting and the sleep timer, the timers,
+// the live chat, the station played at start, starting at login, the version and updates, and the
+// entries to the other settings pages.
 ScrollPage {
     id: page
 

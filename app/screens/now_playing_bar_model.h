@@ -34,7 +34,6 @@ class NowPlayingBarModel : public QObject {
     Q_PROPERTY(bool watching READ watching NOTIFY changed)
     // The play button offers a pause: playing, or reconnecting (a pause ends the reconnection).
     Q_PROPERTY(bool pauseOffered READ pauseOffered NOTIFY changed)
-
     Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
 
 public:
