@@ -324,6 +324,14 @@ void AutomationServer::registerStateOperations()
         co_await server->await(std::move(task));
         co_return done();
     });
+    // Minutes until playback stops; 0 cancels.
+    addOperation(QStringLiteral("setSleepTimer"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isDouble() || args.at(0).toInteger(-1) < 0)
+            co_return refused(QStringLiteral("the minutes are not a whole number of 0 or more"));
+        if (!server->state()->sleepTimer()->start(int(args.at(0).toInteger())))
+            co_return refused(QStringLiteral("nothing plays"));
+        co_return done();
+    });
     addOperation(QStringLiteral("play"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
         if (!server->state()->catalog()->findStation(id))

@@ -23,6 +23,7 @@ set(VELLORA_QML_FILES
     screens/ChartsPage.qml
     screens/FavoritesPage.qml
     screens/SettingsPage.qml
+    screens/ListeningSettings.qml
     screens/TimerPage.qml
     screens/EmittersPage.qml
     screens/StationPickerDialog.qml
@@ -77,6 +78,7 @@ set(VELLORA_QML_FILES
     widgets/ChatMessageField.qml
     widgets/StationChatBox.qml
     widgets/ChatComposeDialog.qml
+    widgets/SleepTimerSheet.qml
     l10n/Texts.qml
 )
 # The web view's file imports QtWebEngine: part of the module only when the program has it.

@@ -25,11 +25,11 @@ Result<StationProgram> StationProgram::fromJson(const JsonMap& map)
 {
     Fields f;
     QString error;
-    std::optional<QString> title, startTime, endTime;
+    std::optional<QString> title, startTime;
     if (!readText(map, QLatin1StringView("title"), title, error)
         || !readText(map, QLatin1StringView("host"), f.host, error)
         || !readText(map, QLatin1StringView("startTime"), startTime, error)
-        || !readText(map, QLatin1StringView("endTime"), endTime, error))
+        || !readText(map, QLatin1StringView("endTime"), f.endTime, error))
         return Result<StationProgram>::failure(error);
     f.title = title.value_or(QString());
     f.startTime = startTime.value_or(QString());

@@ -27,6 +27,7 @@ public:
         std::optional<QString> host;
         qint64 weekday = 0; // 0 = Sunday ... 6 = Saturday
         QString startTime; // "HH:MM"
+        std::optional<QString> endTime; // "HH:MM", earlier than the start when it ends after midnight
     };
 
     StationProgram() = default;
@@ -35,7 +36,7 @@ public:
     {
     }
 
-    // "title", "host", "startTime" (and the unused "endTime") must be texts when present.
+    // "title", "host", "startTime" and "endTime" must be texts when present.
     static Result<StationProgram> fromJson(const JsonMap& map);
     static Result<StationProgram> fromJson(const QJsonObject& map);
 
@@ -43,6 +44,7 @@ public:
     const std::optional<QString>& host() const { return f.host; }
     qint64 weekday() const { return f.weekday; }
     const QString& startTime() const { return f.startTime; }
+    const std::optional<QString>& endTime() const { return f.endTime; }
     const Fields& fields() const { return f; }
 
 private:

@@ -213,12 +213,12 @@ Item {
 
     component BarPlayButton: IconButton {
         objectName: "barPlayButton"
-        iconName: bar.appState.playback.isPlaying ? "pause_circle_filled" : "play_circle_filled"
+        iconName: barModel.pauseOffered ? "pause_circle_filled" : "play_circle_filled"
         iconColor: Theme.primary
         iconSize: 36
         implicitWidth: 48
         implicitHeight: 48
-        tooltip: bar.appState.playback.isPlaying ? Texts.t("nowPlaying") : Texts.t("listenAudio")
+        tooltip: barModel.pauseOffered ? Texts.t("nowPlaying") : Texts.t("listenAudio")
         onClicked: bar.appState.playback.togglePlay()
     }
 }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The bar's station buttons: favourite, video or audio, chat message, recording and, for a signed-in
-// listener, the live chat's visibility.
+// The bar's station buttons: favourite, video or audio, chat message, recording, the sleep timer with
+// its remaining time and, for a signed-in listener, the live chat's visibility.
 RowLayout {
     id: buttons
 
@@ -48,10 +48,32 @@ RowLayout {
     }
 
     IconButton {
+        objectName: "barSleepButton"
+        iconName: "bedtime"
+        iconColor: buttons.appState.sleepTimer.sleepRemaining != null ? Theme.primary : Theme.mutedText
+        tooltip: Texts.t("sleepTimer")
+        onClicked: sleepSheet.open()
+    }
+
+    Text {
+        objectName: "barSleepRemaining"
+        visible: text.length > 0
+        text: buttons.appState.sleepTimer.sleepRemainingText
+        color: Theme.primary
+        font.pixelSize: Theme.font.caption
+    }
+
+    IconButton {
         objectName: "barChatVisibilityButton"
         visible: buttons.appState.session.listenerSignedIn
         iconName: buttons.appState.chat.liveChatVisible ? "chat_bubble_outline" : "speaker_notes_off"
         tooltip: buttons.appState.chat.liveChatVisible ? Texts.t("hideLiveChat") : Texts.t("showLiveChat")
         onClicked: buttons.appState.chat.setLiveChatVisible(!buttons.appState.chat.liveChatVisible)
+    }
+
+    SleepTimerSheet {
+        id: sleepSheet
+
+        timer: buttons.appState.sleepTimer
     }
 }

@@ -3,9 +3,9 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The settings tab: the interface language, the volume, the timers, the live chat, the station played
-// at start, starting at login, the tray and title notifications, the version and updates, and the entries to
-// the other settings pages.
+// The settings tab: the interface language, the volume, reconnecting and the sleep timer, the timers,
+// the live chat, the station played at start, starting at login, the tray and title notifications, the
+// version and updates, and the entries to the other settings pages.
 ScrollPage {
     id: page
 
@@ -69,6 +69,11 @@ ScrollPage {
         volume: page.appState.playback.volume
         onChanged: value => page.appState.playback.setVolume(value)
         onToggleMute: page.appState.playback.toggleMute()
+    }
+
+    ListeningSettings {
+        width: page.columnWidth
+        appState: page.appState
     }
 
     ThemedDivider {

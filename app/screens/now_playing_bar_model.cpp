@@ -31,6 +31,7 @@ void NowPlayingBarModel::setState(AppState* state)
         connect(state->chat(), &ChatState::presenceChanged, this, notify);
         connect(state->session(), &ListenerSession::favoritesChanged, this, notify);
         connect(state->settings(), &SettingsState::localeChanged, this, notify);
+        connect(state->reconnect(), &StreamReconnect::reconnectingChanged, this, notify);
     }
     emit stateChanged();
     emit changed();
@@ -51,8 +52,15 @@ QString NowPlayingBarModel::statusLine() const
 {
     if (!m_state)
         return {};
+    if (m_state->reconnect()->reconnecting())
+        return L10n(m_state->settings()->locale()).reconnecting();
     return m_state->playback()->isPlaying() ? L10n(m_state->settings()->locale()).onAirPrefix()
                                             : QStringLiteral("In pausa");
+}
+
+bool NowPlayingBarModel::pauseOffered() const
+{
+    return m_state && (m_state->playback()->isPlaying() || m_state->reconnect()->reconnecting());
 }
 
 QString NowPlayingBarModel::detailLine() const

@@ -24,13 +24,16 @@ class NowPlayingBarModel : public QObject {
     // The player's station as a Station value, or null.
     Q_PROPERTY(QVariant station READ stationValue NOTIFY changed)
     Q_PROPERTY(bool hasStation READ hasStation NOTIFY changed)
-    // "In onda" while playing, else "In pausa".
+    // "Riconnessione…" while a lost stream is being brought back, "In onda" while playing, else
+    // "In pausa".
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
     // The programme or track line; empty when none differs from the station's name.
     Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
     // The listener count line, empty while the count is not worth showing.
     Q_PROPERTY(QString listenersLine READ listenersLine NOTIFY changed)
     Q_PROPERTY(bool watching READ watching NOTIFY changed)
+    // The play button offers a pause: playing, or reconnecting (a pause ends the reconnection).
+    Q_PROPERTY(bool pauseOffered READ pauseOffered NOTIFY changed)
     Q_PROPERTY(bool favorite READ favorite NOTIFY changed)
 
 public:
@@ -46,6 +49,7 @@ public:
     QString detailLine() const;
     QString listenersLine() const;
     bool watching() const;
+    bool pauseOffered() const;
     bool favorite() const;
 
     // Stops a recording, or starts one and reports a refusal through `message`.

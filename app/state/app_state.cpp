@@ -36,6 +36,7 @@ AppState::AppState(
     , m_playback(player, prefs, &m_catalogApi, &m_catalog, &m_session, &m_schedule, &m_timers)
     , m_chat(api, prefs, &m_session, &m_playback, &m_timers)
     , m_nowPlaying(&m_catalogApi, &m_playback, &m_timers)
+    , m_sleepTimer(&m_playback, &m_nowPlaying, &m_timers)
     , m_recording(player, &m_playback, prefs, &m_timers)
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)

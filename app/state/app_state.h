@@ -14,6 +14,7 @@
 #include "state/recording_state.h"
 #include "state/schedule_state.h"
 #include "state/settings_state.h"
+#include "state/sleep_timer_state.h"
 #include "state/state_timers.h"
 #include "state/title_notifications.h"
 #include "state/tray_state.h"
@@ -45,6 +46,8 @@ class AppState : public QObject {
 
     Q_PROPERTY(CatalogState* catalog READ catalog CONSTANT)
     Q_PROPERTY(PlaybackState* playback READ playback CONSTANT)
+    Q_PROPERTY(StreamReconnect* reconnect READ reconnect CONSTANT)
+    Q_PROPERTY(SleepTimerState* sleepTimer READ sleepTimer CONSTANT)
     Q_PROPERTY(NowPlayingState* nowPlaying READ nowPlaying CONSTANT)
     Q_PROPERTY(RecordingState* recording READ recording CONSTANT)
     Q_PROPERTY(ListenerSession* session READ session CONSTANT)
@@ -82,6 +85,9 @@ public:
     const CatalogState* catalog() const { return &m_catalog; }
     PlaybackState* playback() { return &m_playback; }
     const PlaybackState* playback() const { return &m_playback; }
+    StreamReconnect* reconnect() { return m_playback.reconnect(); }
+    SleepTimerState* sleepTimer() { return &m_sleepTimer; }
+    const SleepTimerState* sleepTimer() const { return &m_sleepTimer; }
     NowPlayingState* nowPlaying() { return &m_nowPlaying; }
     const NowPlayingState* nowPlaying() const { return &m_nowPlaying; }
     RecordingState* recording() { return &m_recording; }
@@ -143,6 +149,7 @@ private:
     PlaybackState m_playback;
     ChatState m_chat;
     NowPlayingState m_nowPlaying;
+    SleepTimerState m_sleepTimer;
     RecordingState m_recording;
     UpdatesState m_updates;
     DesktopState m_desktop;

@@ -12,12 +12,13 @@ MediaSessionBinding::MediaSessionBinding(MediaSessionBridge* bridge, PlaybackSta
     , m_playback(playback)
 {
     MediaSessionBridge::Controls controls;
+    // A reconnection counts as playing: Play leaves it alone, Pause ends it.
     controls.play = [playback] {
-        if (!playback->isPlaying())
+        if (!playback->isPlaying() && !playback->reconnect()->reconnecting())
             playback->togglePlayStop();
     };
     controls.pause = [playback] {
-        if (playback->isPlaying())
+        if (playback->isPlaying() || playback->reconnect()->reconnecting())
             playback->togglePlay();
     };
     controls.playPause = [playback] { playback->togglePlayStop(); };

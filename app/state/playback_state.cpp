@@ -55,9 +55,12 @@ PlaybackState::PlaybackState(StationPlayer* player, PreferenceStore* prefs, Cata
     , m_session(session)
     , m_schedule(schedule)
     , m_timers(timers)
+    , m_reconnect(player, prefs, timers, this)
 {
     if (m_player)
         connect(m_player, &StationPlayer::changed, this, &PlaybackState::onPlayerChanged);
+    connect(&m_reconnect, &StreamReconnect::gaveUp, this,
+        [this](const Station& station) { setPlaybackError(cannotPlayText(station)); });
 }
 
 void PlaybackState::load()
@@ -75,12 +78,14 @@ void PlaybackState::load()
             m_watchStationIds.insert(id);
     }
     emit watchStationIdsChanged();
+    m_reconnect.load();
     if (m_player)
         m_player->setVolume(m_volume);
 }
 
 void PlaybackState::detach()
 {
+    m_reconnect.detach();
     if (m_player)
         disconnect(m_player, nullptr, this, nullptr);
 }
@@ -129,6 +134,7 @@ void PlaybackState::setPlaybackError(std::optional<QString> error)
 QCoro::Task<bool> PlaybackState::playStation(Station station, std::optional<bool> video)
 {
     QPointer<PlaybackState> self(this);
+    m_reconnect.cancel();
     setPlaybackError(std::nullopt);
     if (!m_player)
         co_return false;
@@ -180,6 +186,7 @@ QCoro::QmlTask PlaybackState::stopPlayback()
 
 QCoro::Task<void> PlaybackState::stop()
 {
+    m_reconnect.cancel();
     if (m_player)
         co_await m_player->stop();
 }
@@ -193,7 +200,11 @@ QCoro::Task<void> PlaybackState::pauseOrResume()
 {
     if (!m_player)
         co_return;
-    if (m_player->isPlaying())
+    // The stream is gone: pausing ends the reconnection, and holds an attempt under way.
+    if (m_reconnect.reconnecting()) {
+        m_reconnect.cancel();
+        co_await m_player->pause();
+    } else if (m_player->isPlaying())
         co_await m_player->pause();
     else if (m_player->currentStation())
         co_await m_player->resume();
@@ -203,7 +214,7 @@ QCoro::Task<void> PlaybackState::togglePlayStop()
 {
     if (!m_player)
         co_return;
-    if (m_player->isPlaying())
+    if (m_player->isPlaying() || m_reconnect.reconnecting())
         co_await stop();
     else if (!m_player->currentStation())
         co_await playFavoriteStation();

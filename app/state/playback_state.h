@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/station.h"
+#include "state/stream_reconnect.h"
 
 #include <QObject>
 #include <QPointer>
@@ -55,6 +56,8 @@ public:
     void setListenPeriod(int ms) { m_listenMs = ms; }
     // Stops observing the player.
     void detach();
+    // Brings a lost stream back; cancelled by every stop, pause and play.
+    StreamReconnect* reconnect() { return &m_reconnect; }
 
     // Plays `station`, as video when `video` says so, else as the listener last chose for it;
     // answers whether it plays.
@@ -62,9 +65,11 @@ public:
     // A Station value or a station id.
     Q_INVOKABLE QCoro::QmlTask play(const QVariant& stationOrId);
     Q_INVOKABLE QCoro::QmlTask stopPlayback();
+    QCoro::Task<void> stop();
     // Pauses or resumes the current station.
     Q_INVOKABLE QCoro::QmlTask togglePlay();
-    // Stops while playing; resumes the current station; with none, plays the favourite station.
+    // Stops while playing or reconnecting; resumes the current station; with none, plays the favourite
+    // station.
     QCoro::Task<void> togglePlayStop();
     QCoro::Task<void> playFavoriteStation();
     QCoro::Task<void> playNextFavorite();
@@ -114,7 +119,6 @@ private:
     QCoro::Task<void> changeVolume(double value);
     QCoro::Task<void> toggleWatchStation(Station station);
     QCoro::Task<void> pauseOrResume();
-    QCoro::Task<void> stop();
     void onPlayerChanged();
     void setPlaybackError(std::optional<QString> error);
     void syncListenTimer();
@@ -134,6 +138,7 @@ private:
     ScheduleState* m_schedule;
     StateTimers* m_timers;
     int m_listenMs = 60000;
+    StreamReconnect m_reconnect;
 
     double m_volume = 0.8;
     double m_volumeBeforeMute = 0.8;

@@ -23,6 +23,7 @@ inline const QString autoPlayStationId = QStringLiteral("autoPlayStationId");
 inline const QString autoPlayStationName = QStringLiteral("autoPlayStationName");
 inline const QString autoPlayStreamUrl = QStringLiteral("autoPlayStreamUrl");
 inline const QString watchStationIds = QStringLiteral("watchStationIds");
+inline const QString autoReconnect = QStringLiteral("autoReconnect");
 inline const QString passportStamps = QStringLiteral("passportStamps");
 // Where stored stamps that could not be read are kept.
 inline const QString unreadablePassportStamps = QStringLiteral("passportStampsUnreadable");

@@ -16,7 +16,9 @@ target_sources(vellora_app PRIVATE
     state/chat_state.h state/chat_state.cpp
     state/schedule_rules.h state/schedule_rules.cpp
     state/schedule_state.h state/schedule_state.cpp
+    state/stream_reconnect.h state/stream_reconnect.cpp
     state/playback_state.h state/playback_state.cpp
+    state/sleep_timer_state.h state/sleep_timer_state.cpp
     state/now_playing_state.h state/now_playing_state.cpp
     state/recording_state.h state/recording_state.cpp
     state/updates_state.h state/updates_state.cpp

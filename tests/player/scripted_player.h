@@ -14,6 +14,7 @@ public:
         connect(m_real.get(), &MediaPlayer::playingChanged, this, &MediaPlayer::playingChanged);
         connect(m_real.get(), &MediaPlayer::bufferingChanged, this, &MediaPlayer::bufferingChanged);
         connect(m_real.get(), &MediaPlayer::errorLine, this, &MediaPlayer::errorLine);
+        connect(m_real.get(), &MediaPlayer::playbackEnded, this, &MediaPlayer::playbackEnded);
     }
 
     std::optional<QString> failOpenWith;

@@ -38,6 +38,7 @@ private slots:
         if (m_player)
             await(m_player->stop());
         m_player.reset();
+        m_server.interruptLive(0ms);
         m_server.bytesPerSecond = m_defaultRate;
         m_server.burstBytes = m_defaultRate;
     }
@@ -256,6 +257,35 @@ private slots:
         QVERIFY(!p.isPlaying());
         QVERIFY(!p.mediaTitle());
         QTRY_COMPARE(m_server.openLiveConnections(), 0);
+    }
+
+    void aDroppedStreamIsLostAndOpensAgain()
+    {
+        StationPlayer& p = *m_player;
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
+        QSignalSpy lost(&p, &StationPlayer::streamLost);
+        m_server.interruptLive(-1ms);
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+        QCOMPARE(p.currentStation()->id(), 7);
+        QVERIFY(!p.isPlaying());
+        QVERIFY(p.isStreamLost());
+
+        // While the server refuses, an attempt fails and the station stays.
+        QVERIFY(!await(p.reopen()).ok());
+        QCOMPARE(p.currentStation()->id(), 7);
+        QVERIFY(!p.isPlaying());
+        QVERIFY(p.isStreamLost());
+
+        // Back again: a resume opens the stream anew.
+        m_server.interruptLive(0ms);
+        await(p.resume());
+        QVERIFY(p.isPlaying());
+        QVERIFY(!p.isStreamLost());
+        QTRY_VERIFY(p.mediaPlayer()->playing());
+
+        // Neither a stop nor a failed attempt counts as a loss.
+        await(p.stop());
+        QCOMPARE(lost.count(), 1);
     }
 
     void setVolumeClamps_data()

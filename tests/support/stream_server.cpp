@@ -81,6 +81,17 @@ QString StreamServer::titleAt(qint64 elapsedMs) const
     return QStringLiteral("Titolo %1").arg(index + 1);
 }
 
+void StreamServer::interruptLive(std::chrono::milliseconds outage)
+{
+    m_liveBackAt = outage.count() < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(outage);
+    const QList<Connection*> connections = m_connections;
+    for (Connection* c : connections) {
+        // A reset, not a close: the peer learns of it at once, whatever is still queued.
+        if (c->live)
+            c->socket->abort();
+    }
+}
+
 void StreamServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -132,6 +143,11 @@ void StreamServer::answer(Connection* c, const QString& path)
         auto it = m_files.constFind(name);
         return it == m_files.constEnd() ? nullptr : &it.value();
     };
+    if (path.startsWith(QLatin1String("/live/")) && !m_liveBackAt.hasExpired()) {
+        s->write("HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
+        s->disconnectFromHost();
+        return;
+    }
     if (path.startsWith(QLatin1String("/live/"))) {
         const QString name = path.mid(6);
         const File* f = fileNamed(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -9,13 +10,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 class QTcpSocket;
 
 // A loopback HTTP server for the player's tests and benchmark, in the test's own process.
 //   /live/<name>         the registered file <name> looped endlessly at `bytesPerSecond` after a
-//                        first burst, with ICY titles for audio when the client asks (Icy-MetaData: 1)
+//                        first burst, with ICY titles for audio when the client asks (Icy-MetaData: 1);
+//                        503 while the live streams are interrupted
 //   /file/<name>         the registered file whole
 //   /stall-after/<name>  headers and the first `stallAfterBytes` of <name>, then nothing
 //   /stall               headers, then nothing
@@ -46,6 +49,10 @@ public:
     QStringList titles;
     QByteArray icyName = "Vellora Test Radio";
 
+    // Drops every live connection at once, as a failing network does, and answers live requests
+    // with 503 for `outage`; for good when it is negative.
+    void interruptLive(std::chrono::milliseconds outage);
+
     // The request headers of the last request for `path` (names lower-cased), and how many there were.
     QHash<QByteArray, QByteArray> lastHeaders(const QString& path) const { return m_lastHeaders.value(path); }
     int requestCount(const QString& path) const { return m_requestCount.value(path); }
@@ -74,4 +81,5 @@ private:
     QTimer m_pumpTimer;
     QHash<QString, QHash<QByteArray, QByteArray>> m_lastHeaders;
     QHash<QString, int> m_requestCount;
+    QDeadlineTimer m_liveBackAt;
 };

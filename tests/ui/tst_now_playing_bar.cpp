@@ -58,6 +58,8 @@ private slots:
     void detailLineSkipsTheStationName_data();
     void detailLineSkipsTheStationName();
     void recordingRefusalShowsAMessage();
+    void aDroppedStreamShowsItsReconnection();
+    void sleepTimerFromTheBar();
     void sheetShowsTwelveProgrammes();
     void sheetWithoutScheduleSaysSo();
     void bindingsWakeOnlyForWhatTheyRead();
@@ -120,6 +122,63 @@ void TestNowPlayingBar::detailLineSkipsTheStationName()
         QTRY_VERIFY(!Ui::find(*view, QStringLiteral("barDetailLine")));
     else
         QTRY_COMPARE(textOf(*view, "barDetailLine"), line);
+}
+
+void TestNowPlayingBar::aDroppedStreamShowsItsReconnection()
+{
+    using namespace std::chrono_literals;
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    f.play(1);
+    QTRY_COMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In onda"));
+
+    f.streams().interruptLive(3s);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*view, "barStatusLine"), QStringLiteral("Riconnessione…"), 10000);
+    QCOMPARE(textOf(*view, "barStationName"), QStringLiteral("Radio Jazz Roma"));
+    // A pause is what the button offers: it would end the reconnection.
+    QCOMPARE(iconOf(*view, "barPlayButton"), QStringLiteral("pause_circle_filled"));
+    QVERIFY(!Ui::find(*view, QStringLiteral("playbackError")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(*view, "barStatusLine"), QStringLiteral("In onda"), 20000);
+    QVERIFY(f.state().playback()->isPlaying());
+    QVERIFY(!Ui::find(*view, QStringLiteral("playbackError")));
+}
+
+void TestNowPlayingBar::sleepTimerFromTheBar()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    f.play(1);
+    QTest::qWait(500);
+    Ui::settle(*view);
+    QVERIFY(!Ui::find(*view, QStringLiteral("barSleepRemaining")));
+
+    Ui::click(Ui::find(*view, QStringLiteral("barSleepButton")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("sleepChoice_30")));
+    // The scripted service has no schedule, so no end of a programme is known.
+    QVERIFY(!Ui::find(*view, QStringLiteral("sleepChoiceProgramEnd")));
+    QVERIFY(!Ui::find(*view, QStringLiteral("sleepChoiceOff")));
+    Ui::settle(*view);
+    Ui::click(Ui::find(*view, QStringLiteral("sleepChoice_30")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("barSleepRemaining")));
+    const QString shown = textOf(*view, "barSleepRemaining");
+    QVERIFY2(shown == QStringLiteral("30:00") || shown.startsWith(QStringLiteral("29:")), qPrintable(shown));
+    QVERIFY(f.state().playback()->isPlaying());
+
+    // Turned off from the same sheet, once it has gone with its shade.
+    QObject* sheet
+        = Ui::find(*view, QStringLiteral("nowPlayingBar"))->findChild<QObject*>(QStringLiteral("sleepTimerSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    Ui::click(Ui::find(*view, QStringLiteral("barSleepButton")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("sleepChoiceOff")));
+    Ui::settle(*view);
+    Ui::click(Ui::find(*view, QStringLiteral("sleepChoiceOff")));
+    QTRY_VERIFY(!Ui::find(*view, QStringLiteral("barSleepRemaining")));
+    QCOMPARE(f.state().sleepTimer()->sleepRemaining(), std::nullopt);
+    QVERIFY(f.state().playback()->isPlaying());
 }
 
 void TestNowPlayingBar::recordingRefusalShowsAMessage()

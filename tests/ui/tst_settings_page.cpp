@@ -2,6 +2,7 @@
 #include "l10n/l10n.h"
 #include "screens/settings_page_model.h"
 #include "screens/shell_state.h"
+#include "state/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -16,6 +17,7 @@ private slots:
     void verifyMessage();
     void theLiveChatSwitchIsForSignedInListeners();
     void theVolumeRowMutesAndRestores();
+    void theListeningRows();
     void verifyingReportsAndOffersTheUpdate_data();
     void verifyingReportsAndOffersTheUpdate();
     void theRecordingRowOpensTheRecordingPage();
@@ -113,6 +115,23 @@ void TestSettingsPage::theVolumeRowMutesAndRestores()
     QTRY_COMPARE(textOf(*view, QStringLiteral("volumeLabel")), QStringLiteral("Mute"));
     Ui::click(Ui::find(volume, QStringLiteral("volumeMute")));
     QTRY_COMPARE(f.state().playback()->volume(), 0.6);
+}
+
+void TestSettingsPage::theListeningRows()
+{
+    UiFixture f;
+    auto view = showSettings(f);
+    QVERIFY(view);
+    QVERIFY(f.state().reconnect()->autoReconnect());
+    Ui::click(Ui::find(*view, QStringLiteral("autoReconnectRow")));
+    QTRY_VERIFY(!f.state().reconnect()->autoReconnect());
+    QTRY_COMPARE(f.prefs().getBool(PrefKeys::autoReconnect), std::optional<bool>(false));
+
+    // Nothing plays, so the sleep timer has nothing to stop.
+    QQuickItem* sleep = Ui::find(*view, QStringLiteral("sleepTimerRow"));
+    QVERIFY(sleep);
+    QVERIFY(!sleep->isEnabled());
+    QCOMPARE(sleep->property("subtitle").toString(), QStringLiteral("Spento"));
 }
 
 void TestSettingsPage::verifyingReportsAndOffersTheUpdate_data()

@@ -302,7 +302,7 @@ void TestViewRules::iconsExistInTheBundledFont()
         "arrow_back", "check", "cloud_off", "info_outline", "play_arrow", "play_circle_filled", "pause_circle_filled",
         "playlist_play", "trending_up", "leaderboard", "person", "login", "volume_up", "volume_down", "volume_off",
         "radio", "tv", "message", "stop_circle", "fiber_manual_record", "chat_bubble_outline", "speaker_notes_off",
-        "pause", "system_update", "restart_alt"};
+        "pause", "system_update", "restart_alt", "bedtime"};
     for (const QString& icon : icons) {
         QTextLayout layout(icon, font);
         layout.beginLayout();

@@ -61,4 +61,7 @@ signals:
     void playbackBegan();
     // libmpv log lines of level "error" from the modules that matter.
     void errorLine(const QString& text);
+    // The loaded stream ended by itself after its output began: the server closed it or the
+    // connection failed. A stop or a new open is no such end.
+    void playbackEnded();
 };

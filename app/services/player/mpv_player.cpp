@@ -326,6 +326,10 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
     }
     case MPV_EVENT_END_FILE: {
         const auto& end = *static_cast<mpv_event_end_file*>(event.data);
+        // A live stream has no end of its own: an end after its output began is a lost connection.
+        const bool lost = m_expectedEntry && end.playlist_entry_id == *m_expectedEntry
+            && end.playlist_entry_id == m_entry && m_entryBegun
+            && (end.reason == MPV_END_FILE_REASON_EOF || end.reason == MPV_END_FILE_REASON_ERROR);
         if (end.playlist_entry_id == m_entry) {
             m_entryLoaded = false;
             m_entryBegun = false;
@@ -339,7 +343,11 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
             else
                 m_followNextEntry = true;
         }
-        return publishPlaying();
+        if (!publishPlaying())
+            return false;
+        if (lost)
+            emit playbackEnded();
+        return self;
     }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto& message = *static_cast<mpv_event_log_message*>(event.data);

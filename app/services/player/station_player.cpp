@@ -129,6 +129,7 @@ void StationPlayer::createPlayer(bool video)
     disconnect(m_errorSubscription);
     disconnect(m_bufferingSubscription);
     disconnect(m_beganSubscription);
+    disconnect(m_endedSubscription);
     m_videoMode = video;
     m_player.reset(m_factory(MediaPlayer::Config{video}).release());
     m_videoController = video ? m_player->videoController() : nullptr;
@@ -139,6 +140,7 @@ void StationPlayer::createPlayer(bool video)
     m_bufferingSubscription
         = connect(m_player.get(), &MediaPlayer::bufferingChanged, this, &StationPlayer::onPlayerStateChanged);
     m_beganSubscription = connect(m_player.get(), &MediaPlayer::playbackBegan, this, &StationPlayer::playbackBegan);
+    m_endedSubscription = connect(m_player.get(), &MediaPlayer::playbackEnded, this, &StationPlayer::onPlaybackEnded);
     m_titleObserved = false;
 }
 
@@ -149,6 +151,16 @@ void StationPlayer::onPlayingChanged(bool playing)
     if (playing)
         m_lastError.reset();
     notify();
+}
+
+void StationPlayer::onPlaybackEnded()
+{
+    if (!m_currentStation)
+        return;
+    m_streamLost = true;
+    m_isPlaying = false;
+    notify();
+    emit streamLost();
 }
 
 void StationPlayer::onErrorLine(const QString& line)
@@ -248,6 +260,8 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
     QPointer<StationPlayer> self(this);
     if (m_disposed)
         co_return disposedFailure();
+    ++m_openGeneration;
+    m_streamLost = false;
     if (m_isRecording && (!m_currentStation || m_currentStation->id() != station.id())) {
         co_await stopRecording();
         if (!self)
@@ -325,8 +339,38 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
     m_currentStation = station;
     m_mediaTitle.reset();
     m_isPlaying = true;
+    m_streamLost = false;
     notify();
     co_return statusOk();
+}
+
+QCoro::Task<Status> StationPlayer::reopen()
+{
+    QPointer<StationPlayer> self(this);
+    if (m_disposed)
+        co_return disposedFailure();
+    if (!m_currentStation)
+        co_return Status::failure(QString::fromUtf8(notStartedText));
+    const quint64 generation = ++m_openGeneration;
+    const Station station = *m_currentStation;
+    const QString videoUrl = station.videoPlayUrl().value_or(QString());
+    QString url = m_videoMode && !videoUrl.isEmpty() ? videoUrl : resolveStreamUrl(station.playUrl());
+    m_lastError.reset();
+    const Status started = co_await startStream(station, std::move(url));
+    if (!self)
+        co_return disposedFailure();
+    if (started || generation != m_openGeneration)
+        co_return started;
+    const Status stopped = co_await m_player->stop();
+    Q_UNUSED(stopped);
+    if (!self)
+        co_return disposedFailure();
+    if (generation != m_openGeneration)
+        co_return started;
+    m_isPlaying = false;
+    m_streamLost = true;
+    notify();
+    co_return started;
 }
 
 QCoro::Task<bool> StationPlayer::waitForPlayback()
@@ -389,6 +433,7 @@ QCoro::Task<void> StationPlayer::stop()
     QPointer<StationPlayer> self(this);
     if (m_disposed)
         co_return;
+    ++m_openGeneration;
     if (m_isRecording) {
         co_await stopRecording();
         if (!self)
@@ -402,6 +447,7 @@ QCoro::Task<void> StationPlayer::stop()
     m_currentStation.reset();
     m_mediaTitle.reset();
     m_isPlaying = false;
+    m_streamLost = false;
     notify();
 }
 
@@ -425,6 +471,11 @@ QCoro::Task<void> StationPlayer::resume()
     QPointer<StationPlayer> self(this);
     if (m_disposed)
         co_return;
+    if (m_streamLost) {
+        const Status reopened = co_await reopen();
+        Q_UNUSED(reopened);
+        co_return;
+    }
     m_lastError.reset();
     const Status played = co_await m_player->play();
     Q_UNUSED(played);
@@ -476,6 +527,7 @@ void StationPlayer::dispose()
     disconnect(m_errorSubscription);
     disconnect(m_bufferingSubscription);
     disconnect(m_beganSubscription);
+    disconnect(m_endedSubscription);
     // Disposing stops libmpv; a failure here changes nothing.
     (void)m_player->dispose();
     // Wakes operations that wait for the configuration; they see the engine disposed.

@@ -64,7 +64,11 @@ public:
     QCoro::Task<Status> playStation(Station station, bool video);
     QCoro::Task<void> stop();
     QCoro::Task<void> pause();
+    // Resumes the paused stream; one that was lost meanwhile is opened again.
     QCoro::Task<void> resume();
+    // Opens the current station's stream again, with the same output, after it was lost; on failure
+    // the station stays current, not playing, and the failure's text is answered.
+    QCoro::Task<Status> reopen();
     // `level` from 0 to 1.
     QCoro::Task<void> setVolume(double level);
     void noteAppResumed();
@@ -76,6 +80,8 @@ public:
 
     const std::optional<Station>& currentStation() const { return m_currentStation; }
     bool isPlaying() const { return m_isPlaying; }
+    // The current station's stream ended by itself and has not been opened again.
+    bool isStreamLost() const { return m_streamLost; }
     const std::optional<QString>& lastError() const { return m_lastError; }
     const std::optional<QString>& mediaTitle() const { return m_mediaTitle; }
     VideoController* videoController() const { return m_videoController; }
@@ -111,6 +117,9 @@ signals:
     void changed();
     // The stream asked for last is heard: its output began.
     void playbackBegan();
+    // The current station's stream ended after it had played (the connection dropped, the server
+    // ended the stream); the station stays current, not playing.
+    void streamLost();
 
 private:
     struct DeleteLater {
@@ -131,6 +140,7 @@ private:
 
     void onPlayingChanged(bool playing);
     void onErrorLine(const QString& text);
+    void onPlaybackEnded();
     void onMediaTitle(const QString& raw);
     void onErrorDebounce();
     void notify() { emit changed(); }
@@ -151,6 +161,7 @@ private:
     QMetaObject::Connection m_errorSubscription;
     QMetaObject::Connection m_bufferingSubscription;
     QMetaObject::Connection m_beganSubscription;
+    QMetaObject::Connection m_endedSubscription;
     bool m_nativeReady = false;
     // Operations that wait for the native configuration, and start detections that wait for a
     // change of the player's flags.
@@ -167,6 +178,10 @@ private:
 
     std::optional<Station> m_currentStation;
     bool m_isPlaying = false;
+    bool m_streamLost = false;
+    // Counts the operations that replace what plays, so that a reopen that failed late leaves a
+    // newer one alone.
+    quint64 m_openGeneration = 0;
     std::optional<QString> m_lastError;
     std::optional<QString> m_mediaTitle;
     double m_volume = 80.0;
