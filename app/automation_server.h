@@ -58,6 +58,7 @@ private:
     void registerStateOperations();
     void registerScheduleOperations();
     void registerListenerOperations();
+    void registerOwnStationOperations();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;

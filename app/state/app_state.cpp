@@ -40,6 +40,8 @@ AppState::AppState(
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
     , m_cloudSettings(&m_schedule, &m_settings, &m_playback, &m_chat)
+    , m_ownStations(prefs, &m_settings)
+    , m_playlists(&m_catalog, &m_session, &m_ownStations, &m_settings)
 {
     m_session.setCloudSettings(&m_cloudSettings);
     m_session.setPassport(&m_passport);
@@ -117,6 +119,7 @@ QCoro::Task<void> AppState::init(Progress progress)
         co_return;
 
     m_settings.load();
+    m_ownStations.load();
     m_playback.load();
     m_passport.load();
     co_await m_session.load();

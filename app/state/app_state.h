@@ -9,8 +9,10 @@
 #include "state/listener_session.h"
 #include "state/media_session_binding.h"
 #include "state/now_playing_state.h"
+#include "state/own_stations_state.h"
 #include "state/passport_state.h"
 #include "state/playback_state.h"
+#include "state/playlists_state.h"
 #include "state/recording_state.h"
 #include "state/schedule_state.h"
 #include "state/settings_state.h"
@@ -52,6 +54,8 @@ class AppState : public QObject {
     Q_PROPERTY(ScheduleState* schedule READ schedule CONSTANT)
     Q_PROPERTY(UpdatesState* updates READ updates CONSTANT)
     Q_PROPERTY(DesktopState* desktop READ desktop CONSTANT)
+    Q_PROPERTY(OwnStationsState* ownStations READ ownStations CONSTANT)
+    Q_PROPERTY(PlaylistsState* playlists READ playlists CONSTANT)
     Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY launchTrackedChanged)
 
 public:
@@ -96,6 +100,10 @@ public:
     const UpdatesState* updates() const { return &m_updates; }
     DesktopState* desktop() { return &m_desktop; }
     const DesktopState* desktop() const { return &m_desktop; }
+    OwnStationsState* ownStations() { return &m_ownStations; }
+    const OwnStationsState* ownStations() const { return &m_ownStations; }
+    PlaylistsState* playlists() { return &m_playlists; }
+    const PlaylistsState* playlists() const { return &m_playlists; }
     bool launchTracked() const { return m_launchTracked; }
 
     void setPlaybackTiming(PlaybackTiming timing);
@@ -139,4 +147,6 @@ private:
     UpdatesState m_updates;
     DesktopState m_desktop;
     CloudSettingsParts m_cloudSettings;
+    OwnStationsState m_ownStations;
+    PlaylistsState m_playlists;
 };

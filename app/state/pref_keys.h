@@ -26,6 +26,9 @@ inline const QString watchStationIds = QStringLiteral("watchStationIds");
 inline const QString passportStamps = QStringLiteral("passportStamps");
 // Where stored stamps that could not be read are kept.
 inline const QString unreadablePassportStamps = QStringLiteral("passportStampsUnreadable");
+inline const QString ownStations = QStringLiteral("ownStations");
+// Where stored own stations that could not be read are kept.
+inline const QString unreadableOwnStations = QStringLiteral("ownStationsUnreadable");
 inline const QString recordingFolder = QStringLiteral("recordingFolder");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");

@@ -21,5 +21,7 @@ target_sources(vellora_app PRIVATE
     state/recording_state.h state/recording_state.cpp
     state/updates_state.h state/updates_state.cpp
     state/desktop_state.h state/desktop_state.cpp
+    state/own_stations_state.h state/own_stations_state.cpp
+    state/playlists_state.h state/playlists_state.cpp
     state/app_state.h state/app_state.cpp
 )
