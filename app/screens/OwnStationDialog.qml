@@ -32,8 +32,9 @@ Dialog {
     }
 
     function save() {
+        // Adding answers the new id, changing true; a refusal answers nothing or false.
         const kept = (answer) => {
-            if (answer !== null && answer !== false)
+            if (answer === true || typeof answer === "number")
                 dialog.close();
         };
         if (dialog.editing)

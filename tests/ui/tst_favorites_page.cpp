@@ -49,12 +49,20 @@ void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlay
     retype(*view, QStringLiteral("ownStationAddress"), QStringLiteral("ftp://127.0.0.1/radio"));
     Ui::click(Ui::find(*view, QStringLiteral("ownStationSave")));
     QTRY_COMPARE_WITH_TIMEOUT(shownMessage(*view), texts.ownStationAddressInvalid(), 8000);
+    QObject* dialog = view->rootObject()->findChild<QObject*>(QStringLiteral("ownStationDialog"));
+    QVERIFY(dialog);
+    // Still open once its entry transition is over.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 8000);
 
     retype(*view, QStringLiteral("ownStationAddress"), f.streams().url(QStringLiteral("/status/404")));
     Ui::click(Ui::find(*view, QStringLiteral("ownStationSave")));
     QTRY_COMPARE_WITH_TIMEOUT(shownMessage(*view),
         texts.ownStationHttpError().replace(QStringLiteral("{status}"), QStringLiteral("404")), 8000);
     QCOMPARE(f.state().ownStations()->count(), 0);
+    // A refusal leaves the dialog open on what was typed.
+    QVERIFY(dialog->property("opened").toBool());
+    QCOMPARE(Ui::find(*view, QStringLiteral("ownStationName"))->property("text").toString(),
+        QStringLiteral("Radio di casa"));
 
     // A stream that plays closes the dialog and shows among the favourites, marked, with its edit button.
     retype(*view, QStringLiteral("ownStationAddress"), f.streams().url(QStringLiteral("/live/tone.mp3")));
