@@ -325,9 +325,11 @@ void AutomationServer::registerStateOperations()
     });
     addOperation(QStringLiteral("play"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
-        if (!server->state()->catalog()->findStation(id))
+        // An own station is not in the catalog: it is handed over as the record itself.
+        const std::optional<Station> own = server->state()->ownStations()->findStation(id);
+        if (!own && !server->state()->catalog()->findStation(id))
             co_return refused(noStation(id));
-        QCoro::QmlTask task = server->state()->playback()->play(QVariant(id));
+        QCoro::QmlTask task = server->state()->playback()->play(own ? QVariant::fromValue(*own) : QVariant(id));
         co_await server->await(std::move(task));
         co_return done();
     });
