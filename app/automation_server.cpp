@@ -334,9 +334,11 @@ void AutomationServer::registerStateOperations()
     });
     addOperation(QStringLiteral("play"), [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
-        if (!server->state()->catalog()->findStation(id))
+        // An own station is not in the catalog: it is handed over as the record itself.
+        const std::optional<Station> own = server->state()->ownStations()->findStation(id);
+        if (!own && !server->state()->catalog()->findStation(id))
             co_return refused(noStation(id));
-        QCoro::QmlTask task = server->state()->playback()->play(QVariant(id));
+        QCoro::QmlTask task = server->state()->playback()->play(own ? QVariant::fromValue(*own) : QVariant(id));
         co_await server->await(std::move(task));
         co_return done();
     });
@@ -399,6 +401,7 @@ void AutomationServer::registerStateOperations()
     registerScheduleOperations();
     registerListenerOperations();
     registerDesktopOperations();
+    registerOwnStationOperations();
 }
 
 namespace {
@@ -607,5 +610,36 @@ void AutomationServer::registerListenerOperations()
         }
         co_return done(
             QJsonObject{{QStringLiteral("id"), sent.value().id()}, {QStringLiteral("text"), sent.value().text()}});
+    });
+}
+
+void AutomationServer::registerOwnStationOperations()
+{
+    // The new station's id ("id"), or the text the add dialog would show ("error").
+    addOperation(QStringLiteral("addOwnStation"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        OwnStationsState* own = server->state()->ownStations();
+        QString name = args.at(0).toString();
+        QString address = args.at(1).toString();
+        const std::optional<qint64> id = co_await own->add(std::move(name), std::move(address));
+        if (!id)
+            co_return done(QJsonObject{{QStringLiteral("error"), own->message().value_or(QString())}});
+        co_return done(QJsonObject{{QStringLiteral("id"), *id}});
+    });
+    addOperation(QStringLiteral("exportFavorites"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        PlaylistsState* playlists = server->state()->playlists();
+        if (!playlists->exportFavorites(args.at(0).toString(), args.at(1).toString()))
+            co_return refused(playlists->message().value_or(QString()));
+        co_return done(playlists->message().value_or(QString()));
+    });
+    // The counts ("added", "present", "skipped") and the skipped entries ("skippedEntries").
+    addOperation(QStringLiteral("importPlaylist"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        PlaylistsState* playlists = server->state()->playlists();
+        QString path = args.at(0).toString();
+        const std::optional<PlaylistsState::ImportCounts> counts = co_await playlists->import(std::move(path));
+        if (!counts)
+            co_return refused(playlists->message().value_or(QString()));
+        co_return done(QJsonObject{{QStringLiteral("added"), counts->added},
+            {QStringLiteral("present"), counts->present}, {QStringLiteral("skipped"), counts->skipped},
+            {QStringLiteral("skippedEntries"), QJsonArray::fromStringList(playlists->skipped())}});
     });
 }

@@ -60,6 +60,7 @@ private:
     void registerScheduleOperations();
     void registerListenerOperations();
     void registerDesktopOperations();
+    void registerOwnStationOperations();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;

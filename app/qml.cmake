@@ -29,6 +29,7 @@ set(VELLORA_QML_FILES
     screens/StationPickerDialog.qml
     screens/TimeChooserDialog.qml
     screens/PasswordRecoveryDialog.qml
+    screens/OwnStationDialog.qml
     screens/PassportPage.qml
     screens/PassportCard.qml
     screens/RecordingPage.qml

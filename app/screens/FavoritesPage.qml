@@ -1,11 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellora
 
-// The favourites tab: the favourite stations known to the catalog, one row each, or an invitation to
-// discover stations.
+// The favourites tab: the favourite stations known to the catalog and the listener's own stations,
+// one row each, or an invitation to discover stations; adding an own station, and the favourites as
+// playlist files.
 Item {
     id: page
 
@@ -50,6 +52,44 @@ Item {
             onClicked: page.shell.openPage("account")
         }
 
+        Flow {
+            Layout.fillWidth: true
+            Layout.leftMargin: -10
+            spacing: 4
+
+            TextLinkButton {
+                objectName: "favoritesAddStation"
+                iconName: "add"
+                text: Texts.t("addStation")
+                onClicked: ownStationDialog.add()
+            }
+
+            TextLinkButton {
+                objectName: "favoritesImport"
+                iconName: "playlist_add"
+                text: Texts.t("playlistImport")
+                onClicked: importDialog.open()
+            }
+
+            TextLinkButton {
+                objectName: "favoritesExport"
+                visible: StationActions.favoriteStations.length > 0
+                iconName: "save_alt"
+                text: Texts.t("playlistExport")
+                onClicked: exportDialog.open()
+            }
+        }
+
+        Text {
+            objectName: "playlistMessage"
+            Layout.fillWidth: true
+            visible: page.appState.playlists.playlistMessage !== null
+            text: [page.appState.playlists.playlistMessage ?? ""].concat(page.appState.playlists.playlistSkipped).join("\n")
+            color: Theme.mutedText
+            font.pixelSize: Theme.font.caption
+            wrapMode: Text.Wrap
+        }
+
         EmptyState {
             objectName: "favoritesEmpty"
             Layout.fillWidth: true
@@ -75,6 +115,8 @@ Item {
 
                 width: ListView.view.width - 12
                 station: modelData
+                ownStation: page.appState.ownStations.isOwn(modelData.id)
+                onEditRequested: ownStationDialog.edit(modelData)
             }
         }
 
@@ -82,5 +124,29 @@ Item {
             Layout.fillHeight: true
             visible: StationActions.favoriteStations.length === 0
         }
+    }
+
+    OwnStationDialog {
+        id: ownStationDialog
+
+        appState: page.appState
+    }
+
+    FileDialog {
+        id: importDialog
+
+        fileMode: FileDialog.OpenFile
+        nameFilters: [Texts.t("playlistFiles") + " (*.m3u *.m3u8 *.pls *.xspf)"]
+        onAccepted: page.appState.playlists.importPlaylist(importDialog.selectedFile.toString())
+    }
+
+    FileDialog {
+        id: exportDialog
+
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["M3U (*.m3u)", "PLS (*.pls)"]
+        defaultSuffix: exportDialog.selectedNameFilter.extensions[0]
+        onAccepted: page.appState.playlists.exportFavorites(exportDialog.selectedFile.toString(),
+            exportDialog.selectedNameFilter.extensions[0])
     }
 }

@@ -43,6 +43,8 @@ AppState::AppState(
     , m_tray(&m_playback, &m_nowPlaying, &m_catalog, &m_settings, prefs)
     , m_titleNotifications(&m_playback, &m_nowPlaying, prefs)
     , m_cloudSettings(&m_schedule, &m_settings, &m_playback, &m_chat)
+    , m_ownStations(prefs, &m_settings)
+    , m_playlists(&m_catalog, &m_session, &m_ownStations, &m_settings)
 {
     m_session.setCloudSettings(&m_cloudSettings);
     m_session.setPassport(&m_passport);
@@ -120,6 +122,7 @@ QCoro::Task<void> AppState::init(Progress progress)
         co_return;
 
     m_settings.load();
+    m_ownStations.load();
     m_playback.load();
     m_passport.load();
     co_await m_session.load();

@@ -9,8 +9,10 @@
 #include "state/listener_session.h"
 #include "state/media_session_binding.h"
 #include "state/now_playing_state.h"
+#include "state/own_stations_state.h"
 #include "state/passport_state.h"
 #include "state/playback_state.h"
+#include "state/playlists_state.h"
 #include "state/recording_state.h"
 #include "state/schedule_state.h"
 #include "state/settings_state.h"
@@ -59,6 +61,8 @@ class AppState : public QObject {
     Q_PROPERTY(DesktopState* desktop READ desktop CONSTANT)
     Q_PROPERTY(TrayState* tray READ tray CONSTANT)
     Q_PROPERTY(TitleNotifications* titleNotifications READ titleNotifications CONSTANT)
+    Q_PROPERTY(OwnStationsState* ownStations READ ownStations CONSTANT)
+    Q_PROPERTY(PlaylistsState* playlists READ playlists CONSTANT)
     Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY launchTrackedChanged)
 
 public:
@@ -110,6 +114,10 @@ public:
     const TrayState* tray() const { return &m_tray; }
     TitleNotifications* titleNotifications() { return &m_titleNotifications; }
     const TitleNotifications* titleNotifications() const { return &m_titleNotifications; }
+    OwnStationsState* ownStations() { return &m_ownStations; }
+    const OwnStationsState* ownStations() const { return &m_ownStations; }
+    PlaylistsState* playlists() { return &m_playlists; }
+    const PlaylistsState* playlists() const { return &m_playlists; }
     bool launchTracked() const { return m_launchTracked; }
 
     void setPlaybackTiming(PlaybackTiming timing);
@@ -156,4 +164,6 @@ private:
     TrayState m_tray;
     TitleNotifications m_titleNotifications;
     CloudSettingsParts m_cloudSettings;
+    OwnStationsState m_ownStations;
+    PlaylistsState m_playlists;
 };

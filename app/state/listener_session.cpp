@@ -1,5 +1,7 @@
 #include "state/listener_session.h"
 
+#include "models/station_ids.h"
+
 #include "l10n/l10n.h"
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
@@ -66,6 +68,7 @@ QCoro::Task<void> ListenerSession::load()
     m_favoriteIds.clear();
     for (const QString& id : m_prefs->getStringList(PrefKeys::favorites).value_or(QStringList()))
         m_favoriteIds.append(id.toLongLong());
+    m_favoriteIds = StationIds::serviceOnly(m_favoriteIds);
     emit favoritesChanged();
 
     co_await restoreToken();
@@ -148,7 +151,8 @@ QCoro::Task<void> ListenerSession::signIn(QString email, QString password)
 {
     QPointer<ListenerSession> self(this);
     beginRequest();
-    ListenerApi::Login login{std::move(email), std::move(password), m_favoriteIds, snapshotSettings()};
+    ListenerApi::Login login{
+        std::move(email), std::move(password), StationIds::serviceOnly(m_favoriteIds), snapshotSettings()};
     ApiResult<ListenerAccount> answer = co_await m_listenerApi.loginListener(std::move(login));
     if (!self)
         co_return;
@@ -176,8 +180,8 @@ QCoro::Task<void> ListenerSession::registerAccount(QString email, QString name, 
 {
     QPointer<ListenerSession> self(this);
     beginRequest();
-    ListenerApi::Registration registration{
-        std::move(email), std::move(name), std::move(password), m_favoriteIds, snapshotSettings()};
+    ListenerApi::Registration registration{std::move(email), std::move(name), std::move(password),
+        StationIds::serviceOnly(m_favoriteIds), snapshotSettings()};
     ApiResult<ListenerAuthResult> answer = co_await m_listenerApi.registerListener(std::move(registration));
     if (!self)
         co_return;
@@ -306,7 +310,7 @@ QCoro::Task<std::optional<ApiError>> ListenerSession::takeOverAccount()
     if (!me.value().favoriteIds().isEmpty()) {
         m_favoriteIds = me.value().favoriteIds();
     } else {
-        QList<qint64> local = m_favoriteIds;
+        QList<qint64> local = StationIds::serviceOnly(m_favoriteIds);
         ApiResult<QList<qint64>> synced = co_await m_listenerApi.syncListenerFavorites(std::move(local));
         if (!self || !synced)
             co_return self ? std::optional<ApiError>(synced.error()) : std::nullopt;
@@ -364,7 +368,7 @@ QCoro::Task<void> ListenerSession::applyCloudSettings(ListenerSettings settings)
 
 ListenerSettings ListenerSession::snapshotSettings() const
 {
-    return m_cloud ? m_cloud->snapshot(m_favoriteIds) : ListenerSettings();
+    return m_cloud ? m_cloud->snapshot(StationIds::serviceOnly(m_favoriteIds)) : ListenerSettings();
 }
 
 void ListenerSession::queueSettingsPush()
@@ -419,9 +423,18 @@ QCoro::QmlTask ListenerSession::toggleFavorite(const Station& station)
     return toggle(station.id());
 }
 
+QCoro::Task<void> ListenerSession::addFavorite(qint64 stationId)
+{
+    if (!isFavorite(stationId))
+        co_await toggle(stationId);
+}
+
 QCoro::Task<void> ListenerSession::toggle(qint64 stationId)
 {
     QPointer<ListenerSession> self(this);
+    // Own stations are favourites by being kept; the service never hears of them.
+    if (StationIds::isOwn(stationId))
+        co_return;
     if (!isSignedIn()) {
         toggleFavoriteLocal(stationId);
     } else {

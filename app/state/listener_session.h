@@ -75,6 +75,8 @@ public:
     QList<qint64> favoriteIds() const { return m_favoriteIds; }
     Q_INVOKABLE bool isFavorite(qint64 stationId) const { return m_favoriteIds.contains(stationId); }
     Q_INVOKABLE QCoro::QmlTask toggleFavorite(const Station& station);
+    // Makes a catalog station a favourite unless it is one.
+    QCoro::Task<void> addFavorite(qint64 stationId);
     // The favourite stations that the catalog or the popular list knows, in favourite order.
     QList<Station> favorites() const;
     // Follows the service's merges of stations; a favourite that merges into another one is kept once.

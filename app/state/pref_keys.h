@@ -27,6 +27,9 @@ inline const QString autoReconnect = QStringLiteral("autoReconnect");
 inline const QString passportStamps = QStringLiteral("passportStamps");
 // Where stored stamps that could not be read are kept.
 inline const QString unreadablePassportStamps = QStringLiteral("passportStampsUnreadable");
+inline const QString ownStations = QStringLiteral("ownStations");
+// Where stored own stations that could not be read are kept.
+inline const QString unreadableOwnStations = QStringLiteral("ownStationsUnreadable");
 inline const QString recordingFolder = QStringLiteral("recordingFolder");
 inline const QString closeToTray = QStringLiteral("closeToTray");
 // Newest first.

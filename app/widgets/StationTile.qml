@@ -3,12 +3,15 @@ import QtQuick.Layouts
 import Vellora
 
 // One station as a list row: tapping it plays the station; the buttons open its sheet, toggle it as a
-// favourite and play it.
+// favourite and play it. An own station is marked as such, and its edit button takes the favourite's.
 CardButton {
     id: tile
 
     required property var station
+    property bool ownStation: false
     readonly property bool favorite: StationActions.favoriteIds.indexOf(station.id) >= 0
+
+    signal editRequested()
 
     implicitHeight: 72
     padding: 10
@@ -47,7 +50,17 @@ CardButton {
             }
 
             Text {
+                objectName: "tileOwnMark"
+                visible: tile.ownStation
+                text: Texts.t("ownStationMark")
+                color: Theme.secondary
+                font.pixelSize: Theme.font.caption
+                font.weight: Font.DemiBold
+            }
+
+            Text {
                 Layout.fillWidth: true
+                visible: !tile.ownStation
                 text: StationViewRules.countryGenreLine(tile.station)
                 color: Theme.mutedText
                 font.pixelSize: Theme.font.label
@@ -58,13 +71,24 @@ CardButton {
 
         IconButton {
             objectName: "tileInfo"
+            visible: !tile.ownStation
             iconName: "info_outline"
             iconColor: Theme.mutedText
             onClicked: StationActions.showStationSheet(tile.station)
         }
 
         IconButton {
+            objectName: "tileEdit"
+            visible: tile.ownStation
+            iconName: "edit"
+            iconColor: Theme.mutedText
+            tooltip: Texts.t("editStation")
+            onClicked: tile.editRequested()
+        }
+
+        IconButton {
             objectName: "tileFavorite"
+            visible: !tile.ownStation
             iconName: tile.favorite ? "favorite" : "favorite_border"
             iconColor: tile.favorite ? Theme.error : Theme.mutedText
             tooltip: Texts.t("favorites")

@@ -16,6 +16,7 @@ StationActions::StationActions(AppState* state, QObject* parent)
     // The favourites are looked up again only when they or the catalog change, never on a keystroke.
     connect(state->session(), &ListenerSession::favoritesChanged, this, &StationActions::syncFavorites);
     connect(state->catalog(), &CatalogState::stationsReplaced, this, &StationActions::syncFavorites);
+    connect(state->ownStations(), &OwnStationsState::stationsChanged, this, &StationActions::syncFavorites);
     connect(state->playback(), &PlaybackState::playerStateChanged, this, &StationActions::syncPlaying);
     syncFavorites();
     syncPlaying();
@@ -37,12 +38,16 @@ StationActions* StationActions::create(QQmlEngine* engine, QJSEngine*)
 
 void StationActions::syncFavorites()
 {
-    const QList<qint64> ids = m_state ? m_state->session()->favoriteIds() : QList<qint64>();
-    m_favoriteIds = ids;
+    m_favoriteIds = m_state ? m_state->session()->favoriteIds() : QList<qint64>();
     m_favoriteStations.clear();
     if (m_state) {
         for (const Station& station : m_state->session()->favorites())
             m_favoriteStations.append(QVariant::fromValue(station));
+        // Own stations are always among the favourites, after the catalog's.
+        for (const Station& station : m_state->ownStations()->stations()) {
+            m_favoriteIds.append(station.id());
+            m_favoriteStations.append(QVariant::fromValue(station));
+        }
     }
     emit favoritesChanged();
 }

@@ -21,9 +21,10 @@ class StationActions : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
-    // The favourite station ids in favourite order; notifies only when they change.
+    // The favourite station ids in favourite order, own stations last; notifies only when they change.
     Q_PROPERTY(QVariantList favoriteIds READ favoriteIdList NOTIFY favoritesChanged)
-    // The favourite stations that the catalog or its popular list knows, in favourite order.
+    // The favourite stations that the catalog or its popular list knows, in favourite order, then the
+    // own stations.
     Q_PROPERTY(QVariantList favoriteStations READ favoriteStations NOTIFY favoritesChanged)
     // The id of the station playing now, or null; notifies only when it changes.
     Q_PROPERTY(QVariant playingStationId READ playingStationIdValue NOTIFY playingChanged)

@@ -284,31 +284,36 @@ void TestLiveChat::boxTakesThePostedMessageOnce()
 
 void TestLiveChat::fieldSendsTrimmedTextOnly_data()
 {
+    QTest::addColumn<qint64>("stationId");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("only spaces") << "   " << QString();
-    QTest::newRow("leading spaces") << "   ciao a tutti"
+    QTest::newRow("only spaces") << station << "   " << QString();
+    QTest::newRow("leading spaces") << station << "   ciao a tutti"
                                     << "ciao a tutti";
-    QTest::newRow("emoji") << "🔥 "
+    QTest::newRow("emoji") << station << "🔥 "
                            << "🔥";
+    // An own station has no chat at the service.
+    QTest::newRow("own station") << qint64(-1) << "ciao" << QString();
 }
 
 void TestLiveChat::fieldSendsTrimmedTextOnly()
 {
+    QFETCH(qint64, stationId);
     QFETCH(QString, typed);
     QFETCH(QString, sent);
     UiFixture f;
     signIn(f);
-    f.answer(chatPath, R"({"message":{"id":77,"name":"Ada","text":"echo"}})");
+    const QString path = QStringLiteral("/api/chat/") + QString::number(stationId);
+    f.answer(path, R"({"message":{"id":77,"name":"Ada","text":"echo"}})");
     ChatMessageFieldModel field;
     field.setState(&f.state());
-    field.setStationId(station);
+    field.setStationId(stationId);
     field.setPickerOpen(true);
     field.setText(typed);
     QSignalSpy sentSpy(&field, &ChatMessageFieldModel::sent);
     QCoro::waitFor(field.sendText());
 
-    const QList<RecordedRequest> posts = requestsTo(f, chatPath);
+    const QList<RecordedRequest> posts = requestsTo(f, path);
     if (sent.isEmpty()) {
         QVERIFY(posts.isEmpty());
         QCOMPARE(field.text(), typed);

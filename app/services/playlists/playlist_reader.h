@@ -1,0 +1,19 @@
+#pragma once
+
+#include "models/result.h"
+#include "services/playlists/playlist.h"
+#include "services/playlists/playlist_format.h"
+
+#include <QByteArray>
+
+// Reads the stations of a playlist file's bytes. Entries that name no http or https address are
+// listed as skipped; a file that is not of the format at all fails.
+class PlaylistReader {
+public:
+    static Result<Playlist> read(const QByteArray& data, PlaylistFormat format);
+
+private:
+    static Result<Playlist> readM3u(const QString& text);
+    static Result<Playlist> readPls(const QString& text);
+    static Result<Playlist> readXspf(const QByteArray& data);
+};

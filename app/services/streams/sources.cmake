@@ -1,0 +1,3 @@
+target_sources(vellora_app PRIVATE
+    services/streams/stream_probe.h services/streams/stream_probe.cpp
+)

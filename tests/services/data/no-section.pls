@@ -1,0 +1,2 @@
+NumberOfEntries=1
+File1=http://radio.example.org/uno

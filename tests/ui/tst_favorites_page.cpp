@@ -1,0 +1,87 @@
+#include "l10n/l10n.h"
+#include "screens/shell_state.h"
+#include "support/stream_server.h"
+#include "ui_fixture.h"
+#include "widgets/station_actions.h"
+
+#include <QtTest>
+
+namespace {
+
+// Empties the field and types the text into it, as a listener would.
+void retype(QQuickView& view, const QString& fieldName, const QString& text)
+{
+    QQuickItem* field = Ui::find(view, fieldName);
+    QVERIFY(field);
+    field->setProperty("text", QString());
+    Ui::type(view, field, text);
+}
+
+QString shownMessage(QQuickView& view)
+{
+    QQuickItem* message = Ui::find(view, QStringLiteral("ownStationMessage"));
+    return message ? message->property("text").toString() : QString();
+}
+
+} // namespace
+
+class TestFavoritesPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Ui::prepareToolkit(); }
+
+    void theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlays();
+};
+
+void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlays()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    const L10n texts(f.state().settings()->locale());
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    Ui::shell(*view)->selectTab(ShellState::Favorites);
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("favoritesAddStation")));
+    Ui::settle(*view);
+    Ui::click(Ui::find(*view, QStringLiteral("favoritesAddStation")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("ownStationSave")));
+    Ui::settle(*view);
+
+    retype(*view, QStringLiteral("ownStationName"), QStringLiteral("Radio di casa"));
+    retype(*view, QStringLiteral("ownStationAddress"), QStringLiteral("ftp://127.0.0.1/radio"));
+    Ui::click(Ui::find(*view, QStringLiteral("ownStationSave")));
+    QTRY_COMPARE_WITH_TIMEOUT(shownMessage(*view), texts.ownStationAddressInvalid(), 8000);
+    QObject* dialog = view->rootObject()->findChild<QObject*>(QStringLiteral("ownStationDialog"));
+    QVERIFY(dialog);
+    // Still open once its entry transition is over.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 8000);
+
+    retype(*view, QStringLiteral("ownStationAddress"), f.streams().url(QStringLiteral("/status/404")));
+    Ui::click(Ui::find(*view, QStringLiteral("ownStationSave")));
+    QTRY_COMPARE_WITH_TIMEOUT(shownMessage(*view),
+        texts.ownStationHttpError().replace(QStringLiteral("{status}"), QStringLiteral("404")), 8000);
+    QCOMPARE(f.state().ownStations()->count(), 0);
+    // A refusal leaves the dialog open on what was typed.
+    QVERIFY(dialog->property("opened").toBool());
+    QCOMPARE(Ui::find(*view, QStringLiteral("ownStationName"))->property("text").toString(),
+        QStringLiteral("Radio di casa"));
+
+    // A stream that plays closes the dialog and shows among the favourites, marked, with its edit button.
+    retype(*view, QStringLiteral("ownStationAddress"), f.streams().url(QStringLiteral("/live/tone.mp3")));
+    Ui::click(Ui::find(*view, QStringLiteral("ownStationSave")));
+    QTRY_VERIFY_WITH_TIMEOUT(!Ui::find(*view, QStringLiteral("ownStationSave")), 10000);
+    QCOMPARE(f.state().ownStations()->count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Ui::find(*view, QStringLiteral("tileOwnMark")), 8000);
+    Ui::settle(*view);
+
+    // Its edit button opens the dialog on it, which can remove it.
+    Ui::click(Ui::find(*view, QStringLiteral("tileEdit")));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("ownStationRemove")));
+    QCOMPARE(Ui::find(*view, QStringLiteral("ownStationName"))->property("text").toString(),
+        QStringLiteral("Radio di casa"));
+    Ui::settle(*view);
+    Ui::click(Ui::find(*view, QStringLiteral("ownStationRemove")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.state().ownStations()->count(), 0, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Ui::find(*view, QStringLiteral("tileOwnMark")), 8000);
+}
+
+QTEST_MAIN(TestFavoritesPage)
+#include "tst_favorites_page.moc"
