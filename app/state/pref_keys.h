@@ -27,6 +27,7 @@ inline const QString passportStamps = QStringLiteral("passportStamps");
 // Where stored stamps that could not be read are kept.
 inline const QString unreadablePassportStamps = QStringLiteral("passportStampsUnreadable");
 inline const QString recordingFolder = QStringLiteral("recordingFolder");
+inline const QString recordingSplitByTitle = QStringLiteral("recordingSplitByTitle");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
 } // namespace PrefKeys
