@@ -381,6 +381,13 @@ void AutomationServer::registerStateOperations()
         co_await server->state()->recording()->stopRecording();
         co_return done();
     });
+    addOperation(QStringLiteral("setRecordingSplitByTitle"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isBool())
+            co_return refused(QStringLiteral("the switch is not a boolean"));
+        QCoro::QmlTask task = server->state()->recording()->setRecordingSplitByTitle(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
     addOperation(QStringLiteral("checkForUpdates"), [](AutomationServer* server, QJsonArray) -> Answer {
         QCoro::QmlTask task = server->state()->updates()->checkForUpdates();
         co_await server->await(std::move(task));

@@ -65,11 +65,24 @@ QString L10n::listenersCount(qint64 count) const
         .replace(QStringLiteral("{count}"), QString::number(count));
 }
 
+QString L10n::withName(const QString& format, const QString& name) const
+{
+    return table().choose(table().formats.value(format), m_language).replace(QStringLiteral("{name}"), name);
+}
+
 QString L10n::chatComposeTo(const QString& name) const
 {
-    return table()
-        .choose(table().formats.value(QStringLiteral("chatComposeTo")), m_language)
-        .replace(QStringLiteral("{name}"), name);
+    return withName(QStringLiteral("chatComposeTo"), name);
+}
+
+QString L10n::recordingNewFile(const QString& fileName) const
+{
+    return withName(QStringLiteral("recordingNewFile"), fileName);
+}
+
+QString L10n::recordingSplitFailed(const QString& fileName) const
+{
+    return withName(QStringLiteral("recordingSplitFailed"), fileName);
 }
 
 QString L10n::weekdayShort(int weekday) const

@@ -46,6 +46,9 @@ public:
     QString listenersCount(qint64 count) const;
     // "Write on the console of " and the name.
     QString chatComposeTo(const QString& name) const;
+    // What a recording split by title tells: the new file's name, or the name of the file that goes on.
+    QString recordingNewFile(const QString& fileName) const;
+    QString recordingSplitFailed(const QString& fileName) const;
     // The abbreviation of a weekday, 0 = Sunday to 6 = Saturday; any other value is Sunday. Unlike the
     // texts, a code that is not a language of the table falls back to Italian.
     QString weekdayShort(int weekday) const;
@@ -62,6 +65,8 @@ public:
     static QStringList languages();
 
 private:
+    QString withName(const QString& format, const QString& name) const;
+
     QString m_locale;
     int m_language; // index of m_locale in the table's languages, -1 when it is not one
 };

@@ -23,6 +23,8 @@ const QList<std::pair<QString, QString>> kFormats = {
     {QStringLiteral("radioCountOther"), QStringLiteral("{count}")},
     {QStringLiteral("listenersCount"), QStringLiteral("{count}")},
     {QStringLiteral("chatComposeTo"), QStringLiteral("{name}")},
+    {QStringLiteral("recordingNewFile"), QStringLiteral("{name}")},
+    {QStringLiteral("recordingSplitFailed"), QStringLiteral("{name}")},
 };
 
 // Messages whose text takes a part from the program; "VL-A04" is also the text of unknown codes.

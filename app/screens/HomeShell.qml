@@ -93,6 +93,14 @@ Rectangle {
     }
 
     Connections {
+        target: view.appState.recording
+
+        function onRecordingSplit(message) {
+            transientMessage.show(message);
+        }
+    }
+
+    Connections {
         target: StationActions
 
         function onStationSheetRequested(station) {

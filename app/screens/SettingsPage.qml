@@ -218,6 +218,17 @@ ScrollPage {
         onClicked: page.shell.openPage("recording")
     }
 
+    SwitchRow {
+        objectName: "recordingSplitRow"
+        width: page.columnWidth
+        leftPadding: 4
+        rightPadding: 4
+        title: Texts.t("recordingSplitByTitle")
+        subtitle: Texts.t("recordingSplitByTitleHint")
+        on: page.appState.recording.recordingSplitByTitle
+        onSwitched: value => page.appState.recording.setRecordingSplitByTitle(value)
+    }
+
     NavigationRow {
         objectName: "emittersRow"
         width: page.columnWidth

@@ -37,7 +37,7 @@ AppState::AppState(
     , m_chat(api, prefs, &m_session, &m_playback, &m_timers)
     , m_nowPlaying(&m_catalogApi, &m_playback, &m_timers)
     , m_sleepTimer(&m_playback, &m_nowPlaying, &m_timers)
-    , m_recording(player, &m_playback, prefs, &m_timers)
+    , m_recording(player, &m_playback, prefs, &m_settings, &m_timers)
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
     , m_tray(&m_playback, &m_nowPlaying, &m_catalog, &m_settings, prefs)
@@ -87,6 +87,7 @@ void AppState::setPlaybackTiming(PlaybackTiming timing)
     m_nowPlaying.setPollPeriod(timing.nowPlayingMs);
     m_chat.setPresencePeriod(timing.presenceMs);
     m_recording.setRefreshPeriod(timing.recordingUiMs);
+    m_recording.setSplitWindow(std::chrono::milliseconds(timing.recordingSplitWindowMs));
 }
 
 void AppState::setMediaSession(MediaSessionBridge* bridge)

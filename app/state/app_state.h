@@ -74,6 +74,8 @@ public:
         int listenMs = 60000;
         int nowPlayingMs = 25000;
         int recordingUiMs = 1000;
+        // How soon a title may come back on air without a new file when recordings split by title.
+        int recordingSplitWindowMs = 10000;
         int presenceMs = 20000;
     };
 

@@ -35,6 +35,7 @@ inline const QString closeToTray = QStringLiteral("closeToTray");
 // Newest first.
 inline const QString recentStationIds = QStringLiteral("recentStationIds");
 inline const QString titleNotifications = QStringLiteral("titleNotifications");
+inline const QString recordingSplitByTitle = QStringLiteral("recordingSplitByTitle");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
 } // namespace PrefKeys

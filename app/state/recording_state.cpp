@@ -1,19 +1,25 @@
 #include "state/recording_state.h"
 
+#include "l10n/l10n.h"
 #include "services/player/recording_paths.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/playback_state.h"
 #include "state/pref_keys.h"
+#include "state/settings_state.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 
 using StateValues::assign;
 using StateValues::orNull;
+
+Q_LOGGING_CATEGORY(lcRecording, "vellora.recording")
 
 namespace {
 
@@ -21,14 +27,16 @@ const QString recordingUiTimer = QStringLiteral("recordingUiTimer");
 
 } // namespace
 
-RecordingState::RecordingState(
-    StationPlayer* player, PlaybackState* playback, PreferenceStore* prefs, StateTimers* timers, QObject* parent)
+RecordingState::RecordingState(StationPlayer* player, PlaybackState* playback, PreferenceStore* prefs,
+    SettingsState* settings, StateTimers* timers, QObject* parent)
     : QObject(parent)
     , m_player(player)
     , m_playback(playback)
     , m_prefs(prefs)
+    , m_settings(settings)
     , m_timers(timers)
 {
+    m_clock.start();
     if (m_player)
         connect(m_player, &StationPlayer::changed, this, &RecordingState::onPlayerChanged);
 }
@@ -38,17 +46,88 @@ void RecordingState::load()
     const QString folder = m_prefs->getString(PrefKeys::recordingFolder).value_or(QString()).trimmed();
     m_recordingFolder = folder.isEmpty() ? RecordingPaths::defaultFolder() : folder;
     emit recordingFolderChanged();
+    if (assign(m_splitByTitle, m_prefs->getBool(PrefKeys::recordingSplitByTitle).value_or(false)))
+        emit recordingSplitByTitleChanged();
+}
+
+QCoro::QmlTask RecordingState::setRecordingSplitByTitle(bool enabled)
+{
+    return storeSplitByTitle(enabled);
+}
+
+QCoro::Task<void> RecordingState::storeSplitByTitle(bool enabled)
+{
+    if (assign(m_splitByTitle, enabled))
+        emit recordingSplitByTitleChanged();
+    co_await m_prefs->setBool(PrefKeys::recordingSplitByTitle, enabled);
 }
 
 void RecordingState::onPlayerChanged()
 {
+    const bool wasRecording = m_seenRecording;
     bool changed = assign(m_seenRecording, isRecording());
     changed |= assign(m_seenPath, recordingPath());
     if (changed)
         emit recordingChanged();
+    if (m_seenRecording && !wasRecording)
+        m_splitRule.start(m_player->mediaTitle(), sinceStart());
     // A pause freezes the duration: show where it stopped rather than the last periodic tick.
     if (assign(m_seenPlaying, m_player->isPlaying()) && isRecording())
         emit progressChanged();
+    if (assign(m_seenTitle, m_player->mediaTitle()))
+        onTitleOnAir();
+}
+
+std::chrono::milliseconds RecordingState::sinceStart() const
+{
+    return std::chrono::milliseconds(m_clock.elapsed());
+}
+
+void RecordingState::onTitleOnAir()
+{
+    // The rule follows every title of a recording, so that switching the split on midway knows what
+    // was on air.
+    if (isRecording() && m_splitRule.titleOnAir(m_seenTitle, sinceStart()) && m_splitByTitle)
+        splitFor(*m_seenTitle);
+}
+
+QCoro::Task<void> RecordingState::splitFor(QString title)
+{
+    if (m_splitting) {
+        m_pendingSplit = title;
+        co_return;
+    }
+    QPointer<RecordingState> self(this);
+    m_splitting = true;
+    std::optional<QString> next = title;
+    while (next && isRecording()) {
+        const QString current = recordingPath().value_or(QString());
+        const std::optional<Station> station = m_playback->currentStation();
+        const QString streamUrl = station ? station->playUrl() : QString();
+        const Result<QString> file = RecordingPaths::nextFreePath(
+            QFileInfo(current).absolutePath(), RecordingPaths::buildTitledFilename(streamUrl, *next));
+        Status switched = Status::failure(file.error());
+        if (file) {
+            QString path = file.value();
+            switched = co_await m_player->continueRecordingIn(std::move(path));
+            if (!self)
+                co_return;
+        }
+        // A stop meanwhile ends what the split began.
+        if (!isRecording() || m_player->recordingEnding())
+            break;
+        const L10n texts(m_settings->locale());
+        const QString message = switched ? texts.recordingNewFile(QFileInfo(file.value()).fileName())
+                                         : texts.recordingSplitFailed(QFileInfo(current).fileName());
+        if (!switched)
+            qCWarning(lcRecording).noquote() << "new file for the title not started:" << switched.error();
+        setRecordingMessage(message);
+        emit recordingSplit(message);
+        emit progressChanged();
+        next = std::exchange(m_pendingSplit, std::nullopt);
+    }
+    m_pendingSplit.reset();
+    m_splitting = false;
 }
 
 bool RecordingState::isRecording() const

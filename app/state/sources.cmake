@@ -20,6 +20,7 @@ target_sources(vellora_app PRIVATE
     state/playback_state.h state/playback_state.cpp
     state/sleep_timer_state.h state/sleep_timer_state.cpp
     state/now_playing_state.h state/now_playing_state.cpp
+    state/recording_split_rule.h state/recording_split_rule.cpp
     state/recording_state.h state/recording_state.cpp
     state/updates_state.h state/updates_state.cpp
     state/desktop_state.h state/desktop_state.cpp

@@ -127,6 +127,18 @@ void TestL10n::edgeCases_data()
     QTest::newRow("es chatComposeTo") << u"es"_s << u"chatComposeTo"_s << QVariantList{u"Ana"_s}
                                       << u"Escribe en la consola de Ana"_s;
 
+    const QString file = u"15-12-2026_00-10-00_Primo brano.mp3"_s;
+    QTest::newRow("it recordingNewFile") << u"it"_s << u"recordingNewFile"_s << QVariantList{file}
+                                         << u"Nuovo titolo in onda, nuovo file: "_s + file;
+    QTest::newRow("en recordingNewFile") << u"en"_s << u"recordingNewFile"_s << QVariantList{file}
+                                         << u"New title on air, new file: "_s + file;
+    QTest::newRow("fr recordingSplitFailed")
+        << u"fr"_s << u"recordingSplitFailed"_s << QVariantList{file}
+        << u"Impossible de créer un nouveau fichier pour le titre : l’enregistrement continue dans "_s + file;
+    QTest::newRow("es recordingSplitFailed")
+        << u"es"_s << u"recordingSplitFailed"_s << QVariantList{file}
+        << u"No se pudo crear un archivo nuevo para el título: la grabación continúa en "_s + file;
+
     // weekdayShort: 0 = Sunday; outside 0..6 is Sunday.
     const QStringList sunday = {u"Dom"_s, u"Sun"_s, u"Dim"_s, u"Dom"_s};
     for (int i = 0; i < kLanguages.size(); ++i) {
@@ -240,6 +252,10 @@ void TestL10n::edgeCases()
         actual = l10n.listenersCount(args[0].toLongLong());
     } else if (call == u"chatComposeTo") {
         actual = l10n.chatComposeTo(args[0].toString());
+    } else if (call == u"recordingNewFile") {
+        actual = l10n.recordingNewFile(args[0].toString());
+    } else if (call == u"recordingSplitFailed") {
+        actual = l10n.recordingSplitFailed(args[0].toString());
     } else if (call == u"weekdayShort") {
         actual = l10n.weekdayShort(args[0].toInt());
     } else if (call == u"listenerMsg") {

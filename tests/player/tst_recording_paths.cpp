@@ -162,6 +162,83 @@ private slots:
         QCOMPARE(RecordingPaths::slug(text), slug);
     }
 
+    void fileSafeTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("readable title stays") << QStringLiteral("Mina - Se telefonando") << "Mina - Se telefonando";
+        QTest::newRow("other scripts stay")
+            << QStringLiteral("坂本九 – 上を向いて歩こう") << QStringLiteral("坂本九 – 上を向いて歩こう");
+        QTest::newRow("path separators") << "AC/DC \\ ../../etc/passwd"
+                                         << "AC_DC _ .._.._etc_passwd";
+        QTest::newRow("Windows reserved characters") << "a<b>c:d\"e|f?g*h"
+                                                     << "a_b_c_d_e_f_g_h";
+        QTest::newRow("control characters") << QStringLiteral("A\u0001B\u007FC") << "A_B_C";
+        QTest::newRow("direction override") << QStringLiteral("Song\u202Egpj.exe") << "Song_gpj.exe";
+        QTest::newRow("white space runs and line breaks") << " A\t\tB\r\nC  "
+                                                          << "A B C";
+        QTest::newRow("dots and spaces at the ends") << " ..hidden. . "
+                                                     << "hidden";
+        QTest::newRow("only dots") << ".."
+                                   << "";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("device name") << "con"
+                                     << "con_";
+        QTest::newRow("device name with an extension") << "NUL.txt"
+                                                       << "NUL_.txt";
+        QTest::newRow("numbered device name") << "Lpt9"
+                                              << "Lpt9_";
+        QTest::newRow("not a device name") << "COM0 CONTROL"
+                                           << "COM0 CONTROL";
+        QTest::newRow("70 characters cut to 60") << QString(70, QLatin1Char('x')) << QString(60, QLatin1Char('x'));
+        QTest::newRow("cut at a space is trimmed")
+            << QString(59, QLatin1Char('x')) + QStringLiteral(" tail") << QString(59, QLatin1Char('x'));
+        QTest::newRow("a character outside the BMP is not cut")
+            << QString(59, QLatin1Char('x')) + QStringLiteral("\U0001F3B5") << QString(59, QLatin1Char('x'));
+    }
+    void fileSafeTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, safe);
+        QCOMPARE(RecordingPaths::fileSafeTitle(title), safe);
+    }
+
+    void buildTitledFilename_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("title") << "http://a/x.mp3"
+                               << "Mina: Se telefonando?"
+                               << "05-03-2025_09-07-03_Mina_ Se telefonando_.mp3";
+        QTest::newRow("nothing left of the title") << "http://a/x.aac"
+                                                   << "/"
+                                                   << "05-03-2025_09-07-03__.aac";
+        QTest::newRow("empty title") << "http://a/x.ogg"
+                                     << " . "
+                                     << "05-03-2025_09-07-03.ogg";
+    }
+    void buildTitledFilename()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        const QDateTime now(QDate(2025, 3, 5), QTime(9, 7, 3));
+        QCOMPARE(RecordingPaths::buildTitledFilename(url, title, now), name);
+    }
+
+    void nextFreePathKeepsDotsOfTheTitle()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("05-03-2025_09-07-03_Mr. Brightside.mp3");
+        QFile first(dir.filePath(name));
+        QVERIFY(first.open(QIODevice::WriteOnly));
+        const Result<QString> next = RecordingPaths::nextFreePath(dir.path(), name);
+        QVERIFY2(next.ok(), qPrintable(next.error()));
+        QCOMPARE(*next, dir.path() + sep + QStringLiteral("05-03-2025_09-07-03_Mr. Brightside_1.mp3"));
+    }
+
     void buildFilename_data()
     {
         QTest::addColumn<QDateTime>("now");

@@ -41,6 +41,8 @@ private slots:
         m_server.interruptLive(0ms);
         m_server.bytesPerSecond = m_defaultRate;
         m_server.burstBytes = m_defaultRate;
+        m_server.titlePeriodMs = m_defaultTitlePeriod;
+        m_server.titles.clear();
     }
 
     void playsAStreamAndFollowsItsTitle()
@@ -70,6 +72,16 @@ private slots:
         const auto headers = m_server.lastHeaders(QStringLiteral("/live/tone.mp3"));
         QVERIFY(headers.value("user-agent").startsWith("Mozilla/5.0 (Windows NT 10.0; Win64; x64)"));
         QCOMPARE(headers.value("accept"), QByteArray("*/*"));
+    }
+
+    void aTitleThatNeverChangesIsKept()
+    {
+        // The first title comes with the first bytes, before the stream counts as playing.
+        m_server.titlePeriodMs = 3600 * 1000;
+        m_server.titles = {QStringLiteral("Sempre lo stesso")};
+        StationPlayer& p = *m_player;
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(p.mediaTitle(), std::optional<QString>(QStringLiteral("Sempre lo stesso")), 8000);
     }
 
     void failuresGiveTheirText_data()
@@ -481,6 +493,7 @@ private:
 
     StreamServer m_server;
     const int m_defaultRate = m_server.bytesPerSecond;
+    const int m_defaultTitlePeriod = m_server.titlePeriodMs;
     std::unique_ptr<StationPlayer> m_player;
     ScriptedPlayer* m_scripted = nullptr;
 };

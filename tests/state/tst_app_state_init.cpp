@@ -76,6 +76,7 @@ void TestAppStateInit::defaultsWithNoPreferences()
     QCOMPARE(s.session()->listenerId(), std::nullopt);
     QVERIFY(s.playback()->watchStationIds().isEmpty());
     QCOMPARE(s.recording()->recordingFolder(), QDir::homePath() + QStringLiteral("/Documents/Vellora/RecordingFile"));
+    QVERIFY(!s.recording()->recordingSplitByTitle());
     QVERIFY(!s.chat()->presenceSid().isEmpty());
     QCOMPARE(start.prefs.getString(PrefKeys::presenceSid), s.chat()->presenceSid());
 }
@@ -273,11 +274,12 @@ void TestAppStateInit::noStoredValueStopsTheStart()
     QFETCH(Value, value);
     TestProfile profile;
     Stored stored;
-    for (const QString& key : {PrefKeys::locale, PrefKeys::volume, PrefKeys::favorites, PrefKeys::listenerToken,
-             PrefKeys::listenerId, PrefKeys::listenerName, PrefKeys::listenerEmail, PrefKeys::schedule,
-             PrefKeys::scheduleEnabled, PrefKeys::liveChatVisible, PrefKeys::presenceSid, PrefKeys::autoUpdateEnabled,
-             PrefKeys::autoPlayEnabled, PrefKeys::autoPlayStationId, PrefKeys::autoPlayStationName,
-             PrefKeys::watchStationIds, PrefKeys::passportStamps, PrefKeys::recordingFolder})
+    for (const QString& key :
+        {PrefKeys::locale, PrefKeys::volume, PrefKeys::favorites, PrefKeys::listenerToken, PrefKeys::listenerId,
+            PrefKeys::listenerName, PrefKeys::listenerEmail, PrefKeys::schedule, PrefKeys::scheduleEnabled,
+            PrefKeys::liveChatVisible, PrefKeys::presenceSid, PrefKeys::autoUpdateEnabled, PrefKeys::autoPlayEnabled,
+            PrefKeys::autoPlayStationId, PrefKeys::autoPlayStationName, PrefKeys::watchStationIds,
+            PrefKeys::passportStamps, PrefKeys::recordingFolder, PrefKeys::recordingSplitByTitle})
         stored.append({key, value});
     store(profile.prefsPath(), stored);
     MemoryCredentialStore credentials;

@@ -21,6 +21,7 @@ private slots:
     void verifyingReportsAndOffersTheUpdate_data();
     void verifyingReportsAndOffersTheUpdate();
     void theRecordingRowOpensTheRecordingPage();
+    void theSplitByTitleSwitchIsStoredAndANewFileIsTold();
 };
 
 namespace {
@@ -178,6 +179,27 @@ void TestSettingsPage::theRecordingRowOpensTheRecordingPage()
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("recordingPage")));
     QTRY_COMPARE(Ui::find(*view, QStringLiteral("recordingPushedPage"))->property("title").toString(),
         QStringLiteral("Registrazione"));
+}
+
+void TestSettingsPage::theSplitByTitleSwitchIsStoredAndANewFileIsTold()
+{
+    UiFixture f;
+    auto view = showSettings(f);
+    QVERIFY(view);
+    QQuickItem* row = Ui::find(*view, QStringLiteral("recordingSplitRow"));
+    QVERIFY(row);
+    QCOMPARE(row->property("title").toString(), L10n().recordingSplitByTitle());
+    QQuickItem* toggle = Ui::find(*view, QStringLiteral("recordingSplitRowSwitch"));
+    QVERIFY(!toggle->property("on").toBool());
+    Ui::click(toggle);
+    QTRY_VERIFY(f.state().recording()->recordingSplitByTitle());
+    QTRY_COMPARE(f.prefs().getBool(PrefKeys::recordingSplitByTitle), std::optional<bool>(true));
+    QTRY_VERIFY(toggle->property("on").toBool());
+
+    // Wherever the listener is, the shell tells of the new file.
+    const QString told = L10n().recordingNewFile(QStringLiteral("15-12-2026_00-10-00_Primo brano.mp3"));
+    emit f.state().recording()->recordingSplit(told);
+    QTRY_COMPARE(textOf(*view, QStringLiteral("transientMessage")), told);
 }
 
 QTEST_MAIN(TestSettingsPage)

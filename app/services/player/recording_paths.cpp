@@ -49,6 +49,53 @@ bool isSlugChar(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
 }
 
+QString timestamp(const QDateTime& now)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return twoDigits(d.day()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') + QString::number(d.year())
+        + QLatin1Char('_') + twoDigits(t.hour()) + QLatin1Char('-') + twoDigits(t.minute()) + QLatin1Char('-')
+        + twoDigits(t.second());
+}
+
+QString nameWithLabel(const QDateTime& now, const QString& label, const QString& extension)
+{
+    if (label.isEmpty())
+        return timestamp(now) + QLatin1Char('.') + extension;
+    return timestamp(now) + QLatin1Char('_') + label + QLatin1Char('.') + extension;
+}
+
+bool isUnsafeInFileName(QChar c)
+{
+    static const QString reserved = QStringLiteral("<>:\"/\\|?*");
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format || reserved.contains(c);
+}
+
+bool isReservedDeviceName(const QString& name)
+{
+    static const QStringList plain
+        = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL")};
+    // Windows reserves the device name before the first dot, whatever follows it.
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    if (plain.contains(stem))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+        && stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
+}
+
+QString trimDotsAndSpaces(QString text)
+{
+    const auto trimmable = [](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(' '); };
+    qsizetype begin = 0;
+    while (begin < text.size() && trimmable(text.at(begin)))
+        ++begin;
+    qsizetype end = text.size();
+    while (end > begin && trimmable(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 } // namespace
 
 QString defaultFolder()
@@ -106,35 +153,62 @@ QString slug(const QString& text)
     return out;
 }
 
+QString fileSafeTitle(const QString& title)
+{
+    constexpr qsizetype maxLength = 60;
+    QString out;
+    out.reserve(title.size());
+    for (const QChar c : title) {
+        if (c.isSpace()) {
+            if (!out.endsWith(QLatin1Char(' ')))
+                out.append(QLatin1Char(' '));
+        } else {
+            out.append(isUnsafeInFileName(c) ? QLatin1Char('_') : c);
+        }
+    }
+    out = trimDotsAndSpaces(out);
+    if (out.size() > maxLength) {
+        qsizetype cut = maxLength;
+        if (out.at(cut - 1).isHighSurrogate())
+            --cut;
+        out = trimDotsAndSpaces(out.left(cut));
+    }
+    if (isReservedDeviceName(out)) {
+        const qsizetype dot = out.indexOf(QLatin1Char('.'));
+        out.insert(dot < 0 ? out.size() : dot, QLatin1Char('_'));
+    }
+    return out;
+}
+
 QString buildFilename(const QString& streamUrl, const QString& stationName, const QDateTime& now)
 {
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const QString date
-        = twoDigits(d.day()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') + QString::number(d.year());
-    const QString time
-        = twoDigits(t.hour()) + QLatin1Char('-') + twoDigits(t.minute()) + QLatin1Char('-') + twoDigits(t.second());
-    const QString extension = extensionForStreamUrl(streamUrl);
-    const QString s = slug(stationName);
-    if (s.isEmpty())
-        return date + QLatin1Char('_') + time + QLatin1Char('.') + extension;
-    return date + QLatin1Char('_') + time + QLatin1Char('_') + s + QLatin1Char('.') + extension;
+    return nameWithLabel(now, slug(stationName), extensionForStreamUrl(streamUrl));
+}
+
+QString buildTitledFilename(const QString& streamUrl, const QString& title, const QDateTime& now)
+{
+    return nameWithLabel(now, fileSafeTitle(title), extensionForStreamUrl(streamUrl));
+}
+
+Result<QString> nextFreePath(const QString& folder, const QString& fileName)
+{
+    if (!QDir().mkpath(folder))
+        return Result<QString>::failure(QStringLiteral("Impossibile creare la cartella ") + folder);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : fileName.mid(dot);
+    QString stem = dot < 0 ? fileName : fileName.left(dot);
+    for (int n = 1;; ++n) {
+        const QString candidate = folder + QDir::separator() + stem + extension;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+        stem += QLatin1Char('_') + QString::number(n);
+    }
 }
 
 Result<QString> nextOutputFile(
     const QString& folder, const QString& streamUrl, const QString& stationName, const QDateTime& now)
 {
-    if (!QDir().mkpath(folder))
-        return Result<QString>::failure(QStringLiteral("Impossibile creare la cartella ") + folder);
-    QString name = buildFilename(streamUrl, stationName, now);
-    const QString extension = extensionForStreamUrl(streamUrl);
-    for (int n = 1;; ++n) {
-        const QString candidate = folder + QDir::separator() + name;
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-        name.chop(extension.size() + 1);
-        name += QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + extension;
-    }
+    return nextFreePath(folder, buildFilename(streamUrl, stationName, now));
 }
 
 QString formatBytes(qint64 bytes)

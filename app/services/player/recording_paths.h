@@ -24,12 +24,26 @@ QString extensionForStreamUrl(const QString& url);
 // characters.
 QString slug(const QString& text);
 
+// A stream title as the last part of a file name, kept readable in any script: control and format
+// characters (direction overrides too) and the characters Windows reserves (<>:"/\|?*) become "_",
+// runs of white space one space; dots and spaces trimmed at both ends; at most 60 UTF-16 units, never
+// cutting a character in two; a name Windows reserves (CON, NUL.txt, COM1, ...) gets a "_" before its
+// first dot. Empty when nothing is left.
+QString fileSafeTitle(const QString& title);
+
 // "dd-MM-yyyy_HH-mm-ss_<slug>.<ext>", or without the slug part when it is empty; `now` is read once.
 QString buildFilename(
     const QString& streamUrl, const QString& stationName, const QDateTime& now = QDateTime::currentDateTime());
 
-// Creates `folder` and answers a path in it that does not exist yet: the built name, then the name
+// "dd-MM-yyyy_HH-mm-ss_<file-safe title>.<ext>", or without the title part when it is empty.
+QString buildTitledFilename(
+    const QString& streamUrl, const QString& title, const QDateTime& now = QDateTime::currentDateTime());
+
+// Creates `folder` and answers a path in it that does not exist yet: `fileName`, then the name
 // with "_1", "_1_2", ... before its extension.
+Result<QString> nextFreePath(const QString& folder, const QString& fileName);
+
+// `nextFreePath` for the name `buildFilename` makes.
 Result<QString> nextOutputFile(const QString& folder, const QString& streamUrl, const QString& stationName,
     const QDateTime& now = QDateTime::currentDateTime());
 

@@ -320,6 +320,12 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
         co_return disposedFailure();
     if (!step)
         co_return step;
+    // The stream's first title often comes before its sound, and libmpv tells a title only when it
+    // changes: the title is cleared here, not once the stream plays.
+    if (m_mediaTitle) {
+        m_mediaTitle.reset();
+        notify();
+    }
     QStringList headers = requestHeaders();
     step = co_await m_player->open(std::move(url), std::move(headers));
     if (!self)
@@ -337,7 +343,8 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
     if (!playing)
         co_return Status::failure(m_lastError.value_or(QString::fromUtf8(notStartedText)));
     m_currentStation = station;
-    m_mediaTitle.reset();
+    if (m_mediaTitle)
+        m_mediaTitle = cleanMediaTitle(*m_mediaTitle, station.name());
     m_isPlaying = true;
     m_streamLost = false;
     notify();
@@ -544,26 +551,56 @@ QCoro::Task<Status> StationPlayer::startRecording(QString path)
     co_await ensureNativeReady();
     if (!self || m_disposed)
         co_return disposedFailure();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        co_return Status::failure(QStringLiteral("Impossibile creare la cartella ") + folder);
     QString target = path;
-    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString property = QString::fromLatin1(MpvNames::propStreamRecord);
-    const Status set = co_await m_player->setProperty(std::move(property), std::move(target));
+    const Status set = co_await setRecordTarget(std::move(target));
     if (!self)
         co_return disposedFailure();
     if (!set)
         co_return set;
     m_isRecording = true;
+    beginRecordingFile(path);
+    co_return statusOk();
+}
+
+QCoro::Task<Status> StationPlayer::continueRecordingIn(QString path)
+{
+    QPointer<StationPlayer> self(this);
+    if (!m_isRecording || m_recordingStopping || m_disposed)
+        co_return Status::failure(QString::fromUtf8(notRecordingText));
+    QString target = path;
+    const Status set = co_await setRecordTarget(std::move(target));
+    if (!self)
+        co_return disposedFailure();
+    if (!set)
+        co_return set;
+    // A stop that began meanwhile ends the new file too: libmpv takes the requests in order.
+    if (!m_isRecording || m_recordingStopping)
+        co_return Status::failure(QString::fromUtf8(notRecordingText));
+    beginRecordingFile(path);
+    co_return statusOk();
+}
+
+QCoro::Task<Status> StationPlayer::setRecordTarget(QString path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        co_return Status::failure(QStringLiteral("Impossibile creare la cartella ") + folder);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString property = QString::fromLatin1(MpvNames::propStreamRecord);
+    co_return co_await m_player->setProperty(std::move(property), std::move(path));
+}
+
+void StationPlayer::beginRecordingFile(const QString& path)
+{
     m_recordingPath = path;
     m_recordingStartedAt = QDateTime::currentDateTime();
     m_recordingClock.start();
     m_pausedTotal = std::chrono::milliseconds(0);
-    m_pauseClock.invalidate();
+    // A file begun during a pause starts paused.
+    if (m_pauseClock.isValid())
+        m_pauseClock.start();
     notify();
     verifyRecordingStarted(path);
-    co_return statusOk();
 }
 
 QCoro::Task<void> StationPlayer::verifyRecordingStarted(QString path)
@@ -595,6 +632,7 @@ QCoro::Task<void> StationPlayer::stopRecording()
     QPointer<StationPlayer> self(this);
     if (!m_isRecording)
         co_return;
+    m_recordingStopping = true;
     QString property = QString::fromLatin1(MpvNames::propStreamRecord);
     QString off = QString::fromLatin1(MpvNames::no);
     const Status set = co_await m_player->setProperty(std::move(property), std::move(off));
@@ -612,6 +650,7 @@ QCoro::Task<void> StationPlayer::stopRecording()
     if (!self)
         co_return;
     m_isRecording = false;
+    m_recordingStopping = false;
     m_recordingPath.reset();
     m_recordingStartedAt.reset();
     m_recordingClock.invalidate();

@@ -77,6 +77,9 @@ public:
     // Recording the playing stream to `path` through libmpv's stream-record.
     QCoro::Task<Status> startRecording(QString path);
     QCoro::Task<void> stopRecording();
+    // Goes on recording into `path`: libmpv ends the current file and starts this one. On failure
+    // the current file goes on.
+    QCoro::Task<Status> continueRecordingIn(QString path);
 
     const std::optional<Station>& currentStation() const { return m_currentStation; }
     bool isPlaying() const { return m_isPlaying; }
@@ -88,6 +91,8 @@ public:
     bool videoMode() const { return m_videoMode; }
     double volume() const { return m_volume; }
     bool isRecording() const { return m_isRecording; }
+    // A stop of the recording is under way.
+    bool recordingEnding() const { return m_recordingStopping; }
     const std::optional<QString>& recordingPath() const { return m_recordingPath; }
     // When the recording began, as a date; its duration runs on a monotonic clock.
     const std::optional<QDateTime>& recordingStartedAt() const { return m_recordingStartedAt; }
@@ -111,6 +116,7 @@ public:
     static constexpr char retryText[] = "Stream non avviato, riprova";
     static constexpr char notStartedText[] = "Stream non avviato";
     static constexpr char notPlayingText[] = "Avvia la riproduzione prima di registrare";
+    static constexpr char notRecordingText[] = "Nessuna registrazione in corso";
     static constexpr char emptyRecordingText[] = "Registrazione non avviata (file vuoto). Riprova o cambia emittente.";
 
 signals:
@@ -137,6 +143,8 @@ private:
     bool shouldIgnoreStreamError(const QString& text) const;
     void observeMediaTitle(MediaPlayer* instance);
     QCoro::Task<void> verifyRecordingStarted(QString path);
+    QCoro::Task<Status> setRecordTarget(QString path);
+    void beginRecordingFile(const QString& path);
 
     void onPlayingChanged(bool playing);
     void onErrorLine(const QString& text);
@@ -187,6 +195,8 @@ private:
     double m_volume = 80.0;
 
     bool m_isRecording = false;
+    // From the request to stop recording until the recording has ended.
+    bool m_recordingStopping = false;
     std::optional<QString> m_recordingPath;
     std::optional<QDateTime> m_recordingStartedAt;
     QElapsedTimer m_recordingClock;
