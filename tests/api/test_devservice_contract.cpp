@@ -298,11 +298,11 @@ void DevServiceContractTest::stationOfTheDay_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("countries");
-    QTest::newRow("it") << "it" << QStringList{"IT", "Italia", "Italy", "italia", "ITA", "SM"};
+    QTest::newRow("it") << "it" << QStringList{"IT", "Italia", "Italy", "italia", "ITA", "SM", "VA"};
     QTest::newRow("en") << "en"
                         << QStringList{"GB", "US", "UK", "United Kingdom", "England", "United States", "USA",
-                               "United States of America", "IE"};
-    QTest::newRow("fr") << "fr" << QStringList{"FR", "France", "francia", "BE", "CH", "CA", "MC"};
+                               "United States of America", "IE", "AU", "CA", "NZ", "ZA"};
+    QTest::newRow("fr") << "fr" << QStringList{"FR", "France", "francia", "BE", "CH", "CA", "MC", "LU"};
     QTest::newRow("es") << "es"
                         << QStringList{"ES", "Spain", "España", "spagna", "MX", "México", "AR", "CO", "CL", "PE", "UY",
                                "VE", "EC"};
