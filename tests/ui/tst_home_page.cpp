@@ -80,6 +80,8 @@ void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
     f.answer(QStringLiteral("/api/stations/popular"), items({f.catalog().at(2), f.catalog().at(0)}));
     f.answer(
         QStringLiteral("/api/stations/3/now-playing"), R"({"program":"Rock Block","host":"Ada","track":"rock block"})");
+    // The stream's own title, the track line's first choice, is the programme's title too.
+    f.streams().titles = {QStringLiteral("rock block")};
     f.sync();
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
 
@@ -98,7 +100,7 @@ void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
     QCOMPARE(f.state().playback()->currentStation()->id(), 3);
     QTRY_COMPARE(textOf(*view, "cardStatus"), QStringLiteral("ON AIR"));
     QCOMPARE(Ui::find(*view, QStringLiteral("cardPlayIcon"))->property("name").toString(), QStringLiteral("pause"));
-    // The service's track is the programme's title: the host takes the second line.
+    // The track is the programme's title: the host takes the second line.
     QTRY_COMPARE(textOf(*view, "cardOnAirLine"), QStringLiteral("In onda: Rock Block · Ada"));
     QCOMPARE(textOf(*view, "cardSecondLine"), QStringLiteral("con Ada"));
 
