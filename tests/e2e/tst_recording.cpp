@@ -46,6 +46,8 @@ void TestRecording::recordingsSplitByTitleThroughTheSocket()
         },
         30000));
     QCOMPARE(QFileInfo(second).absolutePath(), QFileInfo(first).absolutePath());
+    // Some sound in the new file before the stop: a file stopped at once may hold no whole frame yet.
+    QVERIFY(QTest::qWaitFor([&second] { return QFileInfo(second).size() > 8000; }, 20000));
     QVERIFY(app.call(QStringLiteral("stopRecording")).value(QStringLiteral("ok")).toBool());
     QVERIFY(!app.state().value(QStringLiteral("isRecording")).toBool());
     for (const QString& file : {first, second}) {
