@@ -6,6 +6,7 @@
 #include "state/catalog_rules.h"
 #include "state/settings_state.h"
 #include "state/state_values.h"
+#include "util/heap_release.h"
 #include "util/station_of_the_day.h"
 
 #include <QtConcurrent>
@@ -96,6 +97,7 @@ void CatalogState::applyCatalog(CatalogIndex index, bool seed, bool offline, QLi
     if (!m_stationOfTheDay)
         setStationOfTheDay(StationOfTheDayPicker::pick(stations(), locale()));
     emit stationsReplaced();
+    releaseFreedHeap();
 }
 
 void CatalogState::setSource(

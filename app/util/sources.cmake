@@ -5,4 +5,5 @@ target_sources(vellora_app PRIVATE
     util/qml_task_awaiter.h util/qml_task_awaiter.cpp
     util/station_of_the_day.h util/station_of_the_day.cpp
     util/web_address.h util/web_address.cpp
+    util/heap_release.h util/heap_release.cpp
 )

@@ -305,11 +305,30 @@ std::optional<double> idleRssMb(int stations, double* textMb)
     return rss;
 }
 
+// What a large cached catalog adds to the idle program's memory, beside the text it is read from.
+void measureCatalogMemory()
+{
+    double textMb = 0;
+    const std::optional<double> seedRss = idleRssMb(0, &textMb);
+    const std::optional<double> bigRss = idleRssMb(50000, &textMb);
+    print("catalog.idle_rss_seed_mb", seedRss, "MB");
+    print("catalog.idle_rss_50k_mb", bigRss, "MB");
+    print("catalog.text_50k_mb", textMb, "MB");
+    const std::optional<double> added = seedRss && bigRss ? std::optional(*bigRss - *seedRss) : std::nullopt;
+    print("catalog.rss_50k_added_mb", added, "MB");
+    printRatio("catalog.rss_50k_added_vs_text", added, textMb);
+}
+
 } // namespace
 
+// Arguments: the seconds of each CPU measurement (30), or "catalog" for the catalog's memory alone.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "catalog") {
+        measureCatalogMemory();
+        return 0;
+    }
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 30;
 
     DevServiceProcess service;
@@ -397,14 +416,6 @@ int main(int argc, char** argv)
     printRatio("play.hidden_cpu_vs_peer", hidden, base);
     printRatio("play.rss_vs_peer", rss, peerRss);
 
-    double textMb = 0;
-    const std::optional<double> seedRss = idleRssMb(0, &textMb);
-    const std::optional<double> bigRss = idleRssMb(50000, &textMb);
-    print("catalog.idle_rss_seed_mb", seedRss, "MB");
-    print("catalog.idle_rss_50k_mb", bigRss, "MB");
-    print("catalog.text_50k_mb", textMb, "MB");
-    const std::optional<double> added = seedRss && bigRss ? std::optional(*bigRss - *seedRss) : std::nullopt;
-    print("catalog.rss_50k_added_mb", added, "MB");
-    printRatio("catalog.rss_50k_added_vs_text", added, textMb);
+    measureCatalogMemory();
     return playing && stillPlaying && resumed && unmapped ? 0 : 1;
 }

@@ -51,6 +51,7 @@ private slots:
     void typedRoundTrip();
     void readsOfAnotherTypeAreAbsent();
     void removeSurvivesReopen();
+    void longTextsReadBackWhole();
     void writesBeforeOpenFinishAreKept();
     void corruptFileIsMovedAside();
     void killDuringBurstLosesNothing();
@@ -115,6 +116,44 @@ void TestPreferenceStore::removeSurvivesReopen()
     openStore(reopened);
     QVERIFY(!reopened.contains(QStringLiteral("gone")));
     QCOMPARE(reopened.getString(QStringLiteral("kept")), QStringLiteral("y"));
+}
+
+// Long texts leave memory once on disk; each read must still give the last value written.
+void TestPreferenceStore::longTextsReadBackWhole()
+{
+    const auto longText = [](QChar fill, int n) {
+        return QStringLiteral("«%1»").arg(n) + QString(SqlitePreferenceStore::longText, fill) + QStringLiteral("🎧");
+    };
+    const QString catalog = QStringLiteral("catalog_stations_v1");
+    TestProfile profile;
+    {
+        SqlitePreferenceStore store(profile.prefsPath());
+        openStore(store);
+        store.setString(catalog, longText(u'é', 1)).waitForFinished();
+        QCOMPARE(store.getString(catalog), longText(u'é', 1));
+        QCOMPARE(store.getString(catalog), longText(u'é', 1));
+
+        // A newer text still on its way to disk wins over the one written before.
+        store.setString(catalog, longText(u'a', 2)).waitForFinished();
+        QFuture<void> third = store.setString(catalog, longText(u'b', 3));
+        QCOMPARE(store.getString(catalog), longText(u'b', 3));
+        third.waitForFinished();
+        QCOMPARE(store.getString(catalog), longText(u'b', 3));
+
+        store.setInt(catalog, 7).waitForFinished();
+        QCOMPARE(store.getInt(catalog), 7);
+        QCOMPARE(store.getString(catalog), std::nullopt);
+        store.setString(catalog, longText(u'c', 4));
+        store.setString(QStringLiteral("other"), longText(u'd', 5));
+        store.remove(QStringLiteral("other")).waitForFinished();
+        QVERIFY(!store.contains(QStringLiteral("other")));
+    }
+    SqlitePreferenceStore reopened(profile.prefsPath());
+    openStore(reopened);
+    QCOMPARE(reopened.getString(catalog), longText(u'c', 4));
+    QVERIFY(!reopened.contains(QStringLiteral("other")));
+    reopened.setString(catalog, QStringLiteral("short")).waitForFinished();
+    QCOMPARE(reopened.getString(catalog), QStringLiteral("short"));
 }
 
 void TestPreferenceStore::writesBeforeOpenFinishAreKept()

@@ -71,7 +71,7 @@ bool exec(sqlite3* db, const char* sql)
 }
 
 // Opens the file and reads every row; false when the file is not a usable database.
-bool openAndLoad(const QString& path, sqlite3** out, QHash<QString, PreferenceStore::Value>& values)
+bool openAndLoad(const QString& path, sqlite3** out, QHash<QString, SqlitePreferenceStore::Held>& values)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
@@ -95,8 +95,12 @@ bool openAndLoad(const QString& path, sqlite3** out, QHash<QString, PreferenceSt
     }
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (auto v = readValue(stmt))
-            values.insert(columnText(stmt, 0), *v);
+        // A long text stays on disk until asked for (its length in UTF-8 bounds its length in characters).
+        if (static_cast<StoredType>(sqlite3_column_int(stmt, 1)) == StoredType::String
+            && sqlite3_column_bytes(stmt, 2) > SqlitePreferenceStore::longText)
+            values.insert(columnText(stmt, 0), {});
+        else if (auto v = readValue(stmt))
+            values.insert(columnText(stmt, 0), {*v});
         else
             qCWarning(lcPrefs) << "ignoring unreadable value of" << columnText(stmt, 0);
     }
@@ -150,22 +154,25 @@ void bindValue(sqlite3_stmt* stmt, const PreferenceStore::Value& value)
         value);
 }
 
-void runStatement(sqlite3* db, const char* sql, const QString& key, const PreferenceStore::Value* value)
+// Whether the statement ran.
+bool runStatement(sqlite3* db, const char* sql, const QString& key, const PreferenceStore::Value* value)
 {
     if (!db)
-        return;
+        return false;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         qCWarning(lcPrefs) << "cannot prepare a write:" << sqlite3_errmsg(db);
-        return;
+        return false;
     }
     const QByteArray keyUtf8 = key.toUtf8();
     sqlite3_bind_text(stmt, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
     if (value)
         bindValue(stmt, *value);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+    if (!done)
         qCWarning(lcPrefs) << "write of" << key << "failed:" << sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
+    return done;
 }
 
 } // namespace
@@ -183,8 +190,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(QString path)
         m_jobs.push_back({[this, promise](sqlite3*) {
                               promise->addResult(openOnWriter());
                               promise->finish();
+                              return true;
                           },
-            nullptr});
+            nullptr, std::nullopt});
     }
     m_wake.notify_one();
 }
@@ -208,7 +216,7 @@ QCoro::Task<void> SqlitePreferenceStore::open()
 {
     const Loaded result = co_await m_loaded;
     // Values written before the load finished are newer than what the file held.
-    QHash<QString, Value> merged = result.values;
+    QHash<QString, Held> merged = result.values;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         merged.insert(it.key(), it.value());
     m_values = std::move(merged);
@@ -232,42 +240,88 @@ SqlitePreferenceStore::Loaded SqlitePreferenceStore::openOnWriter()
 
 std::optional<PreferenceStore::Value> SqlitePreferenceStore::value(const QString& key) const
 {
+    releaseWritten();
     const auto it = m_values.constFind(key);
     if (it == m_values.cend())
         return std::nullopt;
-    return it.value();
+    if (it->value)
+        return it->value;
+    return readFromFile(key);
 }
 
 QFuture<void> SqlitePreferenceStore::set(const QString& key, Value value)
 {
-    m_values.insert(key, value);
-    return enqueue([key, value = std::move(value)](sqlite3* db) {
-        runStatement(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", key, &value);
-    });
+    releaseWritten();
+    std::optional<Written> written;
+    if (const QString* text = std::get_if<QString>(&value); text && text->size() > longText)
+        written = Written{key, ++m_generation};
+    m_values.insert(key, {value, written ? written->generation : 0});
+    return enqueue(
+        [key, value = std::move(value)](sqlite3* db) {
+            return runStatement(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", key, &value);
+        },
+        written);
 }
 
 QFuture<void> SqlitePreferenceStore::remove(const QString& key)
 {
     m_values.remove(key);
-    return enqueue([key](sqlite3* db) { runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr); });
+    return enqueue([key](sqlite3* db) { return runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr); });
 }
 
 QFuture<void> SqlitePreferenceStore::flush()
 {
-    return enqueue([](sqlite3*) {});
+    return enqueue([](sqlite3*) { return true; });
 }
 
-QFuture<void> SqlitePreferenceStore::enqueue(std::function<void(sqlite3*)> run)
+QFuture<void> SqlitePreferenceStore::enqueue(std::function<bool(sqlite3*)> run, std::optional<Written> longText)
 {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
     promise->start();
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back({std::move(run), promise});
+        m_jobs.push_back({std::move(run), promise, std::move(longText)});
     }
     m_wake.notify_one();
     return future;
+}
+
+void SqlitePreferenceStore::releaseWritten() const
+{
+    std::vector<Written> committed;
+    {
+        std::lock_guard lock(m_mutex);
+        committed.swap(m_committed);
+    }
+    for (const Written& written : committed) {
+        // A later write of the key, not yet on disk, keeps its copy.
+        const auto it = m_values.find(written.key);
+        if (it != m_values.end() && it->generation == written.generation)
+            it->value.reset();
+    }
+}
+
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::readFromFile(const QString& key) const
+{
+    // A connection of its own: the writer's belongs to its thread, and WAL lets a reader in beside it.
+    sqlite3* db = nullptr;
+    std::optional<Value> value;
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            const QByteArray keyUtf8 = key.toUtf8();
+            sqlite3_bind_text(stmt, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                value = readValue(stmt);
+            sqlite3_finalize(stmt);
+        }
+    }
+    if (!value)
+        qCWarning(lcPrefs) << "cannot read" << key << "back from the file:" << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return value;
 }
 
 void SqlitePreferenceStore::writerLoop()
@@ -283,11 +337,19 @@ void SqlitePreferenceStore::writerLoop()
         }
         // The open job runs before any write can be batched with it, since it creates the connection.
         const bool transaction = m_db && exec(m_db, "BEGIN IMMEDIATE");
-        for (Job& job : batch)
-            job.run(m_db);
-        if (transaction && !exec(m_db, "COMMIT")) {
+        std::vector<Written> written;
+        for (Job& job : batch) {
+            if (job.run(m_db) && job.longText)
+                written.push_back(*job.longText);
+        }
+        const bool committed = transaction && exec(m_db, "COMMIT");
+        if (transaction && !committed) {
             qCWarning(lcPrefs) << "commit failed:" << sqlite3_errmsg(m_db);
             exec(m_db, "ROLLBACK");
+        }
+        if (committed && !written.empty()) {
+            std::lock_guard lock(m_mutex);
+            m_committed.insert(m_committed.end(), written.begin(), written.end());
         }
         for (Job& job : batch) {
             if (job.done)

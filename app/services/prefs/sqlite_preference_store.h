@@ -11,12 +11,14 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 
 // The preference store as one SQLite file (WAL, one `kv` table). A single writer thread owns the
 // connection and applies queued writes in order, each batch in one transaction, so a killed process
-// leaves every key either old or new.
+// leaves every key either old or new. Long texts (the cached catalog) are not kept in memory once they
+// are on disk: a read of one reads the file.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     explicit SqlitePreferenceStore(QString path);
@@ -34,29 +36,49 @@ public:
     // Where an unreadable file was moved when the store was opened; empty when none was.
     QString movedAsidePath() const { return m_movedAside; }
 
+    // Texts longer than this many characters are read from the file when asked for.
+    static constexpr qsizetype longText = 256 * 1024;
+
+    // A value as memory holds it: the value itself, or a mark that it is a long text on disk.
+    struct Held {
+        std::optional<Value> value;
+        // Tells a long text's writes apart, so that only the last one written lets memory go.
+        quint64 generation = 0;
+    };
+
 private:
+    struct Written {
+        QString key;
+        quint64 generation;
+    };
     struct Job {
-        std::function<void(sqlite3*)> run;
+        std::function<bool(sqlite3*)> run;
         std::shared_ptr<QPromise<void>> done; // finished once the batch holding the job is committed
+        std::optional<Written> longText; // a long text whose copy in memory may go once committed
     };
     struct Loaded {
-        QHash<QString, Value> values;
+        QHash<QString, Held> values;
         QString movedAside;
     };
 
-    QFuture<void> enqueue(std::function<void(sqlite3*)> run);
+    QFuture<void> enqueue(std::function<bool(sqlite3*)> run, std::optional<Written> longText = std::nullopt);
     void writerLoop();
     Loaded openOnWriter();
+    // Drops the copies of long texts that are now on disk.
+    void releaseWritten() const;
+    std::optional<Value> readFromFile(const QString& key) const;
 
     QString m_path;
-    QHash<QString, Value> m_values;
+    mutable QHash<QString, Held> m_values;
+    quint64 m_generation = 0;
     QString m_movedAside;
     QFuture<Loaded> m_loaded;
 
     sqlite3* m_db = nullptr; // touched only by the writer thread
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
+    mutable std::vector<Written> m_committed; // guarded by m_mutex
     bool m_stopping = false;
     std::thread m_writer;
 };
