@@ -1,14 +1,19 @@
 #include "util/heap_release.h"
 
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-void releaseFreedHeap()
+void trimFreedHeap()
 {
 #if defined(__GLIBC__)
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    malloc_trim(0);
 #endif
+}
+
+void releaseFreedHeap()
+{
+    QThreadPool::globalInstance()->start(trimFreedHeap);
 }

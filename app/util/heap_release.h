@@ -1,5 +1,7 @@
 #pragma once
 
-// Hands the pages of freed heap memory back to the system, off the calling thread. After a large
-// catalog is replaced the allocator keeps tens of megabytes it no longer uses.
+// Hands the pages of freed heap memory back to the system: glibc's allocator otherwise keeps the tens
+// of megabytes a large catalog's decoding or a replaced catalog leave behind.
+void trimFreedHeap();
+// The same, on a pool thread.
 void releaseFreedHeap();

@@ -1,6 +1,7 @@
 #include "services/catalog/catalog_store.h"
 
 #include "services/prefs/preference_store.h"
+#include "util/heap_release.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,8 +10,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <malloc.h>
 
 #include <QCoroFuture>
 
@@ -188,16 +187,14 @@ QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool mask
 }
 
 // Frees decoded maps on a pool thread. They were allocated on the worker; freeing them on the UI
-// thread would hold it and contend with the worker's allocator while it still decodes. The freed
-// pages go back to the system: the allocator would otherwise keep the decoder's tens of megabytes
-// for the rest of the run.
+// thread would hold it and contend with the worker's allocator while it still decodes.
 void disposeOnWorker(QList<QList<JsonMap>> spent)
 {
     if (spent.isEmpty())
         return;
     QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable {
         spent.clear();
-        malloc_trim(0);
+        trimFreedHeap();
     });
     Q_UNUSED(disposal);
 }
@@ -252,15 +249,15 @@ QString CatalogStore::encodeStations(const QList<Station>& stations)
 
 QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
 {
-    // Everything is read from the store before the first suspension.
-    const std::optional<QString> stationsText = m_prefs->getString(stationsKey);
-    if (!stationsText || stationsText->isEmpty())
-        co_return std::nullopt;
-    std::optional<QString> popularText = m_prefs->getString(popularKey);
-    if (popularText && popularText->isEmpty())
-        popularText.reset();
+    // The long texts come from the file off this thread; nothing writes the catalog before it is loaded.
     const std::optional<QString> revision = m_prefs->getString(revisionKey);
     const std::optional<QString> syncedAtText = m_prefs->getString(syncedAtKey);
+    const std::optional<QString> stationsText = co_await m_prefs->fetchString(stationsKey);
+    if (!stationsText || stationsText->isEmpty())
+        co_return std::nullopt;
+    std::optional<QString> popularText = co_await m_prefs->fetchString(popularKey);
+    if (popularText && popularText->isEmpty())
+        popularText.reset();
 
     // The worker decodes while this thread builds the batches it has already handed over.
     auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());

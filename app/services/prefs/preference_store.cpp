@@ -1,5 +1,7 @@
 #include "services/prefs/preference_store.h"
 
+#include <QCoroFuture>
+
 std::optional<double> PreferenceStore::getDouble(const QString& key) const
 {
     const auto v = value(key);
@@ -11,4 +13,10 @@ std::optional<double> PreferenceStore::getDouble(const QString& key) const
     if (const qint64* i = std::get_if<qint64>(&*v))
         return static_cast<double>(*i);
     return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> PreferenceStore::fetchString(QString key) const
+{
+    const std::optional<Value> v = co_await fetch(key);
+    co_return as<QString>(v);
 }

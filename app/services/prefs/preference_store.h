@@ -21,6 +21,11 @@ public:
     virtual QCoro::Task<void> open() = 0;
 
     virtual std::optional<Value> value(const QString& key) const = 0;
+    // The same value; a store that keeps long texts on disk reads them off the calling thread.
+    virtual QFuture<std::optional<Value>> fetch(const QString& key) const
+    {
+        return QtFuture::makeReadyFuture(value(key));
+    }
     virtual QFuture<void> set(const QString& key, Value value) = 0;
     virtual QFuture<void> remove(const QString& key) = 0;
     // Finishes when every write queued before it is on disk.
@@ -33,6 +38,7 @@ public:
     std::optional<double> getDouble(const QString& key) const;
     std::optional<bool> getBool(const QString& key) const { return typed<bool>(key); }
     std::optional<QStringList> getStringList(const QString& key) const { return typed<QStringList>(key); }
+    QCoro::Task<std::optional<QString>> fetchString(QString key) const;
 
     QFuture<void> setString(const QString& key, const QString& v) { return set(key, v); }
     QFuture<void> setInt(const QString& key, qint64 v) { return set(key, v); }
@@ -41,9 +47,9 @@ public:
     QFuture<void> setStringList(const QString& key, const QStringList& v) { return set(key, v); }
 
 private:
-    template <typename T> std::optional<T> typed(const QString& key) const
+    template <typename T> std::optional<T> typed(const QString& key) const { return as<T>(value(key)); }
+    template <typename T> static std::optional<T> as(const std::optional<Value>& v)
     {
-        const auto v = value(key);
         if (!v)
             return std::nullopt;
         if (const T* held = std::get_if<T>(&*v))

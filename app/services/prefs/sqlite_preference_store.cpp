@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 #include <QCoroFuture>
 
@@ -246,7 +247,16 @@ std::optional<PreferenceStore::Value> SqlitePreferenceStore::value(const QString
         return std::nullopt;
     if (it->value)
         return it->value;
-    return readFromFile(key);
+    return readFromFile(m_path, key);
+}
+
+QFuture<std::optional<PreferenceStore::Value>> SqlitePreferenceStore::fetch(const QString& key) const
+{
+    releaseWritten();
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend() || it->value)
+        return QtFuture::makeReadyFuture(it == m_values.cend() ? std::nullopt : it->value);
+    return QtConcurrent::run([path = m_path, key] { return readFromFile(path, key); });
 }
 
 QFuture<void> SqlitePreferenceStore::set(const QString& key, Value value)
@@ -302,12 +312,12 @@ void SqlitePreferenceStore::releaseWritten() const
     }
 }
 
-std::optional<PreferenceStore::Value> SqlitePreferenceStore::readFromFile(const QString& key) const
+std::optional<PreferenceStore::Value> SqlitePreferenceStore::readFromFile(const QString& path, const QString& key)
 {
     // A connection of its own: the writer's belongs to its thread, and WAL lets a reader in beside it.
     sqlite3* db = nullptr;
     std::optional<Value> value;
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {

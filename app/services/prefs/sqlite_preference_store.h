@@ -29,6 +29,7 @@ public:
 
     QCoro::Task<void> open() override;
     std::optional<Value> value(const QString& key) const override;
+    QFuture<std::optional<Value>> fetch(const QString& key) const override;
     QFuture<void> set(const QString& key, Value value) override;
     QFuture<void> remove(const QString& key) override;
     QFuture<void> flush() override;
@@ -66,7 +67,7 @@ private:
     Loaded openOnWriter();
     // Drops the copies of long texts that are now on disk.
     void releaseWritten() const;
-    std::optional<Value> readFromFile(const QString& key) const;
+    static std::optional<Value> readFromFile(const QString& path, const QString& key);
 
     QString m_path;
     mutable QHash<QString, Held> m_values;
