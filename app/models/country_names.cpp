@@ -1,8 +1,8 @@
 #include "models/country_names.h"
 
-#include <QHash>
+#include "models/recent_answers.h"
 
-#include <array>
+#include <QHash>
 
 namespace {
 
@@ -131,27 +131,14 @@ std::optional<QString> normalizeUncached(QStringView value)
     return text;
 }
 
-// A catalog repeats a few dozen country texts thousands of times: recent answers are remembered in a
-// small direct-mapped table per thread, which also lets the stations share one copy of each name.
-struct MemoEntry {
-    QString key;
-    std::optional<QString> value;
-    bool used = false;
-};
-
 } // namespace
 
 namespace CountryNames {
 
 std::optional<QString> normalize(QStringView value)
 {
-    thread_local std::array<MemoEntry, 256> memo;
-    MemoEntry& entry = memo[qHash(value) & 255];
-    if (entry.used && QStringView(entry.key) == value)
-        return entry.value;
-    std::optional<QString> result = normalizeUncached(value);
-    entry = MemoEntry{value.toString(), result, true};
-    return result;
+    thread_local RecentAnswers<std::optional<QString>> recent;
+    return recent.answer(value, [value] { return normalizeUncached(value); });
 }
 
 std::optional<QString> normalize(const QString& value)

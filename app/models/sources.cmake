@@ -1,6 +1,7 @@
 target_sources(vellora_app PRIVATE
     models/result.h
     models/station_ids.h
+    models/recent_answers.h
     models/country_names.h models/country_names.cpp
     models/timestamp.h models/timestamp.cpp
     models/json_map.h models/json_map.cpp

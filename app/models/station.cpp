@@ -2,6 +2,7 @@
 
 #include "models/country_names.h"
 #include "models/json_coerce.h"
+#include "models/recent_answers.h"
 #include "models/service_origin.h"
 
 #include <charconv>
@@ -229,8 +230,8 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
     std::optional<QString> name;
     if (!readText(slot[SlotName], SlotName, name, error)
         || !readText(slot[SlotShortName], SlotShortName, f.shortName, error)
-        || !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error)
-        || !readText(slot[SlotGenre], SlotGenre, f.genre, error) || !checkText(slot[SlotCountry], SlotCountry, error)
+        || !readText(slot[SlotLogoUrl], SlotLogoUrl, f.logoUrl, error) || !checkText(slot[SlotGenre], SlotGenre, error)
+        || !checkText(slot[SlotCountry], SlotCountry, error)
         || !readText(slot[SlotVideoKind], SlotVideoKind, f.videoKind, error)
         || !readText(slot[SlotVideoPlayUrl], SlotVideoPlayUrl, f.videoPlayUrl, error)
         || !readText(slot[SlotYoutubeId], SlotYoutubeId, f.youtubeId, error))
@@ -240,6 +241,11 @@ Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
 
     f.hls = isTrue(slot[SlotHls]) || mentionsM3u8(raw);
     f.playUrl = playable(f.id, raw, maskOriginals);
+    if (slot[SlotGenre] && slot[SlotGenre]->isString()) {
+        thread_local RecentAnswers<QString> genres;
+        const QStringView genre = slot[SlotGenre]->textView();
+        f.genre = genres.answer(genre, [genre] { return genre.toString(); });
+    }
     if (slot[SlotCountry] && slot[SlotCountry]->isString())
         f.country = CountryNames::normalize(slot[SlotCountry]->textView());
     f.playCount = JsonCoerce::asInt(value(SlotPlayCount));
