@@ -70,6 +70,10 @@ ColumnLayout {
         text: fieldModel.text
         maximumLength: fieldModel.maxLength
         placeholderText: Texts.t("liveChatHint")
+        Accessible.name: placeholderText
+        // As in SearchField: Tab passes on the keyboard as the reason, for the focus ring.
+        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         placeholderTextColor: Theme.input.hint
         color: Theme.text
         selectByMouse: true
@@ -122,7 +126,7 @@ ColumnLayout {
         cellHeight: cellWidth
         model: fieldModel.emojis
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ThemedScrollBar {}
 
         delegate: AbstractButton {
             id: cell

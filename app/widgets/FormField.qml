@@ -28,6 +28,9 @@ ColumnLayout {
 
     Text {
         text: formField.label
+        // Qt gives a password field no name of its own over AT-SPI: a screen reader reads this label.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         color: Theme.mutedText
         font.pixelSize: Theme.font.label
         font.weight: Font.DemiBold
@@ -60,6 +63,9 @@ ColumnLayout {
         passwordCharacter: "•"
         Material.accent: Theme.input.focusBorder
         Accessible.name: formField.label
+        // As in SearchField: Tab passes on the keyboard as the reason, for the focus ring.
+        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         onAccepted: formField.accepted()
 
         background: Rectangle {
