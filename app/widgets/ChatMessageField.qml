@@ -71,9 +71,6 @@ ColumnLayout {
         maximumLength: fieldModel.maxLength
         placeholderText: Texts.t("liveChatHint")
         Accessible.name: placeholderText
-        // As in SearchField: Tab passes on the keyboard as the reason, for the focus ring.
-        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         placeholderTextColor: Theme.input.hint
         color: Theme.text
         selectByMouse: true

@@ -63,9 +63,6 @@ ColumnLayout {
         passwordCharacter: "•"
         Material.accent: Theme.input.focusBorder
         Accessible.name: formField.label
-        // As in SearchField: Tab passes on the keyboard as the reason, for the focus ring.
-        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         onAccepted: formField.accepted()
 
         background: Rectangle {

@@ -22,10 +22,6 @@ TextField {
     font.pixelSize: Theme.font.body
     Material.accent: Theme.input.focusBorder
     Accessible.name: placeholderText
-    // A text field hands Tab on without saying it came from the keyboard, so the next control would
-    // show no focus ring.
-    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     background: Rectangle {
         radius: Theme.input.radius
