@@ -2,6 +2,7 @@
 #include "screens/shell_state.h"
 #include "state/playback_state.h"
 
+#include <QJsonDocument>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -13,6 +14,7 @@ private slots:
     void initTestCase() { Ui::prepareToolkit(); }
     void tabReachesEveryControlAndComesBack_data();
     void tabReachesEveryControlAndComesBack();
+    void arrowsMoveAmongTheCardsOfAGrid();
     void shortcutsActWhereNoControlTakesTheKey();
 };
 
@@ -106,6 +108,38 @@ void TestKeyboardFocus::tabReachesEveryControlAndComesBack()
     QTest::keyClick(view.get(), Qt::Key_Backtab);
     QCOMPARE(describe(view->activeFocusItem()), describe(forward.last()));
     QCOMPARE(view->activeFocusItem(), forward.last());
+}
+
+void TestKeyboardFocus::arrowsMoveAmongTheCardsOfAGrid()
+{
+    UiFixture f;
+    f.answer(QStringLiteral("/api/stations/popular"),
+        QJsonDocument(QJsonObject{{QStringLiteral("items"), f.catalog()}}).toJson(QJsonDocument::Compact));
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    QQuickItem* grid = Ui::find(*view, QStringLiteral("popularGrid"));
+    QVERIFY(grid);
+    QTRY_VERIFY(grid->property("columns").toInt() > 1 && grid->childItems().size() > grid->property("columns").toInt());
+    Ui::settle(*view);
+    const int columns = grid->property("columns").toInt();
+    QList<QQuickItem*> cards;
+    for (QQuickItem* child : grid->childItems()) {
+        if (child->isVisible() && child->property("station").isValid())
+            cards << child;
+    }
+    QVERIFY(cards.size() > columns);
+
+    cards.first()->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    QCOMPARE(view->activeFocusItem(), cards.at(1));
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QCOMPARE(view->activeFocusItem(), cards.at(1 + columns));
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    QCOMPARE(view->activeFocusItem(), cards.first());
+    // At the edge the focus stays.
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    QCOMPARE(view->activeFocusItem(), cards.first());
 }
 
 void TestKeyboardFocus::shortcutsActWhereNoControlTakesTheKey()
