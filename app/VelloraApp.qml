@@ -18,6 +18,7 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.app.ready
+        focus: true
         sourceComponent: HomeShell {
             appState: root.app.state
         }

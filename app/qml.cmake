@@ -23,6 +23,7 @@ set(VELLORA_QML_FILES
     screens/ChartsPage.qml
     screens/FavoritesPage.qml
     screens/SettingsPage.qml
+    screens/ShortcutsSheet.qml
     screens/ListeningSettings.qml
     screens/TimerPage.qml
     screens/EmittersPage.qml
@@ -48,6 +49,7 @@ set(VELLORA_QML_FILES
     widgets/ChoiceChip.qml
     widgets/SearchField.qml
     widgets/FormField.qml
+    widgets/FocusRing.qml
     widgets/ThemedDivider.qml
     widgets/ThemedSlider.qml
     widgets/ThemedSwitch.qml
@@ -59,6 +61,8 @@ set(VELLORA_QML_FILES
     widgets/TextLinkButton.qml
     widgets/AppBar.qml
     widgets/ScrollPage.qml
+    widgets/LiveAnnouncement.qml
+    widgets/ThemedScrollBar.qml
     widgets/GenreIcon.qml
     widgets/StationLogo.qml
     widgets/StationTile.qml

@@ -4,7 +4,7 @@ import Vellora
 
 // The interface texts for every view, in the language of the application state:
 // Texts.t("home"), Texts.radioCount(n), Texts.listenersCount(n), Texts.chatComposeTo(name),
-// Texts.weekdayShort(day), Texts.listenerMsg(code, httpStatus, detail). Each function reads `locale`,
+// Texts.withName("playStation", name), Texts.weekdayShort(day), Texts.listenerMsg(code, httpStatus, detail). Each function reads `locale`,
 // so a binding that calls one is evaluated again when the language changes: one change re-labels
 // every view at once.
 QtObject {
@@ -23,6 +23,9 @@ QtObject {
     }
     function chatComposeTo(name: string): string {
         return TextsSource.chatComposeTo(locale, name)
+    }
+    function withName(format: string, name: string): string {
+        return TextsSource.withName(locale, format, name)
     }
     function weekdayShort(weekday: int): string {
         return TextsSource.weekdayShort(locale, weekday)

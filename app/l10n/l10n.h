@@ -64,9 +64,11 @@ public:
     // The language codes of the table, in its order.
     static QStringList languages();
 
-private:
+    // A format of the table with "{name}" filled in ("playStation": "Play Radio Aurora"); views name
+    // their controls with it, so that each says what it does and to what.
     QString withName(const QString& format, const QString& name) const;
 
+private:
     QString m_locale;
     int m_language; // index of m_locale in the table's languages, -1 when it is not one
 };

@@ -25,6 +25,21 @@ const QList<std::pair<QString, QString>> kFormats = {
     {QStringLiteral("chatComposeTo"), QStringLiteral("{name}")},
     {QStringLiteral("recordingNewFile"), QStringLiteral("{name}")},
     {QStringLiteral("recordingSplitFailed"), QStringLiteral("{name}")},
+    // The accessible names of controls that act on one thing.
+    {QStringLiteral("playStation"), QStringLiteral("{name}")},
+    {QStringLiteral("pauseStation"), QStringLiteral("{name}")},
+    {QStringLiteral("addFavorite"), QStringLiteral("{name}")},
+    {QStringLiteral("removeFavorite"), QStringLiteral("{name}")},
+    {QStringLiteral("stationPlaylist"), QStringLiteral("{name}")},
+    {QStringLiteral("stationInfo"), QStringLiteral("{name}")},
+    {QStringLiteral("editStationNamed"), QStringLiteral("{name}")},
+    {QStringLiteral("seeAllOf"), QStringLiteral("{name}")},
+    {QStringLiteral("scrollOf"), QStringLiteral("{name}")},
+    {QStringLiteral("stationOfTheDayPlay"), QStringLiteral("{name}")},
+    {QStringLiteral("deleteTimerAt"), QStringLiteral("{name}")},
+    // What a screen reader is told of playback.
+    {QStringLiteral("stationAnnounced"), QStringLiteral("{name}")},
+    {QStringLiteral("titleAnnounced"), QStringLiteral("{name}")},
 };
 
 // Messages whose text takes a part from the program; "VL-A04" is also the text of unknown codes.

@@ -58,6 +58,11 @@ QString TextsSource::chatComposeTo(const QString& locale, const QString& name)
     return L10n(locale).chatComposeTo(name);
 }
 
+QString TextsSource::withName(const QString& locale, const QString& format, const QString& name)
+{
+    return L10n(locale).withName(format, name);
+}
+
 QString TextsSource::weekdayShort(const QString& locale, int weekday)
 {
     return L10n(locale).weekdayShort(weekday);

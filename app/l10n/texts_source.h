@@ -41,6 +41,7 @@ public:
     Q_INVOKABLE QString radioCount(const QString& locale, qint64 count);
     Q_INVOKABLE QString listenersCount(const QString& locale, qint64 count);
     Q_INVOKABLE QString chatComposeTo(const QString& locale, const QString& name);
+    Q_INVOKABLE QString withName(const QString& locale, const QString& format, const QString& name);
     Q_INVOKABLE QString weekdayShort(const QString& locale, int weekday);
     // A status or detail that is undefined or null counts as absent.
     Q_INVOKABLE QString listenerMsg(

@@ -43,6 +43,14 @@ Rectangle {
                 Accessible.checked: selected
                 onClicked: navigation.shell.selectTab(index)
 
+                background: Item {
+                    FocusRing {
+                        anchors.margins: Theme.focusRing.gap
+                        radius: Theme.smallRadius
+                        shown: cell.visualFocus
+                    }
+                }
+
                 contentItem: Item {
                     Rectangle {
                         id: holder

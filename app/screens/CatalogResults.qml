@@ -102,7 +102,7 @@ Item {
             clip: true
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ThemedScrollBar {}
 
             delegate: StationTile {
                 width: ListView.view.width - 12

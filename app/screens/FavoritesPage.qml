@@ -108,7 +108,7 @@ Item {
             model: StationActions.favoriteStations
             spacing: Theme.gap
             clip: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ThemedScrollBar {}
 
             delegate: StationTile {
                 required property var modelData

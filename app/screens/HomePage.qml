@@ -45,6 +45,7 @@ ScrollPage {
         width: page.columnWidth
         title: Texts.t("favorites")
         actionLabel: page.hasFavorites ? Texts.t("scroll") : Texts.t("seeAll")
+        actionName: Texts.withName(page.hasFavorites ? "scrollOf" : "seeAllOf", title)
         actionObjectName: "homeFavoritesAction"
         onAction: page.hasFavorites ? page.scrollFavorites() : page.shell.selectTab(ShellState.Favorites)
     }
@@ -77,6 +78,7 @@ ScrollPage {
             required property var modelData
 
             station: modelData
+            context: Texts.t("favorites")
             onClicked: StationActions.play(station)
         }
     }
@@ -103,6 +105,7 @@ ScrollPage {
         visible: page.appState.catalog.popularStations.count > 0
         title: Texts.t("popular")
         actionLabel: Texts.t("seeAll")
+        actionName: Texts.withName("seeAllOf", title)
         actionObjectName: "homeSeeAllPopular"
         onAction: page.shell.selectTab(ShellState.Charts)
     }
@@ -133,6 +136,7 @@ ScrollPage {
         visible: page.appState.catalog.newestStations.count > 0
         title: Texts.t("newStationsTitle")
         actionLabel: Texts.t("seeAll")
+        actionName: Texts.withName("seeAllOf", title)
         actionObjectName: "homeSeeAllNew"
         onAction: page.shell.selectTab(ShellState.Catalog)
     }
@@ -151,6 +155,7 @@ ScrollPage {
 
         delegate: StationAvatar {
             large: true
+            context: Texts.t("newStationsTitle")
             onClicked: StationActions.play(station)
         }
     }

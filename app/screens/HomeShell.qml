@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQml.Models
 import Vellora
 
 // The main window's content once start-up has finished: the top bar, the page of the selected tab,
@@ -12,16 +13,59 @@ Rectangle {
 
     objectName: "homeShell"
     color: Theme.background
+    // Keys that no control takes come here (KeyboardShortcuts' unclaimed ones).
+    focus: true
+
+    function perform(action, argument) {
+        if (action === "togglePlay")
+            view.appState.playback.togglePlay();
+        else if (action === "toggleMute")
+            view.appState.playback.toggleMute();
+        else if (action === "volumeUp" || action === "volumeDown")
+            view.appState.playback.setVolume(
+                KeyboardShortcuts.steppedVolume(view.appState.playback.volume, action === "volumeUp" ? 1 : -1));
+        else if (action === "search")
+            topBar.focusSearch();
+        else if (action === "selectTab") {
+            stack.pop(null);
+            shellState.selectTab(argument);
+        } else if (action === "help")
+            shellState.openPage("shortcuts");
+    }
+
+    Keys.onPressed: event => {
+        const action = KeyboardShortcuts.unclaimedAction(event.key, event.modifiers);
+        if (action.length > 0) {
+            view.perform(action, 0);
+            event.accepted = true;
+        }
+    }
+
+    Instantiator {
+        model: KeyboardShortcuts.table().filter(entry => !entry.unclaimed)
+
+        delegate: Shortcut {
+            required property var modelData
+
+            sequence: modelData.sequence
+            context: Qt.WindowShortcut
+            onActivated: view.perform(modelData.action, modelData.argument)
+        }
+    }
 
     ShellState {
         id: shellState
 
         state: view.appState
 
-        onPageRequested: (page, registering) => stack.push(
-                             {account: accountPage, timers: timerPage, emitters: emittersPage,
-                              passport: passportPage, recording: recordingPage}[page],
-                             page === "account" ? {registering: registering} : {})
+        onPageRequested: (page, registering) => {
+            if (page === "shortcuts") {
+                shortcutsSheet.createObject(view).open();
+                return;
+            }
+            stack.push({account: accountPage, timers: timerPage, emitters: emittersPage, passport: passportPage,
+                        recording: recordingPage}[page], page === "account" ? {registering: registering} : {});
+        }
     }
 
     StackView {
@@ -45,6 +89,8 @@ Rectangle {
             spacing: 0
 
             ShellTopBar {
+                id: topBar
+
                 Layout.fillWidth: true
                 shell: shellState
                 wide: ShellRules.isWide(view.width)
@@ -85,6 +131,10 @@ Rectangle {
         }
     }
 
+    LiveAnnouncement {
+        announcer: view.appState.announcer
+    }
+
     TransientMessage {
         id: transientMessage
 
@@ -106,6 +156,12 @@ Rectangle {
         function onStationSheetRequested(station) {
             stationSheet.createObject(view, {station: station}).open();
         }
+    }
+
+    Component {
+        id: shortcutsSheet
+
+        ShortcutsSheet {}
     }
 
     Component {

@@ -219,6 +219,8 @@ Item {
         implicitWidth: 48
         implicitHeight: 48
         tooltip: barModel.pauseOffered ? Texts.t("nowPlaying") : Texts.t("listenAudio")
+        // What it does to the player; the station's own buttons on the page name the station.
+        Accessible.name: barModel.pauseOffered ? Texts.t("trayPause") : Texts.t("trayPlay")
         onClicked: bar.appState.playback.togglePlay()
     }
 }

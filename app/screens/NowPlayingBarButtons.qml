@@ -20,6 +20,7 @@ RowLayout {
         iconName: buttons.model.favorite ? "favorite" : "favorite_border"
         iconColor: buttons.model.favorite ? Theme.bar.favorite : Theme.text
         tooltip: Texts.t("favorites")
+        Accessible.name: Texts.t(buttons.model.favorite ? "removePlayingFromFavorites" : "addPlayingToFavorites")
         onClicked: StationActions.toggleFavorite(buttons.model.station)
     }
 

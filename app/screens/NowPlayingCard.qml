@@ -178,6 +178,11 @@ Item {
                     radius: width / 2
                     color: playButton.pressed ? Qt.darker(Theme.primary, 1.15)
                                               : playButton.hovered ? Qt.lighter(Theme.primary, 1.1) : Theme.primary
+
+                    FocusRing {
+                        radius: width / 2
+                        shown: playButton.visualFocus
+                    }
                 }
                 contentItem: MaterialIcon {
                     objectName: "cardPlayIcon"

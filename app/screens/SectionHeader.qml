@@ -9,6 +9,8 @@ RowLayout {
     property string title
     property string actionLabel
     property string actionObjectName
+    // What the action does to this section, for a screen reader ("See all: Popular").
+    property string actionName
 
     signal action()
 
@@ -27,6 +29,7 @@ RowLayout {
         objectName: header.actionObjectName
         visible: header.actionLabel.length > 0
         text: header.actionLabel + " >"
+        Accessible.name: header.actionName
         onClicked: header.action()
     }
 }

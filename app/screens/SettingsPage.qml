@@ -238,6 +238,15 @@ ScrollPage {
         onClicked: page.shell.openPage("emitters")
     }
 
+    NavigationRow {
+        objectName: "shortcutsRow"
+        width: page.columnWidth
+        iconName: "keyboard"
+        title: Texts.t("keyboardShortcuts")
+        subtitle: "F1"
+        onClicked: page.shell.openPage("shortcuts")
+    }
+
     StationPickerDialog {
         id: picker
 

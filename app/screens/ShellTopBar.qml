@@ -17,6 +17,11 @@ Item {
     objectName: "topBar"
     implicitHeight: Theme.topBar.height
 
+    function focusSearch() {
+        search.forceActiveFocus(Qt.ShortcutFocusReason);
+        search.selectAll();
+    }
+
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 16
@@ -38,6 +43,11 @@ Item {
                 color: avatar.hovered ? Theme.surfaceHover : Theme.surface
                 border.width: 1
                 border.color: avatar.hovered ? Theme.secondary : Theme.outline
+
+                FocusRing {
+                    radius: width / 2
+                    shown: avatar.visualFocus
+                }
             }
 
             contentItem: Text {
@@ -88,9 +98,16 @@ Item {
             objectName: "topSearchField"
             Layout.preferredWidth: bar.searchWidth
             placeholderText: Texts.t("search") + "..."
+            Accessible.name: Texts.t("searchStations")
             Component.onCompleted: text = bar.shell.searchText
             onTextEdited: bar.shell.searchText = text
             onAccepted: bar.shell.goCatalog(text)
+            // Escape leaves the search: the text goes and the keys go back to the shell.
+            Keys.onEscapePressed: {
+                clear();
+                bar.shell.searchText = "";
+                bar.forceActiveFocus();
+            }
 
             Connections {
                 target: bar.shell

@@ -76,6 +76,7 @@ SurfaceCard {
             implicitWidth: 44
             implicitHeight: 44
             tooltip: Texts.t("listenAudio")
+            Accessible.name: Texts.withName("stationOfTheDayPlay", card.station.name)
             onClicked: StationActions.play(card.station)
         }
     }

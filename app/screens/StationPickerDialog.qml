@@ -83,7 +83,7 @@ Dialog {
                 spacing: 2
                 model: choices.results
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ThemedScrollBar {}
 
                 delegate: AbstractButton {
                     id: choice

@@ -53,7 +53,7 @@ Drawer {
         contentHeight: column.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ThemedScrollBar {}
 
         ColumnLayout {
             id: column
@@ -114,6 +114,11 @@ Drawer {
                     background: Rectangle {
                         radius: width / 2
                         color: playButton.hovered ? Qt.lighter(Theme.primary, 1.1) : Theme.primary
+
+                        FocusRing {
+                            radius: width / 2
+                            shown: playButton.visualFocus
+                        }
                     }
                     contentItem: MaterialIcon {
                         name: "play_arrow"

@@ -99,6 +99,8 @@ Item {
                         objectName: "timerSwitch_" + timerRow.index
                         enabled: page.schedule.scheduleEnabled
                         on: timerRow.modelData.enabled
+                        Accessible.name: timerRow.modelData.time + " · "
+                                         + page.schedule.timerStationName(timerRow.modelData)
                         onSwitched: value => page.schedule.setScheduleItemEnabled(timerRow.modelData.id, value)
                     }
 
@@ -118,7 +120,7 @@ Item {
                         Text {
                             objectName: "timerState_" + timerRow.index
                             text: Texts.t(timerRow.active ? "timerOn" : "timerOff")
-                            color: timerRow.active ? Theme.primary : Theme.input.hint
+                            color: timerRow.active ? Theme.primaryText : Theme.input.hint
                             font.pixelSize: Theme.font.caption
                             font.weight: Font.Medium
                         }
@@ -129,6 +131,7 @@ Item {
                         iconName: "delete_outline"
                         iconColor: Theme.mutedText
                         tooltip: Texts.t("deleteTimer")
+                        Accessible.name: Texts.withName("deleteTimerAt", timerRow.modelData.time)
                         onClicked: page.schedule.removeSchedule(timerRow.modelData.id)
                     }
                 }

@@ -109,7 +109,7 @@ void ShellState::goCatalog(const QVariant& query)
 bool ShellState::openPage(const QString& page)
 {
     static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters"),
-        QStringLiteral("passport"), QStringLiteral("recording")};
+        QStringLiteral("passport"), QStringLiteral("recording"), QStringLiteral("shortcuts")};
     if (!pages.contains(page))
         return false;
     emit pageRequested(page, false);

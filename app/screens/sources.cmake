@@ -1,5 +1,6 @@
 target_sources(vellora_app PRIVATE
     screens/shell_rules.h screens/shell_rules.cpp
+    screens/keyboard_shortcuts.h screens/keyboard_shortcuts.cpp
     screens/shell_state.h screens/shell_state.cpp
     screens/catalog_page_rules.h screens/catalog_page_rules.cpp
     screens/catalog_page_model.h screens/catalog_page_model.cpp

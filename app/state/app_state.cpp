@@ -45,6 +45,7 @@ AppState::AppState(
     , m_cloudSettings(&m_schedule, &m_settings, &m_playback, &m_chat)
     , m_ownStations(prefs, &m_settings)
     , m_playlists(&m_catalog, &m_session, &m_ownStations, &m_settings)
+    , m_announcer(&m_playback, &m_nowPlaying, &m_settings)
 {
     m_session.setCloudSettings(&m_cloudSettings);
     m_session.setPassport(&m_passport);

@@ -2,6 +2,7 @@
 
 #include "services/api/catalog_api.h"
 #include "services/catalog/catalog_store.h"
+#include "state/announcer.h"
 #include "state/catalog_state.h"
 #include "state/chat_state.h"
 #include "state/cloud_settings_parts.h"
@@ -63,6 +64,7 @@ class AppState : public QObject {
     Q_PROPERTY(TitleNotifications* titleNotifications READ titleNotifications CONSTANT)
     Q_PROPERTY(OwnStationsState* ownStations READ ownStations CONSTANT)
     Q_PROPERTY(PlaylistsState* playlists READ playlists CONSTANT)
+    Q_PROPERTY(Announcer* announcer READ announcer CONSTANT)
     Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY launchTrackedChanged)
 
 public:
@@ -120,6 +122,7 @@ public:
     const OwnStationsState* ownStations() const { return &m_ownStations; }
     PlaylistsState* playlists() { return &m_playlists; }
     const PlaylistsState* playlists() const { return &m_playlists; }
+    Announcer* announcer() { return &m_announcer; }
     bool launchTracked() const { return m_launchTracked; }
 
     void setPlaybackTiming(PlaybackTiming timing);
@@ -168,4 +171,5 @@ private:
     CloudSettingsParts m_cloudSettings;
     OwnStationsState m_ownStations;
     PlaylistsState m_playlists;
+    Announcer m_announcer;
 };

@@ -26,6 +26,7 @@ target_sources(vellora_app PRIVATE
     state/desktop_state.h state/desktop_state.cpp
     state/tray_state.h state/tray_state.cpp
     state/title_notifications.h state/title_notifications.cpp
+    state/announcer.h state/announcer.cpp
     state/own_stations_state.h state/own_stations_state.cpp
     state/playlists_state.h state/playlists_state.cpp
     state/app_state.h state/app_state.cpp

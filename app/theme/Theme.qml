@@ -10,6 +10,8 @@ QtObject {
     readonly property color navigation: "#0B1024"
     readonly property color primary: "#2563EB"
     readonly property color secondary: "#22D3EE"
+    // The primary accent as small text on the dark surfaces, a step lighter so that it reads.
+    readonly property color primaryText: "#4287F7"
     readonly property color secondaryContainer: "#1E3A8A"
     readonly property color text: "#F8FAFF"
     readonly property color mutedText: "#A8B0C5"
@@ -17,7 +19,7 @@ QtObject {
     readonly property color error: "#CF6679"
     readonly property color success: "#4ADE80"
     // The record button: the red every recorder uses.
-    readonly property color record: "#E53935"
+    readonly property color record: "#D32F2F"
     // The passport's card: its gold, and the tints of its country and genre chips.
     readonly property color gold: "#E8C36A"
     readonly property color countryTint: Qt.rgba(secondary.r, secondary.g, secondary.b, 0.16)
@@ -32,7 +34,7 @@ QtObject {
     // A surface under the pointer or pressed.
     readonly property color surfaceHover: Qt.lighter(surface, 1.28)
     readonly property color warning: "#F59E0B"
-    readonly property color live: "#16A34A"
+    readonly property color live: "#15803D"
     // The brand gradient of badges, left to right.
     readonly property color brandStart: primary
     readonly property color brandEnd: "#7C3AED"
@@ -168,6 +170,13 @@ QtObject {
         readonly property color openButton: theme.primary
     }
 
+    // The ring around the control with the keyboard's focus.
+    readonly property QtObject focusRing: QtObject {
+        readonly property color color: theme.secondary
+        readonly property int width: 2
+        readonly property int gap: 3
+    }
+
     readonly property QtObject slider: QtObject {
         readonly property color active: theme.secondary
         readonly property color thumb: theme.secondary
@@ -177,7 +186,7 @@ QtObject {
     }
 
     readonly property QtObject chat: QtObject {
-        readonly property color staff: "#EC3D8F"
+        readonly property color staff: "#DB2777"
         readonly property color staffText: "#FFFFFF"
         readonly property color bubbleStaff: Qt.rgba(staff.r, staff.g, staff.b, 0.18)
         readonly property color lineStaff: Qt.rgba(staff.r, staff.g, staff.b, 0.12)

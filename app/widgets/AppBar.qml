@@ -22,6 +22,7 @@ Item {
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         iconName: "arrow_back"
+        tooltip: Texts.t("back")
         onClicked: bar.back()
     }
 

@@ -19,5 +19,10 @@ AbstractButton {
         Behavior on border.color {
             ColorAnimation { duration: 120 }
         }
+
+        FocusRing {
+            radius: Theme.card.radius + Theme.focusRing.gap
+            shown: control.visualFocus
+        }
     }
 }

@@ -70,6 +70,7 @@ ColumnLayout {
         text: fieldModel.text
         maximumLength: fieldModel.maxLength
         placeholderText: Texts.t("liveChatHint")
+        Accessible.name: placeholderText
         placeholderTextColor: Theme.input.hint
         color: Theme.text
         selectByMouse: true
@@ -122,7 +123,7 @@ ColumnLayout {
         cellHeight: cellWidth
         model: fieldModel.emojis
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ThemedScrollBar {}
 
         delegate: AbstractButton {
             id: cell

@@ -26,6 +26,11 @@ AbstractButton {
         Behavior on color {
             ColorAnimation { duration: 140 }
         }
+
+        FocusRing {
+            radius: height / 2
+            shown: chip.visualFocus
+        }
     }
 
     contentItem: Row {

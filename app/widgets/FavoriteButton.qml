@@ -10,5 +10,6 @@ IconButton {
     iconName: favorite ? "favorite" : "favorite_border"
     iconColor: favorite ? Theme.error : Theme.mutedText
     tooltip: Texts.t("favorites")
+    Accessible.name: Texts.withName(favorite ? "removeFavorite" : "addFavorite", station.name)
     onClicked: StationActions.toggleFavorite(station)
 }

@@ -22,8 +22,11 @@ AbstractButton {
         radius: height / 2
         color: control.pressed ? Qt.darker(control.fill, 1.15)
                                : control.hovered ? Qt.lighter(control.fill, 1.1) : control.fill
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Theme.secondary
+
+        FocusRing {
+            radius: height / 2
+            shown: control.visualFocus
+        }
     }
 
     contentItem: Row {

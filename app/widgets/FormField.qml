@@ -28,6 +28,9 @@ ColumnLayout {
 
     Text {
         text: formField.label
+        // Qt gives a password field no name of its own over AT-SPI: a screen reader reads this label.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         color: Theme.mutedText
         font.pixelSize: Theme.font.label
         font.weight: Font.DemiBold

@@ -33,6 +33,11 @@ AbstractButton {
                 NumberAnimation { duration: 120 }
             }
         }
+
+        FocusRing {
+            radius: width / 2
+            shown: control.visualFocus
+        }
     }
 
     contentItem: Item {

@@ -26,10 +26,18 @@ AbstractButton {
     Accessible.name: title
     Accessible.description: subtitle
 
-    background: Rectangle {
-        radius: Theme.smallRadius
-        color: Theme.text
-        opacity: !row.interactive ? 0 : row.pressed ? 0.08 : row.hovered || row.visualFocus ? 0.04 : 0
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.smallRadius
+            color: Theme.text
+            opacity: !row.interactive ? 0 : row.pressed ? 0.08 : row.hovered || row.visualFocus ? 0.04 : 0
+        }
+
+        FocusRing {
+            radius: Theme.smallRadius + Theme.focusRing.gap
+            shown: row.visualFocus
+        }
     }
 
     contentItem: RowLayout {

@@ -18,8 +18,13 @@ AbstractButton {
     background: Rectangle {
         radius: height / 2
         color: control.pressed ? Theme.surfaceHover : control.hovered ? Theme.surface : "transparent"
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.secondary : Theme.card.hoverBorder
+        border.width: 1
+        border.color: Theme.card.hoverBorder
+
+        FocusRing {
+            radius: height / 2
+            shown: control.visualFocus
+        }
     }
 
     contentItem: Row {

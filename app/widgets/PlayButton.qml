@@ -13,5 +13,6 @@ IconButton {
     implicitWidth: 44
     implicitHeight: 44
     tooltip: playing ? Texts.t("nowPlaying") : station.name
+    Accessible.name: Texts.withName(playing ? "pauseStation" : "playStation", station.name)
     onClicked: StationActions.playOrPause(station)
 }

@@ -20,6 +20,7 @@ Item {
         iconName: "playlist_play"
         iconColor: Theme.mutedText
         tooltip: Texts.t("playlist")
+        Accessible.name: Texts.withName("stationPlaylist", button.station.name)
         onClicked: StationActions.showStationSheet(button.station)
     }
 
@@ -31,6 +32,7 @@ Item {
         visible: !button.iconOnly
         iconName: "playlist_play"
         text: Texts.t("playlist")
+        Accessible.name: Texts.withName("stationPlaylist", button.station.name)
         onClicked: StationActions.showStationSheet(button.station)
     }
 }

@@ -18,7 +18,7 @@ Flickable {
     boundsBehavior: Flickable.DragOverBounds
     clip: true
 
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ThemedScrollBar {}
 
     Column {
         id: column

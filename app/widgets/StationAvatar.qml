@@ -8,6 +8,8 @@ AbstractButton {
 
     required property var station
     property bool large: false
+    // The row it is shown in, for a screen reader: a station may be in two rows at once.
+    property string context
     readonly property real logoSize: large ? 96 : 64
     readonly property bool playing: StationActions.playingStationId === station.id
 
@@ -15,7 +17,14 @@ AbstractButton {
     implicitHeight: logoSize + 28
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    Accessible.name: station.name
+    Accessible.name: context.length > 0 ? context + ": " + station.name : station.name
+
+    background: Item {
+        FocusRing {
+            radius: (avatar.large ? 18 : 14) + Theme.focusRing.gap
+            shown: avatar.visualFocus
+        }
+    }
 
     contentItem: Item {
         StationLogo {
@@ -47,7 +56,7 @@ AbstractButton {
 
                     anchors.centerIn: parent
                     text: "LIVE"
-                    color: "#FFFFFF"
+                    color: Theme.textOnPrimary
                     font.pixelSize: 10
                     font.weight: Font.Bold
                 }

@@ -18,6 +18,21 @@ CardButton {
     Accessible.name: station.name
 
     onClicked: StationActions.play(tile.station)
+    Keys.onUpPressed: event => event.accepted = tile.moveInList(-1)
+    Keys.onDownPressed: event => event.accepted = tile.moveInList(1)
+
+    // Up and Down go to the row above or below in a list view, which makes that row if it has not yet.
+    function moveInList(step: int): bool {
+        const view = tile.ListView.view;
+        if (!view)
+            return false;
+        const target = view.indexAt(tile.x + 1, tile.y + 1) + step;
+        if (target < 0 || target >= view.count)
+            return true;
+        view.positionViewAtIndex(target, ListView.Contain);
+        view.itemAtIndex(target)?.forceActiveFocus(Qt.TabFocusReason);
+        return true;
+    }
 
     contentItem: RowLayout {
         spacing: 12
@@ -74,6 +89,7 @@ CardButton {
             visible: !tile.ownStation
             iconName: "info_outline"
             iconColor: Theme.mutedText
+            Accessible.name: Texts.withName("stationInfo", tile.station.name)
             onClicked: StationActions.showStationSheet(tile.station)
         }
 
@@ -83,6 +99,7 @@ CardButton {
             iconName: "edit"
             iconColor: Theme.mutedText
             tooltip: Texts.t("editStation")
+            Accessible.name: Texts.withName("editStationNamed", tile.station.name)
             onClicked: tile.editRequested()
         }
 
@@ -92,6 +109,7 @@ CardButton {
             iconName: tile.favorite ? "favorite" : "favorite_border"
             iconColor: tile.favorite ? Theme.error : Theme.mutedText
             tooltip: Texts.t("favorites")
+            Accessible.name: Texts.withName(tile.favorite ? "removeFavorite" : "addFavorite", tile.station.name)
             onClicked: StationActions.toggleFavorite(tile.station)
         }
 
@@ -101,6 +119,7 @@ CardButton {
             iconColor: Theme.textOnPrimary
             fill: Theme.primary
             tooltip: tile.station.name
+            Accessible.name: Texts.withName("playStation", tile.station.name)
             onClicked: StationActions.play(tile.station)
         }
     }

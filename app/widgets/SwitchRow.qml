@@ -19,7 +19,8 @@ AbstractButton {
     bottomPadding: 8
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
-    Accessible.name: title
+    // The switch is the one control a screen reader meets here, named by the row.
+    Accessible.ignored: true
 
     onClicked: switched(!on)
 
@@ -55,6 +56,8 @@ AbstractButton {
             objectName: row.objectName.length > 0 ? row.objectName + "Switch" : ""
             enabled: row.enabled
             on: row.on
+            Accessible.name: row.title
+            Accessible.description: row.subtitle
             onSwitched: value => row.switched(value)
         }
     }

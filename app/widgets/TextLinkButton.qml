@@ -16,10 +16,18 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
 
-    background: Rectangle {
-        radius: height / 2
-        color: Theme.text
-        opacity: control.pressed ? 0.12 : control.hovered || control.visualFocus ? 0.06 : 0
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: Theme.text
+            opacity: control.pressed ? 0.12 : control.hovered || control.visualFocus ? 0.06 : 0
+        }
+
+        FocusRing {
+            radius: height / 2
+            shown: control.visualFocus
+        }
     }
 
     contentItem: Row {

@@ -28,6 +28,11 @@ Slider {
         }
     }
 
+    FocusRing {
+        radius: height / 2
+        shown: slider.visualFocus
+    }
+
     handle: Rectangle {
         x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
         y: slider.topPadding + (slider.availableHeight - height) / 2

@@ -26,8 +26,11 @@ AbstractButton {
     background: Rectangle {
         radius: height / 2
         color: control.on ? Theme.primary : Theme.outline
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Theme.secondary
+
+        FocusRing {
+            radius: height / 2
+            shown: control.visualFocus
+        }
 
         Behavior on color {
             ColorAnimation { duration: 120 }

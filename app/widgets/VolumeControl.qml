@@ -26,6 +26,7 @@ RowLayout {
         from: 0
         to: 1
         value: VolumeRules.clamped(control.volume)
+        Accessible.name: Texts.t("volume")
         onMoved: control.changed(value)
     }
 
