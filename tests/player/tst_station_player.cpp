@@ -74,6 +74,26 @@ private slots:
         QCOMPARE(headers.value("accept"), QByteArray("*/*"));
     }
 
+    // The engine plays before the start is complete: nobody may see the player playing without the
+    // station it plays, nor with the station it is leaving.
+    void playingIsToldOnlyWithItsStation()
+    {
+        StationPlayer& p = *m_player;
+        QList<QString> seen;
+        connect(&p, &StationPlayer::changed, this, [&p, &seen] {
+            if (p.isPlaying())
+                seen << (p.currentStation() ? p.currentStation()->name() : QStringLiteral("(none)"));
+        });
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Prima")), false)).ok());
+        QVERIFY(await(p.playStation(live(8, QStringLiteral("Seconda")), false)).ok());
+        QVERIFY(p.isPlaying());
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), QStringLiteral("Prima"));
+        QCOMPARE(seen.last(), QStringLiteral("Seconda"));
+        QVERIFY2(!seen.contains(QStringLiteral("(none)")), qPrintable(seen.join(u',')));
+        QCOMPARE(seen.indexOf(QStringLiteral("Seconda")), seen.lastIndexOf(QStringLiteral("Prima")) + 1);
+    }
+
     void aTitleThatNeverChangesIsKept()
     {
         // The first title comes with the first bytes, before the stream counts as playing.

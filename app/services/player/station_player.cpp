@@ -147,7 +147,9 @@ void StationPlayer::createPlayer(bool video)
 void StationPlayer::onPlayingChanged(bool playing)
 {
     onPlayerStateChanged();
-    m_isPlaying = playing;
+    // A stream that starts plays before its start is complete: it counts as playing once the start
+    // names its station.
+    m_isPlaying = playing && !m_starting;
     if (playing)
         m_lastError.reset();
     notify();
@@ -327,19 +329,16 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
         notify();
     }
     QStringList headers = requestHeaders();
+    m_starting = true;
     step = co_await m_player->open(std::move(url), std::move(headers));
+    if (step && self)
+        step = co_await m_player->setVolume(m_volume);
+    const bool playing = step && self && co_await waitForPlayback();
     if (!self)
         co_return disposedFailure();
+    m_starting = false;
     if (!step)
         co_return step;
-    step = co_await m_player->setVolume(m_volume);
-    if (!self)
-        co_return disposedFailure();
-    if (!step)
-        co_return step;
-    const bool playing = co_await waitForPlayback();
-    if (!self)
-        co_return disposedFailure();
     if (!playing)
         co_return Status::failure(m_lastError.value_or(QString::fromUtf8(notStartedText)));
     m_currentStation = station;

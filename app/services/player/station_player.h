@@ -186,6 +186,7 @@ private:
 
     std::optional<Station> m_currentStation;
     bool m_isPlaying = false;
+    bool m_starting = false; // between opening a stream and naming its station
     bool m_streamLost = false;
     // Counts the operations that replace what plays, so that a reopen that failed late leaves a
     // newer one alone.
