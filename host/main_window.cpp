@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "splash_overlay.h"
+#include "splash_rules.h"
 #include "util/startup_trace.h"
 
 #include <QIcon>
@@ -9,7 +10,7 @@ MainWindow::MainWindow()
 {
     setTitle(QStringLiteral("VELLORA"));
     setIcon(QIcon(QStringLiteral(":/host/icon-256.png")));
-    setColor(QColor(0x05, 0x08, 0x16));
+    setColor(QColor::fromRgba(SplashRules::backgroundArgb));
     setGeometry(10, 10, 1280, 720);
     // frameSwapped comes from the render thread; the splash is a GUI-thread window.
     connect(this, &QQuickWindow::frameSwapped, this, &MainWindow::onFirstFrame, Qt::QueuedConnection);
