@@ -1,5 +1,6 @@
 # The Win32 layer: plain C++ over the Windows API, no Qt. The Qt host links it on Windows; the MinGW-w64
-# build of its tests (tests/win32) compiles the same files.
+# build of its tests (tests/win32) compiles the same files. Both add host/splash_rules.cpp, which the
+# layer draws by.
 set(VELLORA_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VELLORA_WIN32_SOURCES
     ${VELLORA_WIN32_DIR}/command_line.h ${VELLORA_WIN32_DIR}/command_line.cpp
@@ -11,7 +12,6 @@ set(VELLORA_WIN32_SOURCES
     ${VELLORA_WIN32_DIR}/title_bar_theme.h ${VELLORA_WIN32_DIR}/title_bar_theme.cpp
     ${VELLORA_WIN32_DIR}/window_placement.h ${VELLORA_WIN32_DIR}/window_placement.cpp
     ${VELLORA_WIN32_DIR}/resource_ids.h
-    ${VELLORA_WIN32_DIR}/../splash_rules.h ${VELLORA_WIN32_DIR}/../splash_rules.cpp
 )
 set(VELLORA_WIN32_LIBRARIES gdiplus dwmapi shcore shell32 ole32 user32 gdi32 advapi32)
 
