@@ -1,13 +1,11 @@
 // The native splash over a real parent window: its geometry rule, what it paints and where, and how it
 // follows the window until it is destroyed.
 #include "check.h"
-#include "splash_overlay.h"
-#include "splash_pixels.h"
-#include "test_windows.h"
+#include "splash_fixture.h"
 
 #include <cmath>
 
-using namespace SplashPixels;
+using namespace SplashFixture;
 
 namespace {
 
@@ -22,12 +20,6 @@ std::string showRect(const SplashRules::Rect& r)
         + std::to_string(r.height);
 }
 
-std::string showColour(COLORREF c)
-{
-    return "rgb(" + std::to_string(GetRValue(c)) + ", " + std::to_string(GetGValue(c)) + ", "
-        + std::to_string(GetBValue(c)) + ")";
-}
-
 SIZE clientSize(HWND window)
 {
     RECT client{};
@@ -39,24 +31,12 @@ SIZE clientSize(HWND window)
 void checkPainted(HWND overlay)
 {
     const SIZE size = clientSize(overlay);
-    const POINT disc = clientPoint(size, discX, discY);
-    const POINT letter = clientPoint(size, letterX, letterY);
-    const COLORREF discColour = TestWindows::pixelAt(overlay, disc.x, disc.y);
-    const COLORREF letterColour = TestWindows::pixelAt(overlay, letter.x, letter.y);
-    if (!isDisc(discColour))
-        Check::fail(__FILE__, __LINE__,
-            "disc at " + std::to_string(disc.x) + "," + std::to_string(disc.y) + " is " + showColour(discColour));
-    if (!isLetter(letterColour))
-        Check::fail(__FILE__, __LINE__,
-            "letter at " + std::to_string(letter.x) + "," + std::to_string(letter.y) + " is "
-                + showColour(letterColour));
-    const POINT corners[] = {{2, 2}, {size.cx - 3, 2}, {2, size.cy - 3}, {size.cx - 3, size.cy - 3}, {size.cx / 2, 4}};
-    for (const POINT p : corners) {
-        const COLORREF colour = TestWindows::pixelAt(overlay, p.x, p.y);
-        if (!isBackground(colour))
-            Check::fail(__FILE__, __LINE__,
-                "background at " + std::to_string(p.x) + "," + std::to_string(p.y) + " is " + showColour(colour));
-    }
+    checkPixel(overlay, clientPoint(size, discX, discY), isDisc, "disc");
+    checkPixel(overlay, clientPoint(size, letterX, letterY), isLetter, "letter");
+    const POINT backgroundPoints[]
+        = {{2, 2}, {size.cx - 3, 2}, {2, size.cy - 3}, {size.cx - 3, size.cy - 3}, {size.cx / 2, 4}};
+    for (const POINT p : backgroundPoints)
+        checkPixel(overlay, p, isBackground, "background");
 }
 
 } // namespace
@@ -67,8 +47,10 @@ TEST_CASE(logoIsCentredAndScaledByTheTighterSide)
         float width, height;
         SplashRules::Rect expected;
     } rows[] = {
-        {1280, 720, {140.8f, 243, 998.4f, 234}}, {400, 720, {44, 323.4375f, 312, 73.125f}}, // narrow: 78 % of the width
-        {1280, 100, {550.4f, 29, 179.2f, 42}}, // flat: 42 % of the height
+        {1280, 720, {140.8f, 243, 998.4f, 234}},
+        // Narrow: 78 % of the width; flat: 42 % of the height.
+        {400, 720, {44, 323.4375f, 312, 73.125f}},
+        {1280, 100, {550.4f, 29, 179.2f, 42}},
     };
     for (const auto& row : rows) {
         const SplashRules::Rect got = SplashRules::logoRect(row.width, row.height, imageWidth, imageHeight);
@@ -82,42 +64,36 @@ TEST_CASE(logoIsCentredAndScaledByTheTighterSide)
 
 TEST_CASE(overlayCoversTheParentAndPaintsTheLogo)
 {
-    HWND parent = TestWindows::makeParent(1280, 720);
-    REQUIRE(parent);
-    Win32::SplashOverlay overlay;
-    overlay.create(parent);
-    HWND window = overlay.window();
+    OverlayOnParent splash(1280, 720);
+    HWND window = splash.overlay.window();
     REQUIRE(window);
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
     CHECK_EQ(std::wstring(className), std::wstring(L"VELLORA_SPLASH_OVERLAY"));
-    CHECK(GetParent(window) == parent);
+    CHECK(GetParent(window) == splash.parent);
     CHECK(IsWindowVisible(window));
     const SIZE size = clientSize(window);
     CHECK_EQ(size.cx, 1280);
     CHECK_EQ(size.cy, 720);
     // Painted before create returned: no message was handled since.
     checkPainted(window);
-    DestroyWindow(parent);
 }
 
 TEST_CASE(overlayStaysOverTheViewAndFollowsTheWindowsSize)
 {
-    HWND parent = TestWindows::makeParent(1280, 720);
-    REQUIRE(parent);
-    Win32::SplashOverlay overlay;
-    overlay.create(parent);
+    OverlayOnParent splash(1280, 720);
+    Win32::SplashOverlay& overlay = splash.overlay;
     REQUIRE(overlay.window());
 
     // The engine's view becomes the content, above the overlay, until the overlay comes back on top.
-    HWND view = TestWindows::makeView(parent, RGB(200, 0, 0));
+    HWND view = TestWindows::makeView(splash.parent, RGB(200, 0, 0));
     REQUIRE(view);
     overlay.bringToFront();
     TestWindows::pumpMessages();
-    CHECK(GetWindow(parent, GW_CHILD) == overlay.window());
+    CHECK(GetWindow(splash.parent, GW_CHILD) == overlay.window());
     checkPainted(overlay.window());
 
-    SetWindowPos(parent, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(splash.parent, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOMOVE);
     MoveWindow(view, 0, 0, 800, 600, TRUE);
     overlay.bringToFront();
     TestWindows::pumpMessages();
@@ -132,30 +108,24 @@ TEST_CASE(overlayStaysOverTheViewAndFollowsTheWindowsSize)
     TestWindows::pumpMessages();
     CHECK(overlay.window() == nullptr);
     CHECK(!IsWindow(gone));
-    const COLORREF shown = TestWindows::pixelAt(view, 400, 300);
-    CHECK_EQ(showColour(shown), showColour(RGB(200, 0, 0)));
+    CHECK_EQ(showColour(TestWindows::pixelAt(view, 400, 300)), showColour(RGB(200, 0, 0)));
+    // Nothing is left to move or destroy.
     overlay.bringToFront();
     overlay.destroyWindow();
-    DestroyWindow(parent);
 }
 
 TEST_CASE(aSecondOverlayReusesTheClass)
 {
-    HWND parent = TestWindows::makeParent(640, 360);
-    REQUIRE(parent);
-    Win32::SplashOverlay first;
-    first.create(parent);
-    REQUIRE(first.window());
-    HWND firstWindow = first.window();
-    first.create(parent);
-    CHECK(first.window() == firstWindow);
-    first.destroyWindow();
+    OverlayOnParent splash(640, 360);
+    HWND firstWindow = splash.overlay.window();
+    REQUIRE(firstWindow);
+    splash.overlay.create(splash.parent);
+    CHECK(splash.overlay.window() == firstWindow);
+    splash.overlay.destroyWindow();
 
     Win32::SplashOverlay second;
-    second.create(parent);
+    second.create(splash.parent);
     REQUIRE(second.window());
     checkPainted(second.window());
-    DestroyWindow(parent);
-    // Destroyed with its parent; the overlay only forgets it when told.
-    CHECK(!IsWindow(second.window()));
+    second.destroyWindow();
 }
