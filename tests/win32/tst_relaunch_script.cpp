@@ -35,6 +35,17 @@ std::string readFile(const std::wstring& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the interpreter wrote, in the console's code page.
+std::wstring consoleText(const std::string& bytes)
+{
+    std::wstring text(bytes.size(), L'\0');
+    text.resize(
+        std::size_t(MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), int(bytes.size()), text.data(), int(text.size()))));
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    return text;
+}
+
 bool exists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -52,8 +63,8 @@ TEST_CASE(scriptText)
 
 TEST_CASE(scriptStartsTheLauncherInItsFolderAndDeletesItself)
 {
-    // A space and percent signs: neither may change what the script runs.
-    const std::wstring folder = temporaryFolder() + L"Vellora 100%";
+    // A space, a letter outside ASCII and percent signs: none may change what the script runs.
+    const std::wstring folder = temporaryFolder() + L"Jos\u00e9 100%";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring started = folder + L"\\started.txt";
     DeleteFileW(started.c_str());
@@ -65,7 +76,9 @@ TEST_CASE(scriptStartsTheLauncherInItsFolderAndDeletesItself)
     const std::wstring waited = temporaryFolder() + L"timeout-arguments.txt";
     DeleteFileW(waited.c_str());
     REQUIRE(CopyFileW((ownFolder() + L"timeout.exe").c_str(), (temporaryFolder() + L"timeout.exe").c_str(), FALSE));
-    writeFile(script, RelaunchCmdScript::build(Win32::utf8FromUtf16(launcher), Win32::utf8FromUtf16(folder) + "\\"));
+    writeFile(script,
+        RelaunchCmdScript::inConsoleCodePage(
+            RelaunchCmdScript::build(Win32::utf8FromUtf16(launcher), Win32::utf8FromUtf16(folder) + "\\")));
 
     const TestWindows::ProgramRun run
         = TestWindows::runProgram("cmd.exe", {"/c", "call", Win32::utf8FromUtf16(script)}, temporaryFolder());
@@ -73,10 +86,7 @@ TEST_CASE(scriptStartsTheLauncherInItsFolderAndDeletesItself)
     // The launcher runs on its own; give it time on a busy machine.
     for (int i = 0; i < 200 && readFile(started).empty(); ++i)
         Sleep(50);
-    std::string workingFolder = readFile(started);
-    while (!workingFolder.empty() && (workingFolder.back() == '\n' || workingFolder.back() == '\r'))
-        workingFolder.pop_back();
-    CHECK_EQ(workingFolder, Win32::utf8FromUtf16(folder));
+    CHECK_EQ(consoleText(readFile(started)), folder);
     CHECK(!exists(script));
     CHECK_EQ(readFile(waited), std::string("/t 2 /nobreak"));
     if (!run.output.empty())

@@ -1,5 +1,9 @@
 #include "services/updater/relaunch_cmd_script.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace RelaunchCmdScript {
 
 namespace {
@@ -37,5 +41,20 @@ std::string build(std::string_view exePath, std::string_view folder)
     return "@echo off" + eol + "timeout /t 2 /nobreak >nul" + eol + "start \"\" /D \"" + dir + "\" \"" + exe + "\""
         + eol + "del \"%~f0\"" + eol;
 }
+
+#ifdef _WIN32
+std::string inConsoleCodePage(std::string_view script)
+{
+    if (script.empty())
+        return {};
+    const int units = MultiByteToWideChar(CP_UTF8, 0, script.data(), int(script.size()), nullptr, 0);
+    std::wstring wide(std::size_t(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, script.data(), int(script.size()), wide.data(), units);
+    const int bytes = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(bytes), '\0');
+    WideCharToMultiByte(CP_OEMCP, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+#endif
 
 } // namespace RelaunchCmdScript

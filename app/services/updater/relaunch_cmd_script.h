@@ -11,4 +11,10 @@ namespace RelaunchCmdScript {
 
 std::string build(std::string_view exePath, std::string_view folder);
 
+#ifdef _WIN32
+// The script's bytes as cmd.exe reads a batch file: in the console's (OEM) code page, not UTF-8, so that
+// a path such as C:\Users\José\... still names its folder. A character that page lacks becomes "?".
+std::string inConsoleCodePage(std::string_view script);
+#endif
+
 } // namespace RelaunchCmdScript

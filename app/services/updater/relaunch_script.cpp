@@ -47,6 +47,15 @@ QString forThisPlatform(const QString& exePath, const QString& folder)
 #endif
 }
 
+QByteArray fileContent(const QString& script)
+{
+#ifdef Q_OS_WIN
+    return QByteArray::fromStdString(RelaunchCmdScript::inConsoleCodePage(script.toStdString()));
+#else
+    return script.toUtf8();
+#endif
+}
+
 QString fileSuffix()
 {
 #ifdef Q_OS_WIN

@@ -15,6 +15,8 @@ QString buildRelaunchShScript(const QString& exePath, const QString& folder);
 
 // This platform's script for the launcher, and the extension of its file.
 QString forThisPlatform(const QString& exePath, const QString& folder);
+// The bytes of the script's file: the console's code page on Windows, UTF-8 elsewhere.
+QByteArray fileContent(const QString& script);
 QString fileSuffix();
 // The program and arguments that run the script at `scriptPath`.
 QString interpreter();
