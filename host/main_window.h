@@ -4,7 +4,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include "win/splash_overlay.h"
+#else
 class SplashOverlay;
+#endif
 
 // The main window: the Qt Quick view titled "VELLORA", covered by the native splash until its first frame.
 class MainWindow : public QQuickView {
@@ -18,9 +22,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+#ifdef Q_OS_WIN
+    // The title bar follows the system's light or dark mode while the program runs.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
 
 private:
     void onFirstFrame();
 
+#ifdef Q_OS_WIN
+    Win32::SplashOverlay m_splash;
+#else
     std::unique_ptr<SplashOverlay> m_splash;
+#endif
 };

@@ -1,12 +1,8 @@
 #include "splash_overlay.h"
 
+#include "splash_rules.h"
+
 #include <QPainter>
-
-#include <algorithm>
-
-namespace {
-const QColor background(0x05, 0x08, 0x16);
-}
 
 SplashOverlay::SplashOverlay(QWindow* parent)
     : QRasterWindow(parent)
@@ -17,13 +13,9 @@ SplashOverlay::SplashOverlay(QWindow* parent)
 
 QRectF SplashOverlay::logoRect(QSizeF client, QSizeF image)
 {
-    if (image.isEmpty())
-        return {};
-    const float scale = std::min(
-        0.42f * float(client.height()) / float(image.height()), 0.78f * float(client.width()) / float(image.width()));
-    const float w = scale * float(image.width());
-    const float h = scale * float(image.height());
-    return {(float(client.width()) - w) * 0.5f, (float(client.height()) - h) * 0.5f, w, h};
+    const SplashRules::Rect rect = SplashRules::logoRect(
+        float(client.width()), float(client.height()), float(image.width()), float(image.height()));
+    return {rect.x, rect.y, rect.width, rect.height};
 }
 
 void SplashOverlay::bringToFront()
@@ -38,7 +30,7 @@ void SplashOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(QRect(QPoint(0, 0), size()), background);
+    painter.fillRect(QRect(QPoint(0, 0), size()), QColor::fromRgba(SplashRules::backgroundArgb));
     if (!m_logo.isNull())
         painter.drawImage(logoRect(size(), m_logo.deviceIndependentSize()), m_logo);
 }

@@ -9,7 +9,7 @@ class SplashOverlay : public QRasterWindow {
 public:
     explicit SplashOverlay(QWindow* parent);
 
-    // The logo's rectangle in a client area: at most 78 % of the width and 42 % of the height, centred.
+    // The logo's rectangle in a client area (`SplashRules::logoRect`).
     static QRectF logoRect(QSizeF client, QSizeF image);
 
     // Keeps the overlay over the whole client area of its parent, on top.

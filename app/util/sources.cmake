@@ -1,5 +1,7 @@
 target_sources(vellora_app PRIVATE
     util/startup_trace.h util/startup_trace.cpp
+    util/environment_lookup.h
+    util/process_environment.h util/process_environment.cpp
     util/frame_waiter.h util/frame_waiter.cpp
     util/engine_context.h
     util/qml_task_awaiter.h util/qml_task_awaiter.cpp

@@ -1,6 +1,8 @@
 #include "services/desktop/store_package.h"
 
 #include "build_config.h"
+#include "services/desktop/store_install_rule.h"
+#include "util/process_environment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,21 +10,6 @@
 namespace StorePackage {
 
 namespace {
-
-bool isSet(const QProcessEnvironment& environment, const QString& name)
-{
-    return !environment.value(name).trimmed().isEmpty();
-}
-
-bool isStoreInstall(const QString& executablePath, const QProcessEnvironment& environment)
-{
-    QString path = executablePath.toLower();
-    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (path.contains(QLatin1String("\\windowsapps\\")))
-        return true;
-    return isSet(environment, QStringLiteral("PACKAGE_FAMILY_NAME")) || isSet(environment, QStringLiteral("FLATPAK_ID"))
-        || isSet(environment, QStringLiteral("SNAP"));
-}
 
 bool listsFile(const QString& fileList, const QString& path)
 {
@@ -44,7 +31,7 @@ bool listsFile(const QString& fileList, const QString& path)
 
 Keeper detect(const QString& executablePath, const QProcessEnvironment& environment, const QString& packageFileList)
 {
-    if (isStoreInstall(executablePath, environment))
+    if (StoreInstallRule::isStoreInstall(executablePath.toStdString(), ProcessEnvironment::lookup(environment)))
         return Keeper::Store;
     return listsFile(packageFileList, executablePath) ? Keeper::PackageManager : Keeper::None;
 }

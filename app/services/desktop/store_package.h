@@ -14,10 +14,8 @@ enum class Keeper { None, Store, PackageManager };
 Keeper keeper();
 bool isPackaged();
 
-// The rule: an executable below a folder named WindowsApps (any case) or a PACKAGE_FAMILY_NAME on
-// Windows, a Flatpak (FLATPAK_ID) or Snap (SNAP) sandbox on Linux (blank variables do not count), is a
-// store's; an executable that dpkg's file list of the package names, line for line, is the package
-// manager's.
+// The rule: a store's by `StoreInstallRule`; else an executable that dpkg's file list of the package
+// names, line for line, is the package manager's.
 Keeper detect(const QString& executablePath, const QProcessEnvironment& environment, const QString& packageFileList);
 
 // The file list that dpkg keeps for this program's Debian package.

@@ -1,5 +1,7 @@
 #include "services/desktop/windows_startup.h"
 
+#include "services/desktop/run_entry.h"
+
 #include <QProcess>
 
 #include <QCoroProcess>
@@ -8,9 +10,6 @@
 
 namespace {
 
-const QString runKey = QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-const QString valueName = QStringLiteral("Vellora");
-
 struct RegOutcome {
     bool ran = false;
     int exitCode = -1;
@@ -18,13 +17,16 @@ struct RegOutcome {
     QByteArray errors;
 };
 
-QCoro::Task<RegOutcome> runReg(QStringList arguments)
+QCoro::Task<RegOutcome> runReg(std::vector<std::string> arguments)
 {
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list.append(QString::fromStdString(argument));
     QProcess process;
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
     process.setProgram(QStringLiteral("reg"));
-    process.setArguments(arguments);
+    process.setArguments(list);
     auto coro = qCoro(process);
     const bool started = co_await coro.start();
     if (!started)
@@ -42,16 +44,14 @@ QCoro::Task<RegOutcome> runReg(QStringList arguments)
 
 QCoro::Task<bool> WindowsStartup::queryRegistered()
 {
-    QStringList arguments{QStringLiteral("query"), runKey, QStringLiteral("/v"), valueName};
+    std::vector<std::string> arguments = RunEntry::queryArguments();
     const RegOutcome outcome = co_await runReg(std::move(arguments));
-    co_return outcome.ran&& outcome.exitCode == 0
-        && QString::fromLocal8Bit(outcome.output).toLower().contains(QLatin1String("vellora"));
+    co_return outcome.ran&& RunEntry::isRegistered(outcome.exitCode, outcome.output.toStdString());
 }
 
 QCoro::Task<Status> WindowsStartup::registerProgram(QString executable)
 {
-    QStringList arguments{QStringLiteral("add"), runKey, QStringLiteral("/v"), valueName, QStringLiteral("/t"),
-        QStringLiteral("REG_SZ"), QStringLiteral("/d"), executable, QStringLiteral("/f")};
+    std::vector<std::string> arguments = RunEntry::addArguments(executable.toStdString());
     const RegOutcome outcome = co_await runReg(std::move(arguments));
     if (outcome.ran && outcome.exitCode == 0)
         co_return statusOk();
@@ -61,6 +61,6 @@ QCoro::Task<Status> WindowsStartup::registerProgram(QString executable)
 
 QCoro::Task<void> WindowsStartup::unregisterProgram()
 {
-    QStringList arguments{QStringLiteral("delete"), runKey, QStringLiteral("/v"), valueName, QStringLiteral("/f")};
+    std::vector<std::string> arguments = RunEntry::deleteArguments();
     co_await runReg(std::move(arguments));
 }

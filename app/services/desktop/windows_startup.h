@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-// Start with Windows: the value "Vellora" in the current user's Run key, written and read with the
+// Start with Windows: the Run entry (`RunEntry`), written and read with the
 // system's "reg" tool, run with an argument list and without a console window.
 class WindowsStartup final : public LoginStartup {
 private:

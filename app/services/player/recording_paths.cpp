@@ -1,5 +1,8 @@
 #include "services/player/recording_paths.h"
 
+#include "services/player/recording_folder_rule.h"
+#include "util/process_environment.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -100,16 +103,8 @@ QString trimDotsAndSpaces(QString text)
 
 QString defaultFolder()
 {
-    const QString folderName = QStringLiteral("RecordingFile");
-    const QString sep = QDir::separator();
-    const QString velloraHome = qEnvironmentVariable("VELLORA_HOME").trimmed();
-    if (!velloraHome.isEmpty())
-        return velloraHome + sep + folderName;
-    const QString home
-        = qEnvironmentVariableIsSet("USERPROFILE") ? qEnvironmentVariable("USERPROFILE") : qEnvironmentVariable("HOME");
-    if (home.isEmpty())
-        return folderName;
-    return home + sep + QStringLiteral("Documents") + sep + QStringLiteral("Vellora") + sep + folderName;
+    return QString::fromStdString(
+        RecordingFolderRule::defaultFolder(ProcessEnvironment::lookup(), QDir::separator().toLatin1()));
 }
 
 QString extensionForStreamUrl(const QString& url)

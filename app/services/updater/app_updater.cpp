@@ -298,7 +298,8 @@ Status AppUpdater::relaunch()
                                                     .arg(QCoreApplication::applicationPid())
                                                     .arg(RelaunchScript::fileSuffix())));
     script.setAutoRemove(false);
-    const QByteArray text = RelaunchScript::forThisPlatform(*launcher, QFileInfo(*launcher).absolutePath()).toUtf8();
+    const QByteArray text
+        = RelaunchScript::fileContent(RelaunchScript::forThisPlatform(*launcher, QFileInfo(*launcher).absolutePath()));
     if (!script.open() || script.write(text) != text.size() || !script.flush()) {
         const QString reason = QStringLiteral("cannot write the restart script: ") + script.errorString();
         script.remove();

@@ -1,5 +1,7 @@
 #include "services/updater/relaunch_script.h"
 
+#include "services/updater/relaunch_cmd_script.h"
+
 #include <QDir>
 
 namespace RelaunchScript {
@@ -23,18 +25,7 @@ QString shellWord(QString text)
 
 QString buildRelaunchCmdScript(const QString& exePath, const QString& folder)
 {
-    const auto clean = [](QString text) {
-        text.remove(QLatin1Char('"'));
-        text = text.trimmed();
-        text.replace(QLatin1Char('%'), QLatin1String("%%"));
-        return text;
-    };
-    const QString exe = clean(exePath);
-    const QString dir = withoutTrailingSeparators(clean(folder));
-    const QLatin1String eol("\r\n");
-    return QLatin1String("@echo off") + eol + QLatin1String("timeout /t 2 /nobreak >nul") + eol
-        + QLatin1String("start \"\" /D \"") + dir + QLatin1String("\" \"") + exe + QLatin1Char('"') + eol
-        + QLatin1String("del \"%~f0\"") + eol;
+    return QString::fromStdString(RelaunchCmdScript::build(exePath.toStdString(), folder.toStdString()));
 }
 
 QString buildRelaunchShScript(const QString& exePath, const QString& folder)
@@ -53,6 +44,15 @@ QString forThisPlatform(const QString& exePath, const QString& folder)
     return buildRelaunchCmdScript(QDir::toNativeSeparators(exePath), QDir::toNativeSeparators(folder));
 #else
     return buildRelaunchShScript(exePath, folder);
+#endif
+}
+
+QByteArray fileContent(const QString& script)
+{
+#ifdef Q_OS_WIN
+    return QByteArray::fromStdString(RelaunchCmdScript::inConsoleCodePage(script.toStdString()));
+#else
+    return script.toUtf8();
 #endif
 }
 

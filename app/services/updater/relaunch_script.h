@@ -8,15 +8,15 @@
 // no character in them can change what the script runs.
 namespace RelaunchScript {
 
-// The Windows command script, lines ended by CR LF. Double quotes are removed from both paths (no
-// Windows path holds one), trailing separators from the folder, and "%" is doubled so that a
-// path cannot expand a variable.
+// The Windows command script (`RelaunchCmdScript`).
 QString buildRelaunchCmdScript(const QString& exePath, const QString& folder);
 // The POSIX shell script with the same steps; every path is one single-quoted word.
 QString buildRelaunchShScript(const QString& exePath, const QString& folder);
 
 // This platform's script for the launcher, and the extension of its file.
 QString forThisPlatform(const QString& exePath, const QString& folder);
+// The bytes of the script's file: the console's code page on Windows, UTF-8 elsewhere.
+QByteArray fileContent(const QString& script);
 QString fileSuffix();
 // The program and arguments that run the script at `scriptPath`.
 QString interpreter();
