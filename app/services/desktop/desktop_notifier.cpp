@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 
 #include <chrono>
 #include <memory>
@@ -112,11 +113,12 @@ QCoro::Task<void> DesktopNotifier::show(QString summary, QString body, QUrl pict
     // Servers may read the body as markup: the texts come from the stream, so they are escaped.
     call << QStringLiteral("Vellora") << m_lastId << QStringLiteral("vellora") << summary << body.toHtmlEscaped()
          << QStringList() << hints << -1;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-        const QDBusPendingReply<quint32> reply = *finished;
-        if (reply.isValid())
-            m_lastId = reply.value();
-        finished->deleteLater();
-    });
+    // The answer names the notification the next one replaces: a show ends once it is known.
+    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call));
+    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    if (!self)
+        co_return;
+    const QDBusPendingReply<quint32> reply = watcher;
+    if (reply.isValid())
+        m_lastId = reply.value();
 }

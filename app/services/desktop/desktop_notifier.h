@@ -20,7 +20,8 @@ public:
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     // Shows `summary` over `body` (plain texts), with the picture at `picture` when it loads in time;
-    // without the picture when it does not. Nothing happens without a notification service.
+    // without the picture when it does not. Nothing happens without a notification service. Ends once
+    // the service has answered, so the next notification replaces this one.
     QCoro::Task<void> show(QString summary, QString body, QUrl picture);
 
     // The picture as a notification carries it: at most 128 pixels a side, RGBA; null when unreadable.
