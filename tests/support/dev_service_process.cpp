@@ -1,9 +1,26 @@
 #include "support/dev_service_process.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 DevServiceProcess::DevServiceProcess(QStringList extraArgs)
+    : DevServiceProcess(std::move(extraArgs), nullptr)
 {
+}
+
+std::unique_ptr<DevServiceProcess> DevServiceProcess::withCatalog(const QJsonObject& catalog)
+{
+    return std::unique_ptr<DevServiceProcess>(new DevServiceProcess({}, &catalog));
+}
+
+DevServiceProcess::DevServiceProcess(QStringList extraArgs, const QJsonObject* catalog)
+{
+    if (catalog) {
+        QFile file(m_dir.filePath(QStringLiteral("catalog.json")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(*catalog).toJson(QJsonDocument::Compact));
+    }
     m_process.setProgram(QStringLiteral(VELLORA_DEVSERVICE_BIN));
     m_process.setArguments(
         QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()} + extraArgs);
