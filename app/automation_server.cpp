@@ -84,6 +84,8 @@ void AutomationServer::startIfRequested(QQuickWindow& window, QQmlEngine& engine
 bool AutomationServer::listen(const QString& path)
 {
     QLocalServer::removeServer(path);
+    // Whoever can connect drives the program, the account included: its user alone.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(path)) {
         qCWarning(lcAutomation).noquote() << "cannot listen on" << path << ":" << m_server->errorString();
         return false;

@@ -42,6 +42,7 @@ private slots:
     void uri_data();
     void uri();
     void trailingSlashOriginOnTheWire();
+    void redirectsStayWithTheService();
     void headers_data();
     void headers();
     void extraHeadersReplaceAndAppend();
@@ -112,6 +113,35 @@ void ApiTransportTest::trailingSlashOriginOnTheWire()
     QVERIFY(result.ok());
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests()[0].target, QByteArray("/api/stations/popular?take=30"));
+}
+
+// The listener's token and the key go to the service alone: a redirect elsewhere is a failed request.
+void ApiTransportTest::redirectsStayWithTheService()
+{
+    TestHttpServer service;
+    TestHttpServer elsewhere;
+    QVERIFY(service.start() && elsewhere.start());
+    elsewhere.setFallback(ScriptedResponse::json(200, R"({"stolen":true})"));
+    const auto redirect = [](const QString& to) {
+        ScriptedResponse moved = ScriptedResponse::text(302, "");
+        moved.headers.append({"Location", to.toUtf8()});
+        return moved;
+    };
+    service.enqueue(redirect(QStringLiteral("/api/stations/moved")));
+    service.enqueue(ScriptedResponse::json(200, R"({"here":true})"));
+    service.enqueue(redirect(elsewhere.origin() + QStringLiteral("/api/stations/popular")));
+    ApiClient client(service.origin(), QStringLiteral("key"));
+    client.setListenerToken(QStringLiteral("secret-token"));
+
+    const auto moved = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 5s));
+    QVERIFY(moved.ok());
+    QCOMPARE(moved.value().body, QByteArray(R"({"here":true})"));
+    QCOMPARE(service.requests().size(), 2);
+    QCOMPARE(service.requests()[1].header("Authorization"), QByteArray("Bearer secret-token"));
+
+    const auto away = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 5s));
+    QVERIFY(!away.ok());
+    QVERIFY(elsewhere.requests().isEmpty());
 }
 
 void ApiTransportTest::headers_data()

@@ -17,6 +17,14 @@ void TestStartup::startsShowsTheShellAndQuitsCleanly()
     QVERIFY(app.start());
     QVERIFY(app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("shellShown")).toBool(); }));
 
+    // Only the listener's own account may drive the program.
+    const QFileInfo socket(app.tempPath(QStringLiteral("automation.sock")));
+    QVERIFY(socket.exists());
+    QCOMPARE(socket.permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther),
+        QFile::Permissions());
+
     const QJsonObject state = app.state();
     QCOMPARE(state.value(QStringLiteral("locale")).toString(), QStringLiteral("it"));
     QCOMPARE(state.value(QStringLiteral("volume")).toDouble(), 0.8);

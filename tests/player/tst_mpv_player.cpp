@@ -1,6 +1,7 @@
 #include "player_test_support.h"
 #include "services/player/mpv_player.h"
 #include "services/player/video_controller.h"
+#include "support/test_http_server.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -147,6 +148,21 @@ private slots:
         qInfo() << "error lines:" << texts;
         QVERIFY(std::any_of(
             texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("tcp:")); }));
+    }
+
+    void untrustedCertificateIsRefused()
+    {
+        QFile tone(QStringLiteral(VELLORA_TEST_MEDIA_DIR "/tone.mp3"));
+        QVERIFY(tone.open(QIODevice::ReadOnly));
+        TestHttpServer tls(TestHttpServer::Mode::UntrustedTls);
+        QVERIFY(tls.start());
+        tls.setFallback(ScriptedResponse::text(200, tone.readAll(), "audio/mpeg"));
+        MpvPlayer player(MediaPlayer::Config{false});
+        QSignalSpy errors(&player, &MediaPlayer::errorLine);
+        QVERIFY(await(player.open(tls.origin() + QStringLiteral("/tone.mp3"), {})).ok());
+        QTRY_VERIFY_WITH_TIMEOUT(errors.count() > 0, 10000);
+        QVERIFY(!player.playing());
+        QVERIFY(tls.requests().isEmpty());
     }
 
     void disposedPlayerFailsEveryCall()

@@ -153,6 +153,8 @@ QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(
     QByteArray method, QUrl url, std::optional<QByteArray> body, HeaderList extra, Duration timeLimit)
 {
     QNetworkRequest request(url);
+    // The key and the listener's token must not follow a redirect to another origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     for (const auto& [name, value] : headers(extra))
         request.setRawHeader(name.toUtf8(), value.toUtf8());
     const Duration limit = effectiveTimeLimit(timeLimit);

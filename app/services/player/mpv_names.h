@@ -14,6 +14,7 @@ inline constexpr char optDemuxerLavfO[] = "demuxer-lavf-o";
 inline constexpr char optIdle[] = "idle";
 inline constexpr char optTerminal[] = "terminal";
 inline constexpr char optYtdl[] = "ytdl";
+inline constexpr char optTlsVerify[] = "tls-verify";
 inline constexpr char optLoadScripts[] = "load-scripts";
 inline constexpr char optOsc[] = "osc";
 inline constexpr char optLoadStatsOverlay[] = "load-stats-overlay";

@@ -127,6 +127,8 @@ void MpvPlayer::configureCore(mpv_handle* handle, bool video)
     setOption(handle, optDemuxerMaxBytes, cacheBytes);
     setOption(handle, optDemuxerMaxBackBytes, cacheBytes);
     setOption(handle, optDemuxerLavfO, demuxerLavfOptions().toUtf8());
+    // libmpv takes any certificate unless told otherwise; a stream over TLS is checked like the service.
+    setOption(handle, optTlsVerify, yes);
     // The system's audio output, unless the environment names one (tests use "null"); a machine
     // without a sound device still plays.
     const QByteArray ao = qgetenv("VELLORA_MPV_AO").trimmed();
