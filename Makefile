@@ -1,4 +1,4 @@
-.PHONY: run test bench package build setup
+.PHONY: run test bench soak package build setup
 
 setup:
 	scripts/bootstrap
@@ -14,6 +14,9 @@ test: build
 
 bench: build
 	scripts/bench
+
+soak: build
+	scripts/soak
 
 package: build
 	scripts/package

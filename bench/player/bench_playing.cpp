@@ -10,6 +10,7 @@
 #include "services/prefs/sqlite_preference_store.h"
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
+#include "support/process_readings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,18 +52,6 @@ std::optional<double> cpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return std::nullopt;
     return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-std::optional<double> rssMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return std::nullopt;
 }
 
 // The shares of one core of several processes over the same span of wall time.
@@ -300,7 +289,7 @@ std::optional<double> idleRssMb(int stations, double* textMb)
         },
         60000);
     QThread::sleep(5);
-    const std::optional<double> rss = shown ? rssMb(client.process().processId()) : std::nullopt;
+    const std::optional<double> rss = shown ? ProcessReadings::rssMb(client.process().processId()) : std::nullopt;
     client.quit();
     return rss;
 }
@@ -368,8 +357,8 @@ int main(int argc, char** argv)
     const double framesBeforeShown = framesSwapped(client);
     const auto shownShares = cpuPercentOver({pid, peerPid}, seconds);
     const double shownFrameRate = (framesSwapped(client) - framesBeforeShown) / seconds;
-    const std::optional<double> rss = rssMb(pid);
-    const std::optional<double> peerRss = peerStarted ? rssMb(peerPid) : std::nullopt;
+    const std::optional<double> rss = ProcessReadings::rssMb(pid);
+    const std::optional<double> peerRss = peerStarted ? ProcessReadings::rssMb(peerPid) : std::nullopt;
     std::printf("each span %d s; the peer plays the same stream on its own display at the same time\n", seconds);
     print("peer.goodvibes_cpu_pct", peerStarted ? shownShares[1] : std::nullopt, "%");
     print("peer.goodvibes_rss_mb", peerRss, "MB");
