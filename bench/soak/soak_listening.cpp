@@ -58,7 +58,8 @@ int main(int argc, char** argv)
     }
     const QString password = QString::fromLatin1(ListenerAccounts::password);
     const qint64 station = 1;
-    if (!client.call(QStringLiteral("signIn"), {email, password}).value(QStringLiteral("result")).isNull()
+    const QJsonObject signedIn = client.call(QStringLiteral("signIn"), {email, password});
+    if (!ok(signedIn) || !signedIn.value(QStringLiteral("result")).toString().isEmpty()
         || !ok(client.call(QStringLiteral("play"), {station}))
         || !client.waitForState(ShownState::playing(station), 30000)) {
         std::fprintf(stderr, "soak: could not sign in and play\n");
@@ -72,7 +73,10 @@ int main(int argc, char** argv)
     for (int minute = 0; minute <= minutes; ++minute) {
         if (minute > 0) {
             const QDeadlineTimer next(60000);
-            client.call(QStringLiteral("sendChat"), {QStringLiteral("Minuto %1 in ascolto").arg(minute)});
+            const QJsonObject sent
+                = client.call(QStringLiteral("sendChat"), {QStringLiteral("Minuto %1 in ascolto").arg(minute)});
+            if (!ok(sent) || sent.value(QStringLiteral("result")).toObject().contains(QStringLiteral("error")))
+                std::fprintf(stderr, "soak: the chat message of minute %d was not sent\n", minute);
             QThread::msleep(quint64(std::max<qint64>(0, next.remainingTime())));
         }
         const std::optional<double> mb = ProcessReadings::rssMb(pid);
