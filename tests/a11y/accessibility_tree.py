@@ -267,6 +267,10 @@ def main():
         readings.append(("tab 0 playing", stable_controls(root, pyatspi, showing(PAUSE, count=1))))
         # The alert carries what the program told last: the station, or already its title on air.
         wait_for("the announcement in an alert", lambda: told_in_alert(app, root, pyatspi))
+        for tab in TABS[1:]:
+            app.call("selectTab", tab)
+            wait_for("tab %d" % tab, lambda: app.state().get("tabIndex") == tab)
+            readings.append(("tab %d playing" % tab, stable_controls(root, pyatspi, showing(PAUSE, count=1))))
 
         for page in PAGES:
             app.call("openPage", page)
