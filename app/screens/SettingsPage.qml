@@ -91,6 +91,7 @@ ScrollPage {
 
     VolumeControl {
         objectName: "settingsVolume"
+        nameFormat: "inSettings"
         width: page.columnWidth
         volume: page.appState.playback.volume
         onChanged: value => page.appState.playback.setVolume(value)
