@@ -187,6 +187,8 @@ void TestTextScale::everyTextGrowsAndFits_data()
         QTest::newRow("station sheet" + suffix)
             << 0 << QStringLiteral("sheet") << QStringLiteral("stationSheet") << size;
     }
+    // The settings page's lower rows, on a window tall enough to show them all.
+    QTest::newRow("settings tall") << 4 << QString() << QString() << QSize(1280, 2000);
 }
 
 void TestTextScale::everyTextGrowsAndFits()
