@@ -289,6 +289,14 @@ void AutomationServer::registerStateOperations()
         co_await server->await(std::move(task));
         co_return done();
     });
+    addOperation(QStringLiteral("setTextScale"), [](AutomationServer* server, QJsonArray args) -> Answer {
+        const int percent = args.at(0).toInt(0);
+        QCoro::QmlTask task = server->state()->settings()->setTextScale(percent);
+        const QVariant taken = co_await server->await(std::move(task));
+        if (!taken.toBool())
+            co_return refused(QStringLiteral("no text size ") + QString::number(percent));
+        co_return done();
+    });
     addOperation(QStringLiteral("search"), [](AutomationServer* server, QJsonArray args) -> Answer {
         server->state()->catalog()->search(args.at(0).toString());
         co_return done();

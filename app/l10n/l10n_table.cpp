@@ -37,6 +37,12 @@ const QList<std::pair<QString, QString>> kFormats = {
     {QStringLiteral("scrollOf"), QStringLiteral("{name}")},
     {QStringLiteral("stationOfTheDayPlay"), QStringLiteral("{name}")},
     {QStringLiteral("deleteTimerAt"), QStringLiteral("{name}")},
+    {QStringLiteral("textSizeChoice"), QStringLiteral("{name}")},
+    // A station in one of two lists that may both hold it.
+    {QStringLiteral("inTrending"), QStringLiteral("{name}")},
+    {QStringLiteral("inPopular"), QStringLiteral("{name}")},
+    // A control of the settings page that the now-playing bar also shows.
+    {QStringLiteral("inSettings"), QStringLiteral("{name}")},
     // What a screen reader is told of playback.
     {QStringLiteral("stationAnnounced"), QStringLiteral("{name}")},
     {QStringLiteral("titleAnnounced"), QStringLiteral("{name}")},

@@ -83,6 +83,7 @@ ScrollPage {
         width: page.columnWidth
         visible: charts.showsTrending
         model: charts.trending
+        listFormat: "inTrending"
     }
 
     SectionTitle {
@@ -98,6 +99,7 @@ ScrollPage {
         width: page.columnWidth
         visible: charts.showsPopular
         model: charts.popular
+        listFormat: "inPopular"
     }
 
     component SectionTitle: Row {
@@ -129,6 +131,7 @@ ScrollPage {
         id: stationColumn
 
         property alias model: rows.model
+        property string listFormat
 
         spacing: Theme.gap
 
@@ -137,6 +140,7 @@ ScrollPage {
 
             StationTile {
                 width: stationColumn.width
+                listFormat: stationColumn.listFormat
             }
         }
     }

@@ -28,7 +28,7 @@ ScrollPage {
             Layout.fillWidth: true
             text: Texts.t("emittersTitle")
             color: Theme.text
-            font.pixelSize: 22
+            font.pixelSize: Theme.textSize(22)
             font.weight: Font.Bold
             wrapMode: Text.Wrap
         }

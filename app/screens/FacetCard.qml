@@ -13,6 +13,11 @@ CardButton {
     implicitHeight: 64
     padding: 12
     Accessible.name: label
+    // Arrows go to the card beside, above or below in the grid.
+    Keys.onLeftPressed: event => event.accepted = ArrowFocus.inGrid(card, -1)
+    Keys.onRightPressed: event => event.accepted = ArrowFocus.inGrid(card, 1)
+    Keys.onUpPressed: event => event.accepted = ArrowFocus.inGrid(card, -(card.parent.columns ?? 1))
+    Keys.onDownPressed: event => event.accepted = ArrowFocus.inGrid(card, card.parent.columns ?? 1)
 
     contentItem: RowLayout {
         spacing: 12

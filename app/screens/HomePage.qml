@@ -142,6 +142,7 @@ ScrollPage {
     }
 
     ListView {
+        objectName: "newestRow"
         width: page.columnWidth
         height: 130
         visible: page.appState.catalog.newestStations.count > 0

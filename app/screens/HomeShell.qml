@@ -33,12 +33,32 @@ Rectangle {
             shellState.openPage("shortcuts");
     }
 
+    // Gives the focus back to the control that had it before a page came over it, or to the shell when
+    // that control has gone; the ring shows again where it showed.
+    function focusBack(opener, ringed) {
+        if (opener && opener.visible)
+            opener.forceActiveFocus(ringed ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        else
+            view.forceActiveFocus();
+    }
+
     Keys.onPressed: event => {
         const action = KeyboardShortcuts.unclaimedAction(event.key, event.modifiers);
         if (action.length > 0) {
             view.perform(action, 0);
             event.accepted = true;
         }
+    }
+
+    PopupFocusReturn {
+        window: view.Window.window
+    }
+
+    // Every text of the views follows the listener's text size.
+    Binding {
+        target: Theme
+        property: "textScale"
+        value: view.appState.settings.textScale / 100
     }
 
     Instantiator {
@@ -63,8 +83,13 @@ Rectangle {
                 shortcutsSheet.createObject(view).open();
                 return;
             }
-            stack.push({account: accountPage, timers: timerPage, emitters: emittersPage, passport: passportPage,
-                        recording: recordingPage}[page], page === "account" ? {registering: registering} : {});
+            const opener = view.Window.activeFocusItem;
+            const ringed = opener?.visualFocus === true;
+            const pushed = stack.push({account: accountPage, timers: timerPage, emitters: emittersPage,
+                                       passport: passportPage, recording: recordingPage}[page],
+                                      page === "account" ? {registering: registering} : {});
+            // After the stack has settled on the page below, which it gives the focus.
+            pushed.gone.connect(() => Qt.callLater(view.focusBack, opener, ringed));
         }
     }
 

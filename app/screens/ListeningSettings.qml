@@ -27,6 +27,8 @@ Column {
         enabled: rows.appState.playback.currentStation != null
         title: Texts.t("sleepTimer")
         subtitle: rows.appState.sleepTimer.sleepRemainingText || Texts.t("sleepTimerOff")
+        // The bar's button of the same name shows beside it.
+        Accessible.name: Texts.withName("inSettings", title)
         onClicked: sheet.open()
     }
 

@@ -47,7 +47,7 @@ Item {
             visible: bar.appState.playback.playbackError != null
             text: bar.appState.playback.playbackError ?? ""
             color: Theme.error
-            font.pixelSize: 12
+            font.pixelSize: Theme.textSize(12)
             wrapMode: Text.Wrap
         }
 

@@ -28,7 +28,7 @@ MouseArea {
             Layout.fillWidth: true
             text: info.model.statusLine
             color: Theme.mutedText
-            font.pixelSize: 11
+            font.pixelSize: Theme.textSize(11)
         }
 
         Text {
@@ -48,7 +48,7 @@ MouseArea {
             visible: text.length > 0
             text: info.model.detailLine
             color: Theme.mutedText
-            font.pixelSize: 11
+            font.pixelSize: Theme.textSize(11)
             elide: Text.ElideRight
         }
     }

@@ -99,7 +99,7 @@ Item {
                         anchors.centerIn: parent
                         text: model.playingThis ? "ON AIR" : Texts.t("ready").toUpperCase()
                         color: "white"
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.textSize(11)
                         font.weight: Font.Bold
                         font.letterSpacing: 1
                     }
@@ -110,7 +110,7 @@ Item {
                     Layout.fillWidth: true
                     text: model.hasStation ? model.station.name : "VELLORA"
                     color: "white"
-                    font.pixelSize: card.narrow ? 22 : 26
+                    font.pixelSize: Theme.textSize(card.narrow ? 22 : 26)
                     font.weight: Font.Bold
                     elide: Text.ElideRight
                 }

@@ -69,7 +69,7 @@ Item {
                     Layout.fillWidth: true
                     text: card.passport.displayName
                     color: Theme.text
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.textSize(22)
                     font.weight: Font.Bold
                     elide: Text.ElideRight
                 }
@@ -94,7 +94,7 @@ Item {
                     anchors.centerIn: parent
                     text: "VL"
                     color: Theme.passportGradient[2]
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.textSize(16)
                     font.weight: Font.ExtraBold
                 }
             }
@@ -131,7 +131,7 @@ Item {
                             width: parent.width
                             text: tile.modelData.value
                             color: Theme.text
-                            font.pixelSize: 20
+                            font.pixelSize: Theme.textSize(20)
                             font.weight: Font.Bold
                             elide: Text.ElideRight
                         }
@@ -140,7 +140,7 @@ Item {
                             width: parent.width
                             text: tile.modelData.label
                             color: Theme.text
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.textSize(12)
                             elide: Text.ElideRight
                         }
 
@@ -149,7 +149,7 @@ Item {
                             visible: tile.modelData.hint.length > 0
                             text: tile.modelData.hint
                             color: Theme.mutedText
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.textSize(10)
                             wrapMode: Text.Wrap
                         }
                     }
@@ -225,7 +225,7 @@ Item {
                             anchors.centerIn: parent
                             text: PassportViewRules.stampLetter(row.modelData)
                             color: Theme.gold
-                            font.pixelSize: 18
+                            font.pixelSize: Theme.textSize(18)
                             font.weight: Font.Bold
                         }
                     }

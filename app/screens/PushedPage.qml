@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Vellora
 
 // A full page pushed over the shell: the app bar with the title and a back button, then the body.
+// The keyboard's focus comes in with the page, so Tab goes on to its first control.
 Rectangle {
     id: pushed
 
@@ -10,8 +12,12 @@ Rectangle {
     default property alias body: bodySlot.data
 
     signal back()
+    // The page has gone from the stack: the focus goes back to where it was.
+    signal gone()
 
     color: Theme.background
+    StackView.onActivated: pushed.forceActiveFocus()
+    StackView.onRemoved: pushed.gone()
 
     ColumnLayout {
         anchors.fill: parent

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The settings tab: the interface language, the volume, reconnecting and the sleep timer, the timers,
+// The settings tab: the interface language, the text size, the volume, reconnecting and the sleep timer, the timers,
 // the live chat, the station played at start, starting at login, the tray and title notifications, the
 // version and updates, and the entries to the other settings pages.
 ScrollPage {
@@ -59,12 +59,39 @@ ScrollPage {
         }
     }
 
+    Text {
+        text: Texts.t("textSize")
+        color: Theme.mutedText
+        font.pixelSize: Theme.font.label
+        font.weight: Font.DemiBold
+    }
+
+    Flow {
+        width: page.columnWidth
+        spacing: Theme.gap
+
+        Repeater {
+            model: page.appState.settings.textScales
+
+            ChoiceChip {
+                required property int modelData
+
+                objectName: "textScale_" + modelData
+                text: modelData + " %"
+                Accessible.name: Texts.withName("textSizeChoice", text)
+                selected: page.appState.settings.textScale === modelData
+                onClicked: page.appState.settings.setTextScale(modelData)
+            }
+        }
+    }
+
     ThemedDivider {
         width: page.columnWidth
     }
 
     VolumeControl {
         objectName: "settingsVolume"
+        nameFormat: "inSettings"
         width: page.columnWidth
         volume: page.appState.playback.volume
         onChanged: value => page.appState.playback.setVolume(value)

@@ -54,7 +54,7 @@ Item {
                 objectName: "avatarInitials"
                 text: bar.shell.initials
                 color: Theme.text
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize(14)
                 font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -102,12 +102,6 @@ Item {
             Component.onCompleted: text = bar.shell.searchText
             onTextEdited: bar.shell.searchText = text
             onAccepted: bar.shell.goCatalog(text)
-            // Escape leaves the search: the text goes and the keys go back to the shell.
-            Keys.onEscapePressed: {
-                clear();
-                bar.shell.searchText = "";
-                bar.forceActiveFocus();
-            }
 
             Connections {
                 target: bar.shell

@@ -18,6 +18,8 @@ Dialog {
     title: Texts.t("keyboardShortcuts")
     Accessible.name: title
     onClosed: destroy()
+    // The sheet's one control shows that it has the keys: Tab has nowhere else to go.
+    onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
 
     background: Rectangle {
         color: Theme.surface
@@ -89,10 +91,11 @@ Dialog {
         }
 
         FilledButton {
+            id: closeButton
+
             objectName: "shortcutsClose"
             Layout.alignment: Qt.AlignRight
             text: Texts.t("close")
-            focus: true
             onClicked: sheet.close()
         }
     }

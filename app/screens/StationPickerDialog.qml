@@ -66,6 +66,7 @@ Dialog {
 
             objectName: "stationPickerSearch"
             Layout.fillWidth: true
+            leavesOnEscape: false
             placeholderText: Texts.t("pickerSearchHint")
             onTextEdited: choices.query = text
         }

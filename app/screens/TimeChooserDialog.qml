@@ -60,7 +60,7 @@ Dialog {
                 text: (index < 10 ? "0" : "") + index
                 color: Tumbler.tumbler.currentIndex === index ? Theme.text : Theme.mutedText
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
-                font.pixelSize: Tumbler.tumbler.currentIndex === index ? 30 : 22
+                font.pixelSize: Theme.textSize(Tumbler.tumbler.currentIndex === index ? 30 : 22)
                 font.weight: Tumbler.tumbler.currentIndex === index ? Font.Bold : Font.Normal
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -92,7 +92,7 @@ Dialog {
         Text {
             text: ":"
             color: Theme.text
-            font.pixelSize: 30
+            font.pixelSize: Theme.textSize(30)
             font.weight: Font.Bold
         }
 

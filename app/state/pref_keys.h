@@ -5,6 +5,8 @@
 // Every preference key the application reads or writes.
 namespace PrefKeys {
 inline const QString locale = QStringLiteral("locale");
+// The text's size in percent.
+inline const QString textScale = QStringLiteral("textScale");
 inline const QString volume = QStringLiteral("volume");
 inline const QString favorites = QStringLiteral("favorites");
 inline const QString listenerToken = QStringLiteral("listenerToken");

@@ -2,6 +2,7 @@
 
 #include "services/prefs/preference_store.h"
 #include "state/pref_keys.h"
+#include "state/state_values.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -16,6 +17,9 @@ void SettingsState::load()
 {
     m_locale = m_prefs->getString(PrefKeys::locale).value_or(QStringLiteral("it"));
     emit localeChanged();
+    const qint64 stored = m_prefs->getInt(PrefKeys::textScale).value_or(100);
+    if (StateValues::assign(m_textScale, textScales().contains(stored) ? int(stored) : 100))
+        emit textScaleChanged();
 }
 
 QCoro::QmlTask SettingsState::setLocale(const QString& code)
@@ -38,4 +42,19 @@ QCoro::Task<void> SettingsState::storeLocale(QString code)
         emit localeChanged();
     }
     co_await m_prefs->setString(PrefKeys::locale, code);
+}
+
+QCoro::QmlTask SettingsState::setTextScale(int percent)
+{
+    return changeTextScale(percent);
+}
+
+QCoro::Task<bool> SettingsState::changeTextScale(int percent)
+{
+    if (!textScales().contains(percent))
+        co_return false;
+    if (StateValues::assign(m_textScale, percent))
+        emit textScaleChanged();
+    co_await m_prefs->setInt(PrefKeys::textScale, percent);
+    co_return true;
 }

@@ -45,12 +45,20 @@ QtObject {
     readonly property string monospaceFontFamily: Qt.platform.os === "windows" ? "Consolas" : "monospace"
     readonly property string iconFontFamily: "Material Icons"
 
+    // The listener's text size over the design's (SettingsState's textScale), set by the shell. Every
+    // text size is the design's pixels through textSize; icons and pictures keep theirs.
+    property real textScale: 1
+
+    function textSize(pixels: real): int {
+        return Math.round(pixels * textScale);
+    }
+
     readonly property QtObject font: QtObject {
-        readonly property int headline: 26
-        readonly property int title: 18
-        readonly property int body: 14
-        readonly property int label: 13
-        readonly property int caption: 12
+        readonly property int headline: theme.textSize(26)
+        readonly property int title: theme.textSize(18)
+        readonly property int body: theme.textSize(14)
+        readonly property int label: theme.textSize(13)
+        readonly property int caption: theme.textSize(12)
     }
 
     readonly property int radius: 12
@@ -67,7 +75,7 @@ QtObject {
         readonly property int height: 56
         readonly property color background: "transparent"
         readonly property color title: theme.text
-        readonly property int titleSize: 18
+        readonly property int titleSize: theme.textSize(18)
     }
 
     readonly property QtObject topBar: QtObject {
@@ -89,7 +97,7 @@ QtObject {
         readonly property int indicatorWidth: 60
         readonly property int indicatorHeight: 32
         readonly property int iconSize: 22
-        readonly property int labelSize: 12
+        readonly property int labelSize: theme.textSize(12)
         readonly property int animationMs: 180
     }
 
@@ -194,9 +202,9 @@ QtObject {
         readonly property color bubble: theme.surface
         readonly property color bubbleBorder: theme.outline
         readonly property int bubbleRadius: 14
-        readonly property int feedTextSize: 12
-        readonly property int boxTextSize: 13
-        readonly property int emojiSize: 22
+        readonly property int feedTextSize: theme.textSize(12)
+        readonly property int boxTextSize: theme.textSize(13)
+        readonly property int emojiSize: theme.textSize(22)
         readonly property int entryMs: 420
         readonly property int entryOffset: 12
         readonly property int pickerHeight: 176

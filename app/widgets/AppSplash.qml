@@ -75,7 +75,7 @@ Rectangle {
             visible: splash.label.trim().length > 0
             text: splash.label
             color: Theme.mutedText
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize(14)
         }
     }
 }

@@ -37,7 +37,7 @@ RowLayout {
             anchors.centerIn: parent
             text: Texts.t("radioBadge")
             color: Theme.chat.staffText
-            font.pixelSize: 9
+            font.pixelSize: Theme.textSize(9)
             font.weight: Font.Bold
         }
     }

@@ -4,11 +4,14 @@ import QtQuick.Controls.Material
 import Vellora
 
 // A filled, outlined text field with a search icon in front; the outline takes the secondary accent
-// while the field has the focus. With `clearable`, a button at the end empties it.
+// while the field has the focus. With `clearable`, a button at the end empties it. Escape empties the field
+// and leaves it, so that keys reach the shell's shortcuts again.
 TextField {
     id: field
 
     property bool clearable: false
+    // Escape empties and leaves the field; inside a dialog it is the dialog's, and closes it.
+    property bool leavesOnEscape: true
 
     implicitHeight: Theme.input.height
     leftPadding: 40
@@ -22,6 +25,17 @@ TextField {
     font.pixelSize: Theme.font.body
     Material.accent: Theme.input.focusBorder
     Accessible.name: placeholderText
+
+    Keys.onEscapePressed: event => {
+        event.accepted = field.leavesOnEscape;
+        if (!field.leavesOnEscape)
+            return;
+        if (text.length > 0) {
+            clear();
+            textEdited();
+        }
+        parent.forceActiveFocus();
+    }
 
     background: Rectangle {
         radius: Theme.input.radius

@@ -17,20 +17,11 @@ CardButton {
     Accessible.name: station.name
 
     onClicked: StationActions.play(card.station)
-    Keys.onLeftPressed: event => event.accepted = card.moveInGrid(-1)
-    Keys.onRightPressed: event => event.accepted = card.moveInGrid(1)
-    Keys.onUpPressed: event => event.accepted = card.moveInGrid(-(card.parent.columns ?? 1))
-    Keys.onDownPressed: event => event.accepted = card.moveInGrid(card.parent.columns ?? 1)
-
     // Arrows go to the card beside, above or below among the cards laid out with this one.
-    function moveInGrid(step: int): bool {
-        const cards = Array.prototype.filter.call(card.parent.children,
-                                                  item => item.visible && item.moveInGrid !== undefined);
-        const target = cards.indexOf(card) + step;
-        if (target >= 0 && target < cards.length)
-            cards[target].forceActiveFocus(Qt.TabFocusReason);
-        return true;
-    }
+    Keys.onLeftPressed: event => event.accepted = ArrowFocus.inGrid(card, -1)
+    Keys.onRightPressed: event => event.accepted = ArrowFocus.inGrid(card, 1)
+    Keys.onUpPressed: event => event.accepted = ArrowFocus.inGrid(card, -(card.parent.columns ?? 1))
+    Keys.onDownPressed: event => event.accepted = ArrowFocus.inGrid(card, card.parent.columns ?? 1)
 
     contentItem: Item {
         RowLayout {

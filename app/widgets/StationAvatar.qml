@@ -18,6 +18,9 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.name: context.length > 0 ? context + ": " + station.name : station.name
+    // Left and Right go to the station beside in the row.
+    Keys.onLeftPressed: event => event.accepted = ArrowFocus.inList(avatar, -1)
+    Keys.onRightPressed: event => event.accepted = ArrowFocus.inList(avatar, 1)
 
     background: Item {
         FocusRing {
@@ -57,7 +60,7 @@ AbstractButton {
                     anchors.centerIn: parent
                     text: "LIVE"
                     color: Theme.textOnPrimary
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.textSize(10)
                     font.weight: Font.Bold
                 }
             }

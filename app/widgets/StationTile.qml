@@ -9,30 +9,22 @@ CardButton {
 
     required property var station
     property bool ownStation: false
+    // The format that names the list the row is in ("inTrending"), where one station may show in two
+    // lists at once; the row's controls then say which one.
+    property string listFormat: ""
+    readonly property string spokenName: listFormat.length > 0 ? Texts.withName(listFormat, station.name) : station.name
     readonly property bool favorite: StationActions.favoriteIds.indexOf(station.id) >= 0
 
     signal editRequested()
 
     implicitHeight: 72
     padding: 10
-    Accessible.name: station.name
+    Accessible.name: spokenName
 
     onClicked: StationActions.play(tile.station)
-    Keys.onUpPressed: event => event.accepted = tile.moveInList(-1)
-    Keys.onDownPressed: event => event.accepted = tile.moveInList(1)
-
-    // Up and Down go to the row above or below in a list view, which makes that row if it has not yet.
-    function moveInList(step: int): bool {
-        const view = tile.ListView.view;
-        if (!view)
-            return false;
-        const target = view.indexAt(tile.x + 1, tile.y + 1) + step;
-        if (target < 0 || target >= view.count)
-            return true;
-        view.positionViewAtIndex(target, ListView.Contain);
-        view.itemAtIndex(target)?.forceActiveFocus(Qt.TabFocusReason);
-        return true;
-    }
+    // Up and Down go to the row above or below; a list view makes that row if it has not yet.
+    Keys.onUpPressed: event => event.accepted = ArrowFocus.inList(tile, -1)
+    Keys.onDownPressed: event => event.accepted = ArrowFocus.inList(tile, 1)
 
     contentItem: RowLayout {
         spacing: 12
@@ -89,7 +81,7 @@ CardButton {
             visible: !tile.ownStation
             iconName: "info_outline"
             iconColor: Theme.mutedText
-            Accessible.name: Texts.withName("stationInfo", tile.station.name)
+            Accessible.name: Texts.withName("stationInfo", tile.spokenName)
             onClicked: StationActions.showStationSheet(tile.station)
         }
 
@@ -99,7 +91,7 @@ CardButton {
             iconName: "edit"
             iconColor: Theme.mutedText
             tooltip: Texts.t("editStation")
-            Accessible.name: Texts.withName("editStationNamed", tile.station.name)
+            Accessible.name: Texts.withName("editStationNamed", tile.spokenName)
             onClicked: tile.editRequested()
         }
 
@@ -109,7 +101,7 @@ CardButton {
             iconName: tile.favorite ? "favorite" : "favorite_border"
             iconColor: tile.favorite ? Theme.error : Theme.mutedText
             tooltip: Texts.t("favorites")
-            Accessible.name: Texts.withName(tile.favorite ? "removeFavorite" : "addFavorite", tile.station.name)
+            Accessible.name: Texts.withName(tile.favorite ? "removeFavorite" : "addFavorite", tile.spokenName)
             onClicked: StationActions.toggleFavorite(tile.station)
         }
 
@@ -119,7 +111,7 @@ CardButton {
             iconColor: Theme.textOnPrimary
             fill: Theme.primary
             tooltip: tile.station.name
-            Accessible.name: Texts.withName("playStation", tile.station.name)
+            Accessible.name: Texts.withName("playStation", tile.spokenName)
             onClicked: StationActions.play(tile.station)
         }
     }

@@ -7,16 +7,23 @@ RowLayout {
     id: control
 
     property real volume
+    // The format that tells these controls from the bar's where both show ("inSettings"), or "".
+    property string nameFormat: ""
     // Sent on every move of the slider while it is dragged.
     signal changed(real value)
     signal toggleMute()
 
     spacing: 4
 
+    function spoken(name: string): string {
+        return control.nameFormat.length > 0 ? Texts.withName(control.nameFormat, name) : name;
+    }
+
     IconButton {
         objectName: "volumeMute"
         iconName: VolumeRules.icon(control.volume)
         tooltip: VolumeRules.muteTooltip(control.volume)
+        Accessible.name: control.spoken(tooltip)
         onClicked: control.toggleMute()
     }
 
@@ -26,7 +33,7 @@ RowLayout {
         from: 0
         to: 1
         value: VolumeRules.clamped(control.volume)
-        Accessible.name: Texts.t("volume")
+        Accessible.name: control.spoken(Texts.t("volume"))
         onMoved: control.changed(value)
     }
 

@@ -8,6 +8,8 @@ target_sources(vellora_app PRIVATE
     widgets/live_visualizer.h widgets/live_visualizer.cpp
     widgets/visualizer_surface.h widgets/visualizer_surface.cpp
     widgets/volume_rules.h widgets/volume_rules.cpp
+    widgets/arrow_focus.h widgets/arrow_focus.cpp
+    widgets/popup_focus_return.h widgets/popup_focus_return.cpp
     widgets/web_pages.h widgets/web_pages.cpp
     widgets/video_pane_rules.h widgets/video_pane_rules.cpp
     widgets/video_pane_views.h widgets/video_pane_views.cpp

@@ -23,6 +23,8 @@ TIMEOUT = 60.0
 # Names that show a pushed page and the shortcuts sheet have come (the back button, the close button).
 BACK = "Indietro"
 CLOSE = "Chiudi"
+# The settings' largest text size.
+TEXT_SIZE_150 = "Dimensione del testo 150 %"
 # The now-playing bar's button while a station plays.
 PAUSE = "Pausa"
 # What the program tells when a station starts, and when a title comes on air.
@@ -267,6 +269,16 @@ def main():
         readings.append(("tab 0 playing", stable_controls(root, pyatspi, showing(PAUSE, count=1))))
         # The alert carries what the program told last: the station, or already its title on air.
         wait_for("the announcement in an alert", lambda: told_in_alert(app, root, pyatspi))
+        for tab in TABS[1:]:
+            app.call("selectTab", tab)
+            wait_for("tab %d" % tab, lambda: app.state().get("tabIndex") == tab)
+            readings.append(("tab %d playing" % tab, stable_controls(root, pyatspi, showing(PAUSE, count=1))))
+        # The settings at the largest text size, which the program keeps; it takes no other size.
+        app.call("setTextScale", 150)
+        if app.send({"cmd": "call", "op": "setTextScale", "args": [130]}).get("ok"):
+            raise Failure("a text size of 130 % was taken")
+        wait_for("the text size", lambda: app.state().get("textScale") == 150)
+        readings.append(("tab 4 at 150 %", stable_controls(root, pyatspi, showing(TEXT_SIZE_150, count=1))))
 
         for page in PAGES:
             app.call("openPage", page)

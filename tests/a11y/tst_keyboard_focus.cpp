@@ -1,10 +1,14 @@
 #include "../ui/ui_fixture.h"
+#include "models/station.h"
 #include "screens/shell_state.h"
+#include "state/catalog_state.h"
 #include "state/playback_state.h"
 
 #include <QJsonDocument>
 #include <QQuickWindow>
 #include <QtTest>
+
+#include <algorithm>
 
 // The shell without a mouse: Tab reaches every control of each page and comes back to where it began,
 // Shift+Tab goes the same way back, and the shell's shortcuts act where no control takes the key.
@@ -14,8 +18,17 @@ private slots:
     void initTestCase() { Ui::prepareToolkit(); }
     void tabReachesEveryControlAndComesBack_data();
     void tabReachesEveryControlAndComesBack();
+    void tabStaysInAPushedPageAndFocusComesBack_data();
+    void tabStaysInAPushedPageAndFocusComesBack();
+    void tabStaysInASheetAndFocusComesBack_data();
+    void tabStaysInASheetAndFocusComesBack();
     void arrowsMoveAmongTheCardsOfAGrid();
+    void arrowsMoveAlongRowsAndLists_data();
+    void arrowsMoveAlongRowsAndLists();
+    void arrowsWalkALongListWithoutBuildingIt();
     void shortcutsActWhereNoControlTakesTheKey();
+    void escapeLeavesASearchSoThatKeysReachTheShell_data();
+    void escapeLeavesASearchSoThatKeysReachTheShell();
 };
 
 namespace {
@@ -66,6 +79,51 @@ QList<QQuickItem*> cycle(QQuickWindow& window, Qt::Key key, int limit, QStringLi
     return {};
 }
 
+bool isWithin(const QQuickItem* item, const QQuickItem* root)
+{
+    for (; item; item = item->parentItem()) {
+        if (item == root)
+            return true;
+    }
+    return false;
+}
+
+// Tab and Shift+Tab from where the focus is: both walk a ring of every control under `root` and none
+// outside it, and Shift+Tab the same ring the other way. Answers what is wrong, or "".
+QString checkRingWithin(QQuickWindow& window, QQuickItem* root)
+{
+    QList<QQuickItem*> focusable;
+    collectFocusable(root, focusable);
+    if (focusable.isEmpty())
+        return QStringLiteral("nothing to reach");
+    QStringList unringed;
+    const QList<QQuickItem*> forward = cycle(window, Qt::Key_Tab, int(focusable.size()) * 2 + 4, unringed);
+    if (forward.isEmpty())
+        return QStringLiteral("Tab never came back to where it began");
+    for (QQuickItem* item : forward) {
+        if (!isWithin(item, root))
+            return QStringLiteral("Tab leaves for ") + describe(item);
+    }
+    for (QQuickItem* item : std::as_const(focusable)) {
+        if (!forward.contains(item))
+            return QStringLiteral("Tab never reaches ") + describe(item);
+    }
+    if (!unringed.isEmpty())
+        return QStringLiteral("no ring on ") + unringed.join(QStringLiteral(", "));
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    if (window.activeFocusItem() != forward.last())
+        return QStringLiteral("Shift+Tab goes to ") + describe(window.activeFocusItem());
+    return {};
+}
+
+// The item of the open popup named `objectName`, where its controls are.
+QQuickItem* openPopupItem(QQuickView& view, const QString& objectName)
+{
+    const QObject* popup = view.rootObject()->findChild<QObject*>(objectName);
+    const auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    return content && popup->property("opened").toBool() ? content->parentItem() : nullptr;
+}
+
 } // namespace
 
 void TestKeyboardFocus::tabReachesEveryControlAndComesBack_data()
@@ -110,6 +168,83 @@ void TestKeyboardFocus::tabReachesEveryControlAndComesBack()
     QCOMPARE(view->activeFocusItem(), forward.last());
 }
 
+void TestKeyboardFocus::tabStaysInAPushedPageAndFocusComesBack_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("pushed");
+    QTest::newRow("account") << QStringLiteral("account") << QStringLiteral("accountPushedPage");
+    QTest::newRow("timers") << QStringLiteral("timers") << QStringLiteral("timerPushedPage");
+    QTest::newRow("emitters") << QStringLiteral("emitters") << QStringLiteral("emittersPushedPage");
+    QTest::newRow("passport") << QStringLiteral("passport") << QStringLiteral("passportPushedPage");
+    QTest::newRow("recording") << QStringLiteral("recording") << QStringLiteral("recordingPushedPage");
+}
+
+void TestKeyboardFocus::tabStaysInAPushedPageAndFocusComesBack()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, pushed);
+    UiFixture f;
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    ShellState* shell = Ui::shell(*view);
+    QVERIFY(shell);
+    QVERIFY(shell->selectTab(4));
+    Ui::settle(*view);
+    QQuickItem* opener = Ui::find(*view, QStringLiteral("timerRow"));
+    QVERIFY(opener);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+
+    QVERIFY(Ui::pushPage(*view, page, pushed));
+    QQuickItem* root = Ui::find(*view, pushed);
+    QTRY_VERIFY2(isWithin(view->activeFocusItem(), root), qPrintable(describe(view->activeFocusItem())));
+    const QString fault = checkRingWithin(*view, root);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!Ui::find(*view, pushed));
+    QTRY_COMPARE(view->activeFocusItem(), opener);
+}
+
+void TestKeyboardFocus::tabStaysInASheetAndFocusComesBack_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("popup");
+    QTest::newRow("shortcuts") << 4 << QStringLiteral("shortcutsRow") << QStringLiteral("shortcutsSheet");
+    QTest::newRow("station picker") << 4 << QStringLiteral("autoPlayStationRow") << QStringLiteral("stationPicker");
+    QTest::newRow("station sheet") << 1 << QStringLiteral("tileInfo") << QStringLiteral("stationSheet");
+}
+
+void TestKeyboardFocus::tabStaysInASheetAndFocusComesBack()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, opener);
+    QFETCH(QString, popup);
+    UiFixture f;
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    ShellState* shell = Ui::shell(*view);
+    QVERIFY(shell);
+    QVERIFY(shell->selectTab(tab));
+    if (opener == QStringLiteral("tileInfo"))
+        f.state().catalog()->search(QStringLiteral("Jazz"));
+    QTRY_VERIFY(Ui::find(*view, opener));
+    Ui::settle(*view);
+    QQuickItem* button = Ui::find(*view, opener);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+
+    QTRY_VERIFY(openPopupItem(*view, popup));
+    QQuickItem* root = openPopupItem(*view, popup);
+    QTRY_VERIFY2(isWithin(view->activeFocusItem(), root), qPrintable(describe(view->activeFocusItem())));
+    const QString fault = checkRingWithin(*view, root);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!openPopupItem(*view, popup));
+    QTRY_COMPARE(view->activeFocusItem(), button);
+}
+
 void TestKeyboardFocus::arrowsMoveAmongTheCardsOfAGrid()
 {
     UiFixture f;
@@ -140,6 +275,109 @@ void TestKeyboardFocus::arrowsMoveAmongTheCardsOfAGrid()
     // At the edge the focus stays.
     QTest::keyClick(view.get(), Qt::Key_Left);
     QCOMPARE(view->activeFocusItem(), cards.first());
+}
+
+void TestKeyboardFocus::arrowsMoveAlongRowsAndLists_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<int>("forward");
+    QTest::addColumn<int>("back");
+    QTest::newRow("genre grid") << 1 << QStringLiteral("genreGrid") << int(Qt::Key_Right) << int(Qt::Key_Left);
+    QTest::newRow("genre grid, down") << 1 << QStringLiteral("genreGrid") << int(Qt::Key_Down) << int(Qt::Key_Up);
+    QTest::newRow("row of logos") << 0 << QStringLiteral("newestRow") << int(Qt::Key_Right) << int(Qt::Key_Left);
+    QTest::newRow("charts list") << 3 << QStringLiteral("popularList") << int(Qt::Key_Down) << int(Qt::Key_Up);
+}
+
+void TestKeyboardFocus::arrowsMoveAlongRowsAndLists()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, container);
+    QFETCH(int, forward);
+    QFETCH(int, back);
+    UiFixture f;
+    QJsonArray ranked;
+    for (const QJsonValue& station : f.catalog())
+        ranked.append(station);
+    f.answer(QStringLiteral("/api/rankings"),
+        QJsonDocument(QJsonObject{{QStringLiteral("popular"), ranked}}).toJson(QJsonDocument::Compact));
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    ShellState* shell = Ui::shell(*view);
+    QVERIFY(shell);
+    QVERIFY(shell->selectTab(tab));
+
+    // The cells in reading order: a list view's are in its content item.
+    const auto cellsOf = [&view, &container] {
+        QList<QQuickItem*> cells;
+        QQuickItem* holder = Ui::find(*view, container);
+        if (!holder)
+            return cells;
+        if (auto* content = holder->property("contentItem").value<QQuickItem*>())
+            holder = content;
+        for (QQuickItem* child : holder->childItems()) {
+            if (child->isVisible() && child->activeFocusOnTab())
+                cells << child;
+        }
+        std::sort(cells.begin(), cells.end(),
+            [](QQuickItem* a, QQuickItem* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+        return cells;
+    };
+    QTRY_VERIFY(cellsOf().size() > 4);
+    Ui::settle(*view);
+    const QList<QQuickItem*> cells = cellsOf();
+    const int columns = forward == Qt::Key_Down ? Ui::find(*view, container)->property("columns").toInt() : 0;
+    const int step = std::max(columns, 1);
+
+    cells.first()->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.get(), Qt::Key(forward));
+    QCOMPARE(describe(view->activeFocusItem()), describe(cells.at(step)));
+    QCOMPARE(view->activeFocusItem(), cells.at(step));
+    QTest::keyClick(view.get(), Qt::Key(back));
+    QCOMPARE(view->activeFocusItem(), cells.first());
+    // At the edge the focus stays.
+    QTest::keyClick(view.get(), Qt::Key(back));
+    QCOMPARE(view->activeFocusItem(), cells.first());
+}
+
+void TestKeyboardFocus::arrowsWalkALongListWithoutBuildingIt()
+{
+    QJsonArray catalog;
+    for (int id = 1; id <= 5000; ++id)
+        catalog.append(UiFixture::stationJson(id, QStringLiteral("Radio %1").arg(id, 4, 10, QLatin1Char('0')),
+            QStringLiteral("Pop"), QStringLiteral("Italia")));
+    UiFixture f(catalog);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    ShellState* shell = Ui::shell(*view);
+    QVERIFY(shell);
+    QVERIFY(shell->selectTab(1));
+    f.state().catalog()->search(QStringLiteral("Radio"));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("catalogList")));
+    QQuickItem* list = Ui::find(*view, QStringLiteral("catalogList"));
+    QTRY_COMPARE(list->property("count").toInt(), 5000);
+    Ui::settle(*view);
+    QQuickItem* content = list->property("contentItem").value<QQuickItem*>();
+    QQuickItem* first = nullptr;
+    for (QQuickItem* row : content->childItems()) {
+        if (row->isVisible() && row->property("station").value<Station>().id() == 1)
+            first = row;
+    }
+    QVERIFY(first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+
+    const int presses = 60;
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(view.get(), Qt::Key_Down);
+    QQuickItem* reached = view->activeFocusItem();
+    QVERIFY(reached && reached->parentItem() == content);
+    QCOMPARE(reached->property("station").value<Station>().id(), presses + 1);
+    // The row is in view, and the list made only the rows near it.
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QVERIFY(shown.contains(reached->mapRectToScene(QRectF(0, 0, reached->width(), reached->height()))));
+    QVERIFY(content->childItems().size() < 200);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QCOMPARE(view->activeFocusItem()->property("station").value<Station>().id(), presses);
 }
 
 void TestKeyboardFocus::shortcutsActWhereNoControlTakesTheKey()
@@ -191,6 +429,43 @@ void TestKeyboardFocus::shortcutsActWhereNoControlTakesTheKey()
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("shortcutsClose")));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     QTRY_VERIFY(!Ui::find(*view, QStringLiteral("shortcutsClose")));
+}
+
+void TestKeyboardFocus::escapeLeavesASearchSoThatKeysReachTheShell_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("top bar") << 0 << QStringLiteral("topSearchField");
+    QTest::newRow("catalog") << 1 << QStringLiteral("catalogSearchField");
+}
+
+void TestKeyboardFocus::escapeLeavesASearchSoThatKeysReachTheShell()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, field);
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    ShellState* shell = Ui::shell(*view);
+    QVERIFY(shell);
+    QVERIFY(shell->selectTab(tab));
+    QTRY_VERIFY(Ui::find(*view, field));
+    Ui::settle(*view);
+    QQuickItem* search = Ui::find(*view, field);
+    search->forceActiveFocus(Qt::TabFocusReason);
+    const double volume = f.state().playback()->volume();
+    QVERIFY(volume > 0);
+    for (const char key : {'r', 'm'})
+        QTest::keyClick(view.get(), key);
+    QCOMPARE(search->property("text").toString(), QStringLiteral("rm"));
+    QCOMPARE(f.state().playback()->volume(), volume);
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QCOMPARE(search->property("text").toString(), QString());
+    QVERIFY(!search->hasActiveFocus());
+    QTest::keyClick(view.get(), Qt::Key_M);
+    QTRY_COMPARE(f.state().playback()->volume(), 0.0);
+    QCOMPARE(search->property("text").toString(), QString());
 }
 
 QTEST_MAIN(TestKeyboardFocus)

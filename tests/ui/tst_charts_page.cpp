@@ -1,6 +1,7 @@
 #include "screens/charts_view_model.h"
 #include "ui_fixture.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -45,6 +46,19 @@ QStringList rowNames(QQuickView& view, const char* list)
     return names;
 }
 
+// The accessible names of the shown controls that the keyboard reaches.
+void collectControlNames(QQuickItem* item, QStringList& names)
+{
+    if (!item->isVisible())
+        return;
+    if (item->activeFocusOnTab()) {
+        if (QAccessibleInterface* control = QAccessible::queryAccessibleInterface(item))
+            names.append(control->text(QAccessible::Name));
+    }
+    for (QQuickItem* child : item->childItems())
+        collectControlNames(child, names);
+}
+
 const QByteArray chartsView = "ChartsPage { anchors.fill: parent }";
 
 } // namespace
@@ -59,6 +73,7 @@ private slots:
     void periodsSendTheirDays();
     void lastAnswerWins();
     void lateAnswerAfterThePageIsGoneIsDropped();
+    void aStationInBothListsIsNamedByItsList();
 };
 
 void TestChartsPage::firstLoadAsksForAWeek()
@@ -175,6 +190,29 @@ void TestChartsPage::lateAnswerAfterThePageIsGoneIsDropped()
     // The answer arrives after the page and its model are gone.
     QTest::qWait(700);
     QCOMPARE(f.server().closedEarly(), 0);
+}
+
+void TestChartsPage::aStationInBothListsIsNamedByItsList()
+{
+    UiFixture f;
+    const QJsonObject aurora = UiFixture::stationJson(4, QStringLiteral("Radio Aurora"), "Pop", "Italia");
+    const QJsonObject body{{QStringLiteral("popular"), QJsonArray{aurora}},
+        {QStringLiteral("trending"), QJsonArray{QJsonObject{{QStringLiteral("station"), aurora}}}}};
+    f.server().enqueue(ScriptedResponse::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    auto view = f.showQml(chartsView);
+    QTRY_COMPARE(rowNames(*view, "trendingList"), QStringList{QStringLiteral("Radio Aurora")});
+    QCOMPARE(rowNames(*view, "popularList"), QStringList{QStringLiteral("Radio Aurora")});
+
+    QStringList names;
+    collectControlNames(view->contentItem(), names);
+    QVERIFY(names.contains(QStringLiteral("Riproduci Radio Aurora, in crescita")));
+    QVERIFY(names.contains(QStringLiteral("Riproduci Radio Aurora, tra le più ascoltate")));
+    QStringList repeated;
+    for (const QString& name : std::as_const(names)) {
+        if (!name.isEmpty() && names.count(name) > 1 && !repeated.contains(name))
+            repeated << name;
+    }
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestChartsPage)

@@ -210,7 +210,8 @@ void TestTimerPage::rowsFollowTheSwitches()
 void TestTimerPage::settingsRowsSummariseTheTimersAndTheStartStation()
 {
     UiFixture f;
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    // The start station's row is below 720 px.
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1500});
     Ui::shell(*view)->selectTab(ShellState::Settings);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("settingsPage")));
     // Nothing to choose from: the picker does not open.
