@@ -80,6 +80,16 @@ QString L10n::recordingNewFile(const QString& fileName) const
     return withName(QStringLiteral("recordingNewFile"), fileName);
 }
 
+QString L10n::recordingFolderNotWritable(const QString& folder) const
+{
+    return withName(QStringLiteral("recordingFolderNotWritable"), folder);
+}
+
+QString L10n::recordingWriteFailed(const QString& fileName) const
+{
+    return withName(QStringLiteral("recordingWriteFailed"), fileName);
+}
+
 QString L10n::recordingSplitFailed(const QString& fileName) const
 {
     return withName(QStringLiteral("recordingSplitFailed"), fileName);

@@ -48,6 +48,8 @@ public:
     QString chatComposeTo(const QString& name) const;
     // What a recording split by title tells: the new file's name, or the name of the file that goes on.
     QString recordingNewFile(const QString& fileName) const;
+    QString recordingFolderNotWritable(const QString& folder) const;
+    QString recordingWriteFailed(const QString& fileName) const;
     QString recordingSplitFailed(const QString& fileName) const;
     // The abbreviation of a weekday, 0 = Sunday to 6 = Saturday; any other value is Sunday. Unlike the
     // texts, a code that is not a language of the table falls back to Italian.

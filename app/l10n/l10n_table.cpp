@@ -25,6 +25,8 @@ const QList<std::pair<QString, QString>> kFormats = {
     {QStringLiteral("chatComposeTo"), QStringLiteral("{name}")},
     {QStringLiteral("recordingNewFile"), QStringLiteral("{name}")},
     {QStringLiteral("recordingSplitFailed"), QStringLiteral("{name}")},
+    {QStringLiteral("recordingFolderNotWritable"), QStringLiteral("{name}")},
+    {QStringLiteral("recordingWriteFailed"), QStringLiteral("{name}")},
     // The accessible names of controls that act on one thing.
     {QStringLiteral("playStation"), QStringLiteral("{name}")},
     {QStringLiteral("pauseStation"), QStringLiteral("{name}")},

@@ -37,8 +37,10 @@ RecordingState::RecordingState(StationPlayer* player, PlaybackState* playback, P
     , m_timers(timers)
 {
     m_clock.start();
-    if (m_player)
+    if (m_player) {
         connect(m_player, &StationPlayer::changed, this, &RecordingState::onPlayerChanged);
+        connect(m_player, &StationPlayer::recordingWriteFailed, this, &RecordingState::onRecordingWriteFailed);
+    }
 }
 
 void RecordingState::load()
@@ -166,6 +168,12 @@ QCoro::Task<std::optional<QString>> RecordingState::startRecording()
     const Result<QString> file = RecordingPaths::nextOutputFile(m_recordingFolder, station->playUrl(), station->name());
     if (!file)
         co_return file.error();
+    // libmpv would fail without a word: the listener learns it here, and the station plays on.
+    if (!RecordingPaths::canWriteIn(m_recordingFolder)) {
+        const QString refused = L10n(m_settings->locale()).recordingFolderNotWritable(m_recordingFolder);
+        setRecordingMessage(refused);
+        co_return refused;
+    }
     QString path = file.value();
     const Status started = co_await m_player->startRecording(std::move(path));
     if (!self)
@@ -175,6 +183,13 @@ QCoro::Task<std::optional<QString>> RecordingState::startRecording()
     setRecordingMessage(QStringLiteral("Registrazione avviata: ") + QFileInfo(file.value()).fileName());
     startRefresh();
     co_return std::nullopt;
+}
+
+void RecordingState::onRecordingWriteFailed(const QString& path)
+{
+    m_timers->stop(recordingUiTimer);
+    setRecordingMessage(L10n(m_settings->locale()).recordingWriteFailed(QFileInfo(path).fileName()));
+    emit progressChanged();
 }
 
 void RecordingState::startRefresh()

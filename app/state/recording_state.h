@@ -71,6 +71,7 @@ signals:
 
 private:
     void onPlayerChanged();
+    void onRecordingWriteFailed(const QString& path);
     void onTitleOnAir();
     QCoro::Task<void> storeSplitByTitle(bool enabled);
     QCoro::Task<void> splitFor(QString title);

@@ -1,8 +1,11 @@
 #include "widgets/cached_network_access_factory.h"
 
+#include "services/api/answer_limits.h"
+
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QStandardPaths>
 
 namespace {
@@ -24,6 +27,23 @@ public:
     }
 };
 
+// Images come from any station's server: one that sends more than a picture's bytes fails to load.
+class PictureNetworkAccess : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
+    {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+            if (received > AnswerLimits::picture || total > AnswerLimits::picture)
+                reply->abort();
+        });
+        return reply;
+    }
+};
+
 } // namespace
 
 CachedNetworkAccessFactory::CachedNetworkAccessFactory(QString cacheFolder)
@@ -33,7 +53,7 @@ CachedNetworkAccessFactory::CachedNetworkAccessFactory(QString cacheFolder)
 
 QNetworkAccessManager* CachedNetworkAccessFactory::create(QObject* parent)
 {
-    auto* manager = new QNetworkAccessManager(parent);
+    auto* manager = new PictureNetworkAccess(parent);
     auto* cache = new ImageDiskCache(manager);
     cache->setCacheDirectory(m_folder);
     cache->setMaximumCacheSize(maximumCacheBytes);

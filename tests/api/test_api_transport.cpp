@@ -55,6 +55,8 @@ private slots:
     void retryOnlyWhenAsked();
     void secondAttemptCanSucceed();
     void timeLimitAbortsTheTransfer();
+    void sizeLimit_data();
+    void sizeLimit();
     void anyStatusIsAResponse();
     void bodiesAndMethods();
     void fromServerMessage_data();
@@ -468,6 +470,63 @@ void ApiTransportTest::timeLimitAbortsTheTransfer()
     QCOMPARE(next.value().status, 200);
     QCOMPARE(next.value().body, QByteArray(R"({"fresh":true})"));
     QCOMPARE(server.requests().size(), 2);
+}
+
+void ApiTransportTest::sizeLimit_data()
+{
+    QTest::addColumn<qint64>("filler");
+    QTest::addColumn<bool>("withoutLength");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<bool>("accepted");
+
+    constexpr qint64 huge = 100 * AnswerLimits::MiB;
+    QTest::newRow("huge, length announced") << huge << false << false << false;
+    QTest::newRow("huge, no length") << huge << true << false << false;
+    QTest::newRow("huge, chunked") << huge << false << true << false;
+    QTest::newRow("one byte over") << AnswerLimits::serviceJson - 1 << false << false << false;
+    QTest::newRow("one byte over, no length") << AnswerLimits::serviceJson - 1 << true << false << false;
+    QTest::newRow("exactly the limit") << AnswerLimits::serviceJson - 2 << true << false << true;
+    QTest::newRow("exactly the limit, chunked") << AnswerLimits::serviceJson - 2 << false << true << true;
+}
+
+void ApiTransportTest::sizeLimit()
+{
+    QFETCH(qint64, filler);
+    QFETCH(bool, withoutLength);
+    QFETCH(bool, chunked);
+    QFETCH(bool, accepted);
+
+    TestHttpServer server;
+    QVERIFY(server.start());
+    // Two bytes of body, then the filler: "one byte over" is the limit plus one.
+    ScriptedResponse answer = ScriptedResponse::json(200, "{}");
+    answer.fillerSize = filler + (accepted ? 0 : 1);
+    answer.withoutLength = withoutLength;
+    answer.chunked = chunked;
+    server.enqueue(answer);
+    server.enqueue(ScriptedResponse::json(200, R"({"next":true})"));
+    ApiClient client(server.origin(), QStringLiteral("k"));
+
+    const auto result = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 20s));
+    if (accepted) {
+        QVERIFY(result.ok());
+        QCOMPARE(result.value().body.size(), AnswerLimits::serviceJson);
+    } else {
+        QVERIFY(!result.ok());
+        const TransportFailure* failure = result.error().transportFailure();
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, TransportFailureKind::HttpClient);
+        QVERIFY2(failure->message.contains(QString::number(AnswerLimits::serviceJson)), qPrintable(failure->message));
+        // The client hung up long before the whole of a huge answer was sent (a body just over the
+        // limit may already be all in the sockets' buffers).
+        if (filler > 10 * AnswerLimits::serviceJson)
+            QTRY_COMPARE_WITH_TIMEOUT(server.closedEarly(), 1, 10000);
+        // A listener request reads the refusal as an unreachable service, like any broken answer.
+        QCOMPARE(ApiClient::classifyListenerFailure(result.error(), 20s).code, QStringLiteral("VL-A02"));
+    }
+    const auto next = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 20s));
+    QVERIFY(next.ok());
+    QCOMPARE(next.value().body, QByteArray(R"({"next":true})"));
 }
 
 void ApiTransportTest::anyStatusIsAResponse()

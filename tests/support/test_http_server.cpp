@@ -10,9 +10,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
+
 #include <sys/socket.h>
 
 namespace {
+
+// Filler bodies are written in pieces of this size, as the socket drains.
+constexpr qint64 fillerPiece = 256 * 1024;
 
 const char* reasonFor(int status)
 {
@@ -271,6 +277,14 @@ void TestHttpServer::answer(QPointer<QTcpSocket> socket, const RecordedRequest& 
             return;
         }
         writeHead(socket, response);
+        if (response.fillerSize > 0 || response.chunked) {
+            if (response.chunked && !response.body.isEmpty())
+                socket->write(QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n");
+            else
+                socket->write(response.body);
+            writeFiller(socket, response.fillerSize, response.chunked);
+            return;
+        }
         if (response.bodyChunkSize <= 0 || response.body.isEmpty()) {
             socket->write(response.body);
             socket->setProperty("vellora.done", true);
@@ -294,11 +308,38 @@ void TestHttpServer::writeHead(QTcpSocket* socket, const ScriptedResponse& respo
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
             hasLength = true;
     }
-    if (!hasLength && !response.withoutLength)
-        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (!hasLength && !response.withoutLength)
+        head += "Content-Length: " + QByteArray::number(response.body.size() + response.fillerSize) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->flush();
+}
+
+void TestHttpServer::writeFiller(QTcpSocket* socket, qint64 size, bool chunked)
+{
+    const QByteArray filler(fillerPiece, 'x');
+    auto remaining = std::make_shared<qint64>(size);
+    // Tops the socket's buffer up as it drains, so that only a few pieces are ever held.
+    auto topUp = [socket, remaining, filler, chunked] {
+        while (*remaining > 0 && socket->bytesToWrite() < 4 * fillerPiece) {
+            const QByteArray next = filler.left(std::min(fillerPiece, *remaining));
+            *remaining -= next.size();
+            if (chunked)
+                socket->write(QByteArray::number(next.size(), 16) + "\r\n" + next + "\r\n");
+            else
+                socket->write(next);
+        }
+        if (*remaining == 0 && socket->bytesToWrite() == 0 && !socket->property("vellora.done").toBool()) {
+            if (chunked)
+                socket->write("0\r\n\r\n");
+            socket->setProperty("vellora.done", true);
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }
 
 void TestHttpServer::writeSlowBody(

@@ -45,6 +45,11 @@ struct ScriptedResponse {
     bool reset = false;
     // Send no Content-Length: the body ends when the connection closes.
     bool withoutLength = false;
+    // After `body`, this many filler bytes, written as the connection takes them: a huge answer
+    // that the server never holds whole. Announced by Content-Length unless `withoutLength` or `chunked`.
+    qint64 fillerSize = 0;
+    // Send the body with "Transfer-Encoding: chunked" (no length).
+    bool chunked = false;
 
     static ScriptedResponse json(int status, const QByteArray& body);
     static ScriptedResponse text(
@@ -87,6 +92,7 @@ private:
     void answer(QPointer<QTcpSocket> socket, const RecordedRequest& request);
     void writeHead(QTcpSocket* socket, const ScriptedResponse& response);
     void writeSlowBody(QPointer<QTcpSocket> socket, QByteArray rest, qsizetype chunk, std::chrono::milliseconds delay);
+    void writeFiller(QTcpSocket* socket, qint64 size, bool chunked);
     ScriptedResponse responseFor(const RecordedRequest& request);
 
     Mode m_mode;

@@ -1,5 +1,6 @@
 // The self-updater against a loopback server and an installation in a temporary folder.
 #include "build_config.h"
+#include "services/api/answer_limits.h"
 #include "services/desktop/process_control.h"
 #include "services/updater/app_updater.h"
 #include "services/updater/install_location.h"
@@ -98,6 +99,8 @@ private slots:
     void downloadInstallsTheLauncher();
     void refusedDownloads_data();
     void refusedDownloads();
+    void oversizedAnswers_data();
+    void oversizedAnswers();
     void progressNeedsAKnownLength_data();
     void progressNeedsAKnownLength();
     void sameReleaseOnlyClearsTheMarker();
@@ -262,6 +265,50 @@ void TestAppUpdater::refusedDownloads()
     QVERIFY(!QFile::exists(installation.pending()));
     QCOMPARE(readAll(installation.launcher()), QByteArray("old launcher"));
     QVERIFY(QFile::exists(installation.marker()));
+}
+
+void TestAppUpdater::oversizedAnswers_data()
+{
+    QTest::addColumn<bool>("manifest");
+    QTest::addColumn<bool>("withoutLength");
+    QTest::addColumn<QString>("message");
+    const QString manifestRefused
+        = QStringLiteral("the answer is larger than %1 bytes").arg(AnswerLimits::updateManifest);
+    QTest::newRow("manifest, length announced") << true << false << manifestRefused;
+    QTest::newRow("manifest, no length") << true << true << manifestRefused;
+    QTest::newRow("package, length announced")
+        << false << false << QStringLiteral("Download fallito: file più grande di 256 MB");
+}
+
+void TestAppUpdater::oversizedAnswers()
+{
+    QFETCH(bool, manifest);
+    QFETCH(bool, withoutLength);
+    QFETCH(QString, message);
+    Installation installation;
+    ScriptedResponse huge
+        = ScriptedResponse::text(200, QByteArray(), manifest ? "application/json" : "application/octet-stream");
+    huge.fillerSize = manifest ? 100 * AnswerLimits::MiB : AnswerLimits::updatePackage + 1;
+    huge.withoutLength = withoutLength;
+    m_server.enqueue(huge);
+    const int closedBefore = m_server.closedEarly();
+    AppUpdater updater(m_server.origin());
+    if (manifest) {
+        QCOMPARE(QCoro::waitFor(updater.check()), std::nullopt);
+    } else {
+        const UpdateInfo info({.version = QStringLiteral("1.4.0"),
+            .build = 40,
+            .url = m_server.origin() + QStringLiteral("/files/new"),
+            .sha256 = QStringLiteral("00")});
+        AppUpdater::ProgressCallback none;
+        QVERIFY(!QCoro::waitFor(updater.downloadAndApply(info, none)));
+        QVERIFY(!QFile::exists(installation.pending()));
+        QCOMPARE(readAll(installation.launcher()), QByteArray("old launcher"));
+    }
+    QCOMPARE(updater.phase(), UpdatePhase::Error);
+    QCOMPARE(updater.message(), message);
+    // The transfer was given up, not read to its end.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.closedEarly(), closedBefore + 1, 10000);
 }
 
 void TestAppUpdater::progressNeedsAKnownLength_data()

@@ -1,6 +1,7 @@
 #include "services/api/api_client.h"
 
 #include "build_config.h"
+#include "services/api/bounded_answer.h"
 #include "services/api/listener_msg.h"
 #include "services/api/network_access.h"
 
@@ -68,8 +69,10 @@ TransportFailureKind classify(QNetworkReply::NetworkError error)
     }
 }
 
-ApiResult<ApiResponse> readReply(QNetworkReply& reply, ApiClient::Duration nominalLimit)
+ApiResult<ApiResponse> readReply(QNetworkReply& reply, BoundedAnswer& answer, ApiClient::Duration nominalLimit)
 {
+    if (answer.exceeded())
+        return ApiError::transport({TransportFailureKind::HttpClient, answer.exceededMessage(), nominalLimit});
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply.error();
     if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error)))
@@ -78,7 +81,7 @@ ApiResult<ApiResponse> readReply(QNetworkReply& reply, ApiClient::Duration nomin
         return ApiError::transport({TransportFailureKind::HttpClient, QStringLiteral("no HTTP status"), nominalLimit});
     ApiResponse response;
     response.status = status.toInt();
-    response.body = reply.readAll();
+    response.body = answer.takeBody();
     for (const auto& pair : reply.rawHeaderPairs())
         response.headers.append({pair.first, pair.second});
     response.text = ApiClient::decodeText(response.body, response.header("Content-Type"));
@@ -150,7 +153,7 @@ HeaderList ApiClient::headers(const HeaderList& extra) const
 }
 
 QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(
-    QByteArray method, QUrl url, std::optional<QByteArray> body, HeaderList extra, Duration timeLimit)
+    QByteArray method, QUrl url, std::optional<QByteArray> body, HeaderList extra, Duration timeLimit, qint64 sizeLimit)
 {
     QNetworkRequest request(url);
     // The key and the listener's token must not follow a redirect to another origin.
@@ -176,6 +179,8 @@ QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(
         reply.reset(network->sendCustomRequest(request, method, *body));
     }
 
+    auto* answer = new BoundedAnswer(reply.get(), sizeLimit);
+
     // No `this` after the wait: the client may be gone when the answer arrives.
     // The manager deletes its replies when it goes away at shutdown; then there is nothing to read.
     const QPointer<QNetworkReply> alive(reply.get());
@@ -193,13 +198,13 @@ QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(
         co_return ApiError::transport(
             {TransportFailureKind::Timeout, QStringLiteral("no answer within %1 ms").arg(limit.count()), timeLimit});
     }
-    co_return readReply(*reply, timeLimit);
+    co_return readReply(*reply, *answer, timeLimit);
 }
 
 QCoro::Task<ApiResult<ApiResponse>> ApiClient::get(
-    QString path, std::optional<QueryList> query, Duration timeLimit, HeaderList extra)
+    QString path, std::optional<QueryList> query, Duration timeLimit, HeaderList extra, qint64 sizeLimit)
 {
-    return send(QByteArrayLiteral("GET"), uri(path, query), std::nullopt, std::move(extra), timeLimit);
+    return send(QByteArrayLiteral("GET"), uri(path, query), std::nullopt, std::move(extra), timeLimit, sizeLimit);
 }
 
 QCoro::Task<ApiResult<ApiResponse>> ApiClient::post(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/api/answer_limits.h"
 #include "services/api/api_error.h"
 
 #include <QByteArray>
@@ -67,11 +68,12 @@ public:
 
     // One request with the headers of `headers(extra)` and the time limit `timeLimit`. When the
     // limit passes, the transfer is aborted and the result is a timeout failure. Any HTTP status is a
-    // response; only a missing answer is a failure.
-    QCoro::Task<ApiResult<ApiResponse>> send(
-        QByteArray method, QUrl url, std::optional<QByteArray> body, HeaderList extra, Duration timeLimit);
-    QCoro::Task<ApiResult<ApiResponse>> get(
-        QString path, std::optional<QueryList> query, Duration timeLimit, HeaderList extra = {});
+    // response; only a missing answer is a failure, and so is a body larger than `sizeLimit` (an
+    // HTTP client failure, like any broken answer).
+    QCoro::Task<ApiResult<ApiResponse>> send(QByteArray method, QUrl url, std::optional<QByteArray> body,
+        HeaderList extra, Duration timeLimit, qint64 sizeLimit = AnswerLimits::serviceJson);
+    QCoro::Task<ApiResult<ApiResponse>> get(QString path, std::optional<QueryList> query, Duration timeLimit,
+        HeaderList extra = {}, qint64 sizeLimit = AnswerLimits::serviceJson);
     QCoro::Task<ApiResult<ApiResponse>> post(
         QString path, std::optional<QByteArray> body, Duration timeLimit, HeaderList extra = {});
     QCoro::Task<ApiResult<ApiResponse>> put(

@@ -144,7 +144,9 @@ QCoro::Task<ApiResult<CatalogSyncResult>> CatalogApi::fetchCatalog(std::optional
     if (revision && !revision->isEmpty())
         query->append({QStringLiteral("revision"), *revision});
     QString path = QStringLiteral("/api/stations/catalog");
-    const ApiResult<ApiResponse> answer = co_await client->get(std::move(path), std::move(query), catalogLimit);
+    HeaderList noExtraHeaders;
+    const ApiResult<ApiResponse> answer = co_await client->get(
+        std::move(path), std::move(query), catalogLimit, std::move(noExtraHeaders), AnswerLimits::catalog);
     if (!answer)
         co_return answer.error();
     const ApiResponse& response = answer.value();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/api/answer_limits.h"
+
 #include <QDBusConnection>
 #include <QImage>
 #include <QObject>
@@ -15,7 +17,7 @@ public:
     static const QString serviceName;
     static const QString objectPath;
     // Pictures larger than this are not loaded.
-    static constexpr qint64 pictureByteLimit = 2 * 1024 * 1024;
+    static constexpr qint64 pictureByteLimit = AnswerLimits::picture;
 
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 

@@ -61,6 +61,8 @@ signals:
     void playbackBegan();
     // libmpv log lines of level "error" from the modules that matter.
     void errorLine(const QString& text);
+    // The recording file could not be written (a full disk, a file grown past what is allowed).
+    void recordingWriteFailed(const QString& text);
     // The loaded stream ended by itself after its output began: the server closed it or the
     // connection failed. A stop or a new open is no such end.
     void playbackEnded();

@@ -56,5 +56,7 @@ inline constexpr char logLevelError[] = "error";
 inline constexpr char logPrefixFfmpeg[] = "ffmpeg";
 inline constexpr char logFfmpegTcp[] = "tcp:";
 inline constexpr const char* logErrorPrefixes[] = {"file", "vd", "ad", "cplayer", "stream"};
+// stream-record's writer: its error lines mean the file could not be written (a full disk).
+inline constexpr char logPrefixRecorder[] = "recorder";
 
 } // namespace MpvNames

@@ -353,7 +353,11 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
     }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto& message = *static_cast<mpv_event_log_message*>(event.data);
-        if (std::strcmp(message.level, MpvNames::logLevelError) == 0 && isErrorModule(message.prefix, message.text))
+        if (std::strcmp(message.level, MpvNames::logLevelError) != 0)
+            return self;
+        if (std::strcmp(message.prefix, MpvNames::logPrefixRecorder) == 0)
+            emit recordingWriteFailed(QString::fromUtf8(message.text));
+        else if (isErrorModule(message.prefix, message.text))
             emit errorLine(QString::fromUtf8(message.text));
         return self;
     }

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #ifdef Q_OS_WIN
@@ -204,6 +205,14 @@ Result<QString> nextOutputFile(
     const QString& folder, const QString& streamUrl, const QString& stationName, const QDateTime& now)
 {
     return nextFreePath(folder, buildFilename(streamUrl, stationName, now));
+}
+
+bool canWriteIn(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vellora-XXXXXX")));
+    return probe.open();
 }
 
 QString formatBytes(qint64 bytes)

@@ -47,6 +47,10 @@ Result<QString> nextFreePath(const QString& folder, const QString& fileName);
 Result<QString> nextOutputFile(const QString& folder, const QString& streamUrl, const QString& stationName,
     const QDateTime& now = QDateTime::currentDateTime());
 
+// Whether a file can be made in `folder` (created when missing): asked of the file system by making
+// one, since permissions alone do not tell (a read-only mount, an administrator).
+bool canWriteIn(const QString& folder);
+
 // "512 B", "1.0 KB", "3.25 MB"; the decimal separator is always a point.
 QString formatBytes(qint64 bytes);
 

@@ -127,6 +127,7 @@ void StationPlayer::createPlayer(bool video)
 {
     disconnect(m_playingSubscription);
     disconnect(m_errorSubscription);
+    disconnect(m_recordingWriteSubscription);
     disconnect(m_bufferingSubscription);
     disconnect(m_beganSubscription);
     disconnect(m_endedSubscription);
@@ -136,6 +137,8 @@ void StationPlayer::createPlayer(bool video)
     m_playingSubscription
         = connect(m_player.get(), &MediaPlayer::playingChanged, this, &StationPlayer::onPlayingChanged);
     m_errorSubscription = connect(m_player.get(), &MediaPlayer::errorLine, this, &StationPlayer::onErrorLine);
+    m_recordingWriteSubscription
+        = connect(m_player.get(), &MediaPlayer::recordingWriteFailed, this, &StationPlayer::onRecordingWriteFailed);
     // Lets the start detection react at once instead of at its next poll.
     m_bufferingSubscription
         = connect(m_player.get(), &MediaPlayer::bufferingChanged, this, &StationPlayer::onPlayerStateChanged);
@@ -171,6 +174,19 @@ void StationPlayer::onErrorLine(const QString& line)
     if (text.isEmpty() || m_configuring || shouldIgnoreStreamError(text))
         return;
     handleStreamError(text);
+}
+
+QCoro::Task<void> StationPlayer::onRecordingWriteFailed(QString text)
+{
+    if (!m_isRecording || m_recordingStopping || !m_recordingPath)
+        co_return;
+    QPointer<StationPlayer> self(this);
+    const QString path = *m_recordingPath;
+    qCWarning(lcPlayer).noquote() << "recording stopped:" << text.trimmed();
+    // libmpv stops writing but goes on reading: end the recording, keep the stream.
+    co_await stopRecording();
+    if (self)
+        emit recordingWriteFailed(path);
 }
 
 void StationPlayer::startConfigureNative()
@@ -531,6 +547,7 @@ void StationPlayer::dispose()
     m_errorDebounce.stop();
     disconnect(m_playingSubscription);
     disconnect(m_errorSubscription);
+    disconnect(m_recordingWriteSubscription);
     disconnect(m_bufferingSubscription);
     disconnect(m_beganSubscription);
     disconnect(m_endedSubscription);

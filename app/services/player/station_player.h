@@ -126,6 +126,8 @@ signals:
     // The current station's stream ended after it had played (the connection dropped, the server
     // ended the stream); the station stays current, not playing.
     void streamLost();
+    // The recording into `path` stopped because its file could not be written; playback goes on.
+    void recordingWriteFailed(const QString& path);
 
 private:
     struct DeleteLater {
@@ -148,6 +150,7 @@ private:
 
     void onPlayingChanged(bool playing);
     void onErrorLine(const QString& text);
+    QCoro::Task<void> onRecordingWriteFailed(QString text);
     void onPlaybackEnded();
     void onMediaTitle(const QString& raw);
     void onErrorDebounce();
@@ -167,6 +170,7 @@ private:
     bool m_videoMode = false;
     QMetaObject::Connection m_playingSubscription;
     QMetaObject::Connection m_errorSubscription;
+    QMetaObject::Connection m_recordingWriteSubscription;
     QMetaObject::Connection m_bufferingSubscription;
     QMetaObject::Connection m_beganSubscription;
     QMetaObject::Connection m_endedSubscription;

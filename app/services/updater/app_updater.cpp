@@ -1,6 +1,8 @@
 #include "services/updater/app_updater.h"
 
 #include "build_config.h"
+#include "services/api/answer_limits.h"
+#include "services/api/bounded_answer.h"
 #include "services/api/network_access.h"
 #include "services/desktop/process_control.h"
 #include "services/updater/install_location.h"
@@ -35,7 +37,6 @@ namespace {
 
 constexpr auto manifestTimeLimit = 15s;
 constexpr auto downloadHeadTimeLimit = 300s;
-constexpr qint64 chunkLimit = 256 * 1024;
 
 // A reply may only be deleted once its signals are done; the coroutine resumes inside `finished`.
 // The query "t" = now in milliseconds, so that no cache on the way answers.
@@ -118,6 +119,7 @@ QCoro::Task<std::optional<UpdateInfo>> AppUpdater::check()
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
     ReplyPtr reply(sharedNetworkAccess()->get(request));
+    auto* manifest = new BoundedAnswer(reply.get(), AnswerLimits::updateManifest);
     const QPointer<QNetworkReply> alive(reply.get());
     auto waiter = qCoro(reply.get());
     const bool finished = co_await waiter.waitForFinished(manifestTimeLimit);
@@ -134,6 +136,10 @@ QCoro::Task<std::optional<UpdateInfo>> AppUpdater::check()
         fail(timedOut(manifestTimeLimit));
         co_return std::nullopt;
     }
+    if (manifest->exceeded()) {
+        fail(manifest->exceededMessage());
+        co_return std::nullopt;
+    }
     const Result<int> status = statusOf(*reply);
     if (!status) {
         fail(status.error());
@@ -143,7 +149,7 @@ QCoro::Task<std::optional<UpdateInfo>> AppUpdater::check()
         fail(QStringLiteral("Manifest non disponibile (%1)").arg(*status));
         co_return std::nullopt;
     }
-    const Result<UpdateInfo> read = UpdateInfo::fromManifest(reply->readAll(), m_origin);
+    const Result<UpdateInfo> read = UpdateInfo::fromManifest(manifest->takeBody(), m_origin);
     if (!read) {
         fail(read.error());
         co_return std::nullopt;
@@ -202,7 +208,7 @@ QCoro::Task<Status> AppUpdater::download(UpdateInfo info, QString pending, Progr
     request.setRawHeader("Cache-Control", "no-cache");
     ReplyPtr reply(sharedNetworkAccess()->get(request));
     // The body goes to disk in pieces of at most this size, however fast it arrives.
-    reply->setReadBufferSize(chunkLimit);
+    reply->setReadBufferSize(AnswerLimits::readPiece);
     const QPointer<QNetworkReply> alive(reply.get());
 
     // Only the head has a time limit; the body may take as long as it takes.
@@ -216,12 +222,26 @@ QCoro::Task<Status> AppUpdater::download(UpdateInfo info, QString pending, Progr
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &headTimer, &QTimer::stop);
     headTimer.start(downloadHeadTimeLimit);
 
+    // A file larger than any launcher is refused as soon as its length or its bytes say so.
+    bool tooLarge = false;
+    const auto refuseLarge = [&tooLarge, &reply](qint64 size) {
+        if (size <= AnswerLimits::updatePackage || tooLarge)
+            return;
+        tooLarge = true;
+        reply->abort();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
+        [&refuseLarge, &reply] { refuseLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
+
     qint64 received = 0;
     bool writeFailed = false;
     // Each chunk goes to disk as it arrives, and moves the progress when the length is known.
     const auto drain = [&] {
         const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        if (chunk.isEmpty() || tooLarge || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            return;
+        refuseLarge(received + chunk.size());
+        if (tooLarge)
             return;
         if (file.write(chunk) != chunk.size()) {
             writeFailed = true;
@@ -253,6 +273,9 @@ QCoro::Task<Status> AppUpdater::download(UpdateInfo info, QString pending, Progr
 
     if (headTimedOut)
         co_return Status::failure(timedOut(std::chrono::duration_cast<std::chrono::seconds>(downloadHeadTimeLimit)));
+    if (tooLarge)
+        co_return Status::failure(QStringLiteral("Download fallito: file più grande di %1 MB")
+                                      .arg(AnswerLimits::updatePackage / AnswerLimits::MiB));
     if (writeFailed || file.error() != QFileDevice::NoError)
         co_return Status::failure(QStringLiteral("cannot write %1: %2").arg(pending, file.errorString()));
     const Result<int> status = statusOf(*reply);
