@@ -1,4 +1,4 @@
-.PHONY: run test bench package build setup
+.PHONY: run test bench package fuzz build setup
 
 setup:
 	scripts/bootstrap
@@ -17,3 +17,6 @@ bench: build
 
 package: build
 	scripts/package
+
+fuzz: setup
+	scripts/fuzz
