@@ -64,7 +64,9 @@ void catalogSync(const QByteArray& bytes)
     if (!body)
         return;
     JsonCoerce::asDate(body->value(QStringLiteral("generatedAt")));
-    if (const std::optional<QList<RawJsonObject::Member>> members = RawJsonObject::parse(Fuzz::answerText(bytes))) {
+    // The members are views into the text, which must outlive them.
+    const QString text = Fuzz::answerText(bytes);
+    if (const std::optional<QList<RawJsonObject::Member>> members = RawJsonObject::parse(text)) {
         for (const RawJsonObject::Member& member : *members) {
             if (member.name == QLatin1String("idMerges"))
                 checkMerges(CatalogApi::parseIdMerges(member.value));

@@ -28,12 +28,14 @@ ApiResponse response(const QByteArray& bytes)
     return r;
 }
 
+// The settings as sent read back the same (without an instant of their own they are sent with the
+// time of sending, so the round trip starts from what is sent).
 void checkSettings(const ListenerSettings& settings)
 {
-    const QString stored = settings.toJson().toJsonText();
-    const Result<ListenerSettings> again = ListenerSettings::fromJson(settings.toJson());
+    const JsonMap sent = settings.toJson();
+    const Result<ListenerSettings> again = ListenerSettings::fromJson(sent);
     FUZZ_CHECK(again.ok());
-    FUZZ_CHECK(again.value().toJson().toJsonText() == stored);
+    FUZZ_CHECK(again.value().toJson().toJsonText() == sent.toJsonText());
 }
 
 void account(const QByteArray& bytes)
