@@ -1,4 +1,4 @@
-.PHONY: run test bench soak package build setup
+.PHONY: run test bench soak package fuzz build setup
 
 setup:
 	scripts/bootstrap
@@ -20,3 +20,6 @@ soak: build
 
 package: build
 	scripts/package
+
+fuzz: setup
+	scripts/fuzz

@@ -59,7 +59,8 @@ Result<PassportStamp> PassportStamp::fromJson(const JsonMap& map)
         return StampResult::failure(error);
     f.firstPlayedAt = JsonCoerce::asDate(either(map, QLatin1StringView("firstPlayedAt")));
     f.lastPlayedAt = JsonCoerce::asDate(either(map, QLatin1StringView("lastPlayedAt")));
-    f.seconds = JsonCoerce::asInt(either(map, QLatin1StringView("seconds")));
+    // Within the stamps' own limit, whatever the stored text says: the totals add the seconds up.
+    f.seconds = std::clamp<qint64>(JsonCoerce::asInt(either(map, QLatin1StringView("seconds"))), 0, maxSeconds);
     return PassportStamp(std::move(f));
 }
 

@@ -1,6 +1,7 @@
 #include "models/timestamp.h"
 
 #include <QTimeZone>
+#include <QtNumeric>
 
 #include <charconv>
 
@@ -206,18 +207,22 @@ std::optional<Timestamp> Timestamp::parseIso8601(QStringView text)
     if (!c.atEnd())
         return std::nullopt;
 
+    // Six-digit years reach past what microseconds since 1970 can count (about 292,000 years either
+    // way): such an instant is no instant.
     const qint64 secondsOfDay = hour * 3600 + minute * 60 + second;
+    qint64 micros = 0;
     if (offsetMinutes) {
         const qint64 days = daysFromCivil(year, unsigned(month), unsigned(day));
-        const qint64 micros
-            = days * microsPerDay + secondsOfDay * microsPerSecond + fraction - *offsetMinutes * 60 * microsPerSecond;
+        const qint64 rest = secondsOfDay * microsPerSecond + fraction - *offsetMinutes * 60 * microsPerSecond;
+        if (qMulOverflow(days, microsPerDay, &micros) || qAddOverflow(micros, rest, &micros))
+            return std::nullopt;
         return fromMicrosSinceEpoch(micros, true);
     }
     const QDateTime local(QDate(int(year), int(month), int(day)),
         QTime(int(hour), int(minute), int(second), int(fraction / 1000)), Qt::LocalTime);
-    if (!local.isValid())
+    if (!local.isValid() || qMulOverflow(local.toMSecsSinceEpoch(), qint64(1000), &micros))
         return std::nullopt;
-    return fromMicrosSinceEpoch(local.toMSecsSinceEpoch() * 1000 + fraction % 1000, false);
+    return fromMicrosSinceEpoch(micros + fraction % 1000, false);
 }
 
 QDateTime Timestamp::toDateTime() const

@@ -91,6 +91,14 @@ private slots:
                                      << "1969-12-31T23:59:59.999999Z";
         QTest::newRow("leap day") << "\"2024-02-29T10:00:00Z\""
                                   << "2024-02-29T10:00:00.000Z";
+        QTest::newRow("six-digit year") << "\"+275760-09-13T00:00:00Z\""
+                                        << "+275760-09-13T00:00:00.000Z";
+        QTest::newRow("year past the microseconds' range") << "\"+999999-12-31T23:59:59Z\""
+                                                           << "";
+        QTest::newRow("year before the microseconds' range") << "\"-999999-01-01T00:00:00Z\""
+                                                             << "";
+        QTest::newRow("local time past the range") << "\"+999999-12-31T23:59:59\""
+                                                   << "";
         QTest::newRow("no such day") << "\"2023-02-29T10:00:00Z\""
                                      << "";
         QTest::newRow("hour 25") << "\"2024-03-05T25:00:00Z\""

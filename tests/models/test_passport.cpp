@@ -228,6 +228,11 @@ void TestPassport::stampJson_data()
         << qint64(0) << "Cinque";
     QTest::newRow("unreadable integers give 0")
         << QByteArray("{\"stationId\":\"x\",\"seconds\":true}") << true << qint64(0) << qint64(0) << "";
+    QTest::newRow("seconds past the limit are the limit")
+        << QByteArray("{\"stationId\":3,\"seconds\":9223372036854775807}") << true << qint64(3)
+        << PassportStamp::maxSeconds << "";
+    QTest::newRow("negative seconds are none")
+        << QByteArray("{\"stationId\":3,\"seconds\":-50}") << true << qint64(3) << qint64(0) << "";
     QTest::newRow("a text key holding a number")
         << QByteArray("{\"stationId\":3,\"country\":7}") << false << qint64(0) << qint64(0) << "";
 }

@@ -191,6 +191,8 @@ private slots:
                                               << "Lpt9_";
         QTest::newRow("not a device name") << "COM0 CONTROL"
                                            << "COM0 CONTROL";
+        QTest::newRow("device name with a long extension stays within 60") << QStringLiteral("CON.")
+                + QString(70, QLatin1Char('x')) << QStringLiteral("CON_.") + QString(55, QLatin1Char('x'));
         QTest::newRow("70 characters cut to 60") << QString(70, QLatin1Char('x')) << QString(60, QLatin1Char('x'));
         QTest::newRow("cut at a space is trimmed")
             << QString(59, QLatin1Char('x')) + QStringLiteral(" tail") << QString(59, QLatin1Char('x'));

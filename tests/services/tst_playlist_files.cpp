@@ -48,6 +48,7 @@ private slots:
     void writtenFilesReadBackAsWritten_data();
     void writtenFilesReadBackAsWritten();
     void formatsFollowTheFileName();
+    void declaredCountIsBounded();
 };
 
 void TestPlaylistFiles::readsStationsAndListsWhatItSkips_data()
@@ -147,6 +148,18 @@ void TestPlaylistFiles::formatsFollowTheFileName()
     QCOMPARE(PlaylistFormats::fromPath(QStringLiteral("a.txt")), std::nullopt);
     QCOMPARE(PlaylistFormats::exportFormatNamed(QStringLiteral("PLS")), PlaylistFormat::Pls);
     QCOMPARE(PlaylistFormats::exportFormatNamed(QStringLiteral("xspf")), std::nullopt);
+}
+
+void TestPlaylistFiles::declaredCountIsBounded()
+{
+    const Result<Playlist> read = PlaylistReader::read(
+        QByteArrayLiteral("[playlist]\nNumberOfEntries=2147483647\nFile1=https://radio.example.org/uno\n"),
+        PlaylistFormat::Pls);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(describe(read->entries), QStringLiteral(" | https://radio.example.org/uno"));
+    QCOMPARE(read->skipped.size(), qsizetype(PlaylistReader::maxDeclaredEntries - 1));
+    QCOMPARE(describe(Skipped{read->skipped.last()}),
+        QStringLiteral("#%1 | %2").arg(PlaylistReader::maxDeclaredEntries).arg(int(Reason::MissingAddress)));
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistFiles)

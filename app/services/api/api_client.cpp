@@ -142,12 +142,14 @@ HeaderList ApiClient::headers(const HeaderList& extra) const
         result.append({QStringLiteral("X-Vellora-Listener"), token});
         result.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token});
     }
-    for (const auto& [name, value] : extra) {
-        auto it = std::find_if(result.begin(), result.end(), [&](const auto& e) { return sameName(e.first, name); });
+    // A pair, not a structured binding: clang 14 cannot capture a binding in the lambda.
+    for (const auto& entry : extra) {
+        auto it = std::find_if(
+            result.begin(), result.end(), [&entry](const auto& e) { return sameName(e.first, entry.first); });
         if (it != result.end())
-            it->second = value;
+            it->second = entry.second;
         else
-            result.append({name, value});
+            result.append(entry);
     }
     return result;
 }

@@ -163,15 +163,17 @@ QString fileSafeTitle(const QString& title)
         }
     }
     out = trimDotsAndSpaces(out);
+    // The mark goes in before the cut, so that the name stays within the length with it; the device
+    // name is the part before the first dot, which the cut keeps.
+    if (isReservedDeviceName(out)) {
+        const qsizetype dot = out.indexOf(QLatin1Char('.'));
+        out.insert(dot < 0 ? out.size() : dot, QLatin1Char('_'));
+    }
     if (out.size() > maxLength) {
         qsizetype cut = maxLength;
         if (out.at(cut - 1).isHighSurrogate())
             --cut;
         out = trimDotsAndSpaces(out.left(cut));
-    }
-    if (isReservedDeviceName(out)) {
-        const qsizetype dot = out.indexOf(QLatin1Char('.'));
-        out.insert(dot < 0 ? out.size() : dot, QLatin1Char('_'));
     }
     return out;
 }

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace {
@@ -121,7 +123,7 @@ Result<Playlist> PlaylistReader::readPls(const QString& text)
     if (!sawSection)
         return Result<Playlist>::failure(QStringLiteral("no [playlist] section"));
     // Numbers the file declares but never fills count as entries without an address.
-    for (int n = 1; n <= declared; ++n)
+    for (int n = 1; n <= std::min(declared, maxDeclaredEntries); ++n)
         byNumber[n];
     Playlist playlist;
     for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {

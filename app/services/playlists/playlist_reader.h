@@ -12,6 +12,10 @@ class PlaylistReader {
 public:
     static Result<Playlist> read(const QByteArray& data, PlaylistFormat format);
 
+    // A PLS file's NumberOfEntries counts its unfilled numbers as skipped entries up to this many: a
+    // count of billions is no playlist and must not cost billions of entries.
+    static constexpr int maxDeclaredEntries = 1000;
+
 private:
     static Result<Playlist> readM3u(const QString& text);
     static Result<Playlist> readPls(const QString& text);
