@@ -13,12 +13,6 @@ constexpr PlaylistFormat formats[] = {PlaylistFormat::M3u, PlaylistFormat::Pls, 
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    Fuzz::startApplication();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Fuzz::Input input = Fuzz::split(data, size, int(std::size(formats)));

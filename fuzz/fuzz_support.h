@@ -26,9 +26,6 @@ inline Input split(const uint8_t* data, size_t size, int count)
 // The program's decoding of an answer's bytes, as the API client does for a JSON answer.
 QString answerText(const QByteArray& body);
 
-// Creates the application object that the readers expect (no window system).
-void startApplication();
-
 [[noreturn]] inline void fail(const char* condition, const char* file, int line)
 {
     std::fprintf(stderr, "%s:%d: does not hold: %s\n", file, line, condition);
