@@ -199,6 +199,9 @@ void TestCrashSafety::killedDuringWritesLosesNothing()
 
     Expected expected;
     int step = 0;
+    // Timers are listed by time: each new one is later than all before it, so the list keeps the order
+    // they were added in.
+    int timersAdded = 0;
     int roundsWithSaves = 0;
     bool catalogStored = false;
     constexpr int rounds = 6;
@@ -283,7 +286,7 @@ void TestCrashSafety::killedDuringWritesLosesNothing()
                     expected.pendingTimers = next;
                     answer = app.call(QStringLiteral("removeSchedule"), {0});
                 } else {
-                    const QString time = QTime(6, 0).addSecs(60 * (step % 600)).toString(QStringLiteral("HH:mm"));
+                    const QString time = QTime(0, 0).addSecs(60 * ++timersAdded).toString(QStringLiteral("HH:mm"));
                     next.append(time);
                     expected.pendingTimers = next;
                     answer = app.call(QStringLiteral("addSchedule"), {1 + step % 20, time});
