@@ -443,6 +443,17 @@ private slots:
         QVERIFY(!p.isRecording());
     }
 
+    void playerGoneBeforeItsRecordingCheck()
+    {
+        // The check of a new recording file is due after the player has gone: it must do nothing.
+        StationPlayer& p = *m_player;
+        QTemporaryDir dir;
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
+        QVERIFY(await(p.startRecording(dir.filePath(QStringLiteral("gone.mp3")))).ok());
+        m_player.reset();
+        QTest::qWait(int(shortTiming().recordingCheck.count()) + 500);
+    }
+
     void emptyRecordingIsReportedOnlyAtTheLimit()
     {
         // At an ordinary rate libmpv creates the file at once but fills its first 256 KiB block only

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 DevServiceProcess::DevServiceProcess(QStringList extraArgs)
     : DevServiceProcess(std::move(extraArgs), nullptr)
 {
@@ -25,6 +28,9 @@ DevServiceProcess::DevServiceProcess(QStringList extraArgs, const QJsonObject* c
     m_process.setArguments(
         QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dir.path()} + extraArgs);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies (a crash, a sanitizer report) must not leave the service holding the test's
+    // output open: CTest would wait for it until its time limit.
+    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start();
 }
 

@@ -63,6 +63,9 @@ StationPlayer::StationPlayer(MediaPlayer::Factory factory, Timing timing, QObjec
     m_errorDebounce.setTimerType(Qt::PreciseTimer);
     m_errorDebounce.setInterval(m_timing.errorDebounce);
     connect(&m_errorDebounce, &QTimer::timeout, this, &StationPlayer::onErrorDebounce);
+    m_recordingCheck.setTimerType(Qt::PreciseTimer);
+    m_recordingCheck.setInterval(m_timing.recordingCheck);
+    connect(&m_recordingCheck, &QTimer::timeout, this, &StationPlayer::checkRecordingStarted);
     createPlayer(false);
     startConfigureNative();
 }
@@ -545,6 +548,7 @@ void StationPlayer::dispose()
         return;
     m_disposed = true;
     m_errorDebounce.stop();
+    m_recordingCheck.stop();
     disconnect(m_playingSubscription);
     disconnect(m_errorSubscription);
     disconnect(m_recordingWriteSubscription);
@@ -616,29 +620,27 @@ void StationPlayer::beginRecordingFile(const QString& path)
     if (m_pauseClock.isValid())
         m_pauseClock.start();
     notify();
-    verifyRecordingStarted(path);
+    m_recordingChecked = std::chrono::milliseconds(0);
+    m_recordingCheck.start();
 }
 
-QCoro::Task<void> StationPlayer::verifyRecordingStarted(QString path)
+void StationPlayer::checkRecordingStarted()
 {
-    QPointer<StationPlayer> self(this);
-    co_await PreciseSleep{m_timing.recordingCheck};
+    m_recordingChecked += m_timing.recordingCheck;
+    if (!m_isRecording || !m_recordingPath) {
+        m_recordingCheck.stop();
+        return;
+    }
     // libmpv writes in 256 KiB blocks, so a working recording of a slow stream stays empty for many
     // seconds: only a missing file, or one still empty at the limit, means the recording failed.
-    std::chrono::milliseconds waited = m_timing.recordingCheck;
-    for (;;) {
-        if (!self || !m_isRecording || m_recordingPath != path)
-            co_return;
-        const QFileInfo file(path);
-        if (!file.exists())
-            break;
-        if (file.size() > 0)
-            co_return;
-        if (waited >= m_timing.recordingEmptyLimit)
-            break;
-        co_await PreciseSleep{m_timing.recordingCheck};
-        waited += m_timing.recordingCheck;
+    const QFileInfo file(*m_recordingPath);
+    if (file.exists() && file.size() > 0) {
+        m_recordingCheck.stop();
+        return;
     }
+    if (file.exists() && m_recordingChecked < m_timing.recordingEmptyLimit)
+        return;
+    m_recordingCheck.stop();
     m_lastError = QString::fromUtf8(emptyRecordingText);
     notify();
 }

@@ -144,7 +144,7 @@ private:
     void handleStreamError(const QString& text);
     bool shouldIgnoreStreamError(const QString& text) const;
     void observeMediaTitle(MediaPlayer* instance);
-    QCoro::Task<void> verifyRecordingStarted(QString path);
+    void checkRecordingStarted();
     QCoro::Task<Status> setRecordTarget(QString path);
     void beginRecordingFile(const QString& path);
 
@@ -208,4 +208,7 @@ private:
     std::chrono::milliseconds m_pausedTotal{0};
     // Running while a recording is paused, invalid otherwise.
     QElapsedTimer m_pauseClock;
+    // Checks that the file being recorded fills; owned here, so that it ends with the player.
+    QTimer m_recordingCheck;
+    std::chrono::milliseconds m_recordingChecked{0};
 };
