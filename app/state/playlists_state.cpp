@@ -42,6 +42,8 @@ QString reasonText(SkippedPlaylistEntry::Reason reason, const L10n& texts)
         return texts.playlistSkippedScheme();
     case SkippedPlaylistEntry::Reason::MissingAddress:
         return texts.playlistSkippedMissing();
+    case SkippedPlaylistEntry::Reason::Malformed:
+        return texts.playlistSkippedMalformed();
     }
     return QString();
 }

@@ -49,6 +49,8 @@ private slots:
     void writtenFilesReadBackAsWritten();
     void formatsFollowTheFileName();
     void declaredCountIsBounded();
+    void addressWithControlCharactersIsSkipped_data();
+    void addressWithControlCharactersIsSkipped();
 };
 
 void TestPlaylistFiles::readsStationsAndListsWhatItSkips_data()
@@ -160,6 +162,42 @@ void TestPlaylistFiles::declaredCountIsBounded()
     QCOMPARE(read->skipped.size(), qsizetype(PlaylistReader::maxDeclaredEntries - 1));
     QCOMPARE(describe(Skipped{read->skipped.last()}),
         QStringLiteral("#%1 | %2").arg(PlaylistReader::maxDeclaredEntries).arg(int(Reason::MissingAddress)));
+}
+
+void TestPlaylistFiles::addressWithControlCharactersIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<PlaylistFormat>("format");
+    QTest::addColumn<QString>("skipped");
+
+    // Written into an exported M3U or PLS file, the line break would make two entries of one.
+    QTest::newRow("xspf location with a line break")
+        << QByteArrayLiteral("<?xml version=\"1.0\"?><playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+                             "<trackList><track><location>http://radio.example.org/uno\nFile2=https://altro.example.org"
+                             "</location></track><track><location>https://radio.example.org/due</location></track>"
+                             "</trackList></playlist>")
+        << PlaylistFormat::Xspf << QStringLiteral("http://radio.example.org/uno\nFile2=https://altro.example.org");
+    QTest::newRow("m3u address with a tab")
+        << QByteArrayLiteral("#EXTM3U\nhttp://radio.example.org/\tuno\nhttps://radio.example.org/due\n")
+        << PlaylistFormat::M3u << QStringLiteral("http://radio.example.org/\tuno");
+}
+
+void TestPlaylistFiles::addressWithControlCharactersIsSkipped()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(PlaylistFormat, format);
+    QFETCH(QString, skipped);
+
+    const Result<Playlist> read = PlaylistReader::read(data, format);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QCOMPARE(read->entries.size(), qsizetype(1));
+    QCOMPARE(read->entries.first().address, QStringLiteral("https://radio.example.org/due"));
+    QCOMPARE(describe(read->skipped), describe(Skipped{{skipped, Reason::Malformed}}));
+    for (const PlaylistFormat exported : {PlaylistFormat::M3u, PlaylistFormat::Pls}) {
+        const Result<Playlist> again = PlaylistReader::read(PlaylistWriter::write(read->entries, exported), exported);
+        QVERIFY(again.ok());
+        QCOMPARE(describe(again->entries), describe(read->entries));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistFiles)

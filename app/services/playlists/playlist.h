@@ -15,6 +15,7 @@ struct SkippedPlaylistEntry {
         LocalPath, // a relative or absolute file path, not an address
         UnsupportedScheme, // an address other than http or https
         MissingAddress, // an entry without its address (a PLS title without File, an XSPF track without location)
+        Malformed, // control characters (a line break inside an XSPF location): no address, and no line of a file
     };
     // What the file says of it: the address, or the title or number of an entry without one.
     QString text;

@@ -16,6 +16,9 @@ using Reason = SkippedPlaylistEntry::Reason;
 // Why an address cannot be an own station's, or none when it can.
 std::optional<Reason> refusal(const QString& address)
 {
+    // The exported M3U and PLS files hold one address a line.
+    if (std::any_of(address.begin(), address.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return Reason::Malformed;
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     // "C:\music\a.mp3" parses with the drive letter as its scheme.
