@@ -78,6 +78,10 @@ QCoro::Task<void> NowPlayingState::refreshNowPlaying()
     ApiResult<std::optional<NowPlayingInfo>> answer = co_await m_api->fetchNowPlaying(station->id());
     if (!self)
         co_return;
+    // An answer that comes after a stop or a switch to another station is not about what plays.
+    const std::optional<Station> current = m_playback->currentStation();
+    if (!current || current->id() != station->id())
+        co_return;
     update([&] { m_nowPlaying = answer ? answer.value() : std::nullopt; });
     syncMediaSessionMetadata();
 }

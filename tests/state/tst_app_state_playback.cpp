@@ -9,6 +9,7 @@
 #include "state/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
+#include "support/fault_proxy.h"
 #include "support/qml_task_wait.h"
 #include "support/test_profile.h"
 
@@ -87,6 +88,7 @@ private slots:
     void programLine();
 
     void playPauseResumeAndStop();
+    void lateAnswerAfterAStopIsDropped();
     void togglePlayStopPlaysTheFirstFavourite();
     void volumeAndMute_data();
     void volumeAndMute();
@@ -244,6 +246,25 @@ void TestAppStatePlayback::playPauseResumeAndStop()
     QCOMPARE(f.state.nowPlaying()->currentProgramStationId(), std::optional<qint64>(2));
     QCoro::waitFor(f.state.nowPlaying()->ensureCurrentProgram(0));
     QCOMPARE(f.state.nowPlaying()->currentProgramStationId(), std::optional<qint64>(2));
+}
+
+void TestAppStatePlayback::lateAnswerAfterAStopIsDropped()
+{
+    FaultProxy proxy(m_origin);
+    QVERIFY(proxy.start());
+    const QString nowPlayingPath = QStringLiteral("^/api/stations/1/now-playing$");
+    proxy.setFault(nowPlayingPath, Fault::delay(1500));
+    qputenv("VELLORA_SERVICE_ORIGIN", proxy.origin().toUtf8());
+    const auto restore = qScopeGuard([this] { qputenv("VELLORA_SERVICE_ORIGIN", m_origin.toUtf8()); });
+    Fixture f(proxy.origin());
+    f.play(1);
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.requestsFor(nowPlayingPath), 1, 5000);
+    QCoro::waitFor(f.state.playback()->togglePlayStop());
+    QVERIFY(!f.state.playback()->currentStation());
+    // The answer asked for while the station played arrives now.
+    QTest::qWait(2500);
+    QVERIFY(!f.state.nowPlaying()->nowPlaying());
+    QVERIFY(!f.state.nowPlaying()->nowPlayingTrackLine());
 }
 
 void TestAppStatePlayback::togglePlayStopPlaysTheFirstFavourite()
