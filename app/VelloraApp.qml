@@ -15,13 +15,13 @@ Item {
     Material.background: Theme.background
     Material.foreground: Theme.text
 
+    // Named by address, the shell and the modules its views import load once the state is ready, after
+    // the splash's first frame; an inline component would load them all before that frame.
     Loader {
         anchors.fill: parent
         active: root.app.ready
         focus: true
-        sourceComponent: HomeShell {
-            appState: root.app.state
-        }
+        Component.onCompleted: setSource("screens/HomeShell.qml", { appState: root.app.state })
     }
 
     Loader {

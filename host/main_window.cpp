@@ -22,6 +22,10 @@ MainWindow::MainWindow()
 #endif
     // frameSwapped comes from the render thread; the splash is a GUI-thread window.
     connect(this, &QQuickWindow::frameSwapped, this, &MainWindow::onFirstFrame, Qt::QueuedConnection);
+#ifndef Q_OS_WIN
+    connect(
+        this, &QQuickWindow::frameSwapped, this, [this] { m_frameSwapped = true; }, Qt::DirectConnection);
+#endif
 }
 
 MainWindow::~MainWindow() = default;
@@ -77,6 +81,15 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     QQuickView::resizeEvent(event);
     if (m_splash)
         m_splash->bringToFront();
+}
+
+void MainWindow::exposeEvent(QExposeEvent* event)
+{
+    QQuickView::exposeEvent(event);
+    // Qt Quick answers an exposure once its frame is on screen: the splash goes now, before it
+    // paints over a window that is drawn already and before the queued notice arrives.
+    if (m_frameSwapped)
+        onFirstFrame();
 }
 
 void MainWindow::onFirstFrame()

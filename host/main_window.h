@@ -2,6 +2,7 @@
 
 #include <QQuickView>
 
+#include <atomic>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -25,6 +26,8 @@ protected:
 #ifdef Q_OS_WIN
     // The title bar follows the system's light or dark mode while the program runs.
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#else
+    void exposeEvent(QExposeEvent* event) override;
 #endif
 
 private:
@@ -34,5 +37,7 @@ private:
     Win32::SplashOverlay m_splash;
 #else
     std::unique_ptr<SplashOverlay> m_splash;
+    // Set on the render thread once a frame has been swapped.
+    std::atomic<bool> m_frameSwapped = false;
 #endif
 };
