@@ -88,8 +88,8 @@ public:
 
     qint64 id() const { return d->id; }
     const QString& name() const { return d->name; }
-    const std::optional<QString>& shortName() const { return d->shortName; }
-    const QString& playUrl() const { return d->playUrl; }
+    const std::optional<QString>& shortName() const { return rare().shortName; }
+    QString playUrl() const;
     const std::optional<QString>& logoUrl() const { return d->logoUrl; }
     const std::optional<QString>& genre() const { return d->genre; }
     const std::optional<QString>& country() const { return d->country; }
@@ -98,10 +98,12 @@ public:
     bool hls() const { return d->hls; }
     bool secure() const { return d->secure; }
     bool hasVideo() const { return d->hasVideo; }
-    const std::optional<QString>& videoKind() const { return d->videoKind; }
-    const std::optional<QString>& videoPlayUrl() const { return d->videoPlayUrl; }
-    const std::optional<QString>& youtubeId() const { return d->youtubeId; }
-    const Fields& fields() const { return *d; }
+    const std::optional<QString>& videoKind() const { return rare().videoKind; }
+    const std::optional<QString>& videoPlayUrl() const { return rare().videoPlayUrl; }
+    const std::optional<QString>& youtubeId() const { return rare().youtubeId; }
+    Fields fields() const;
+    // Whether both are copies of one record.
+    bool sharesRecordWith(const Station& other) const { return d == other.d; }
 
     QString resolvedStreamUrl() const;
     std::optional<QString> resolvedVideoPlayUrl() const;
@@ -113,17 +115,41 @@ public:
     friend bool operator==(const Station& a, const Station& b) { return a.id() == b.id(); }
 
 private:
-    QString shortNameText() const { return d->shortName.value_or(QString()); }
+    // The fields that few stations have; the others share one empty block.
+    struct Rare {
+        std::optional<QString> shortName;
+        std::optional<QString> videoKind;
+        std::optional<QString> videoPlayUrl;
+        std::optional<QString> youtubeId;
+    };
+    struct Record {
+        qint64 id = 0;
+        qint64 playCount = 0;
+        QString name;
+        QString playUrl; // empty when it is the relay path of the id, which is derived
+        std::optional<QString> logoUrl;
+        std::optional<QString> genre;
+        std::optional<QString> country;
+        std::optional<Timestamp> createdAt;
+        bool relayPlayUrl = false;
+        bool hls = false;
+        bool secure = true;
+        bool hasVideo = false;
+        std::unique_ptr<const Rare> rare;
+    };
+
+    const Rare& rare() const;
+    QString shortNameText() const { return rare().shortName.value_or(QString()); }
     QString logoUrlText() const { return d->logoUrl.value_or(QString()); }
     QString genreText() const { return d->genre.value_or(QString()); }
     QString countryText() const { return d->country.value_or(QString()); }
-    QString videoKindText() const { return d->videoKind.value_or(QString()); }
-    QString videoPlayUrlText() const { return d->videoPlayUrl.value_or(QString()); }
-    QString youtubeIdText() const { return d->youtubeId.value_or(QString()); }
+    QString videoKindText() const { return rare().videoKind.value_or(QString()); }
+    QString videoPlayUrlText() const { return rare().videoPlayUrl.value_or(QString()); }
+    QString youtubeIdText() const { return rare().youtubeId.value_or(QString()); }
     QString resolvedVideoPlayUrlText() const { return resolvedVideoPlayUrl().value_or(QString()); }
     QDateTime createdAtDateTime() const { return d->createdAt ? d->createdAt->toDateTime() : QDateTime(); }
 
-    std::shared_ptr<const Fields> d;
+    std::shared_ptr<const Record> d;
 };
 
 // A station is one shared pointer, which moves in memory as bytes; lists of stations grow without

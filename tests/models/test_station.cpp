@@ -384,7 +384,7 @@ private slots:
     {
         const auto s = read("{\"id\":1,\"name\":\"Shared\"}", true);
         const Station copy = *s;
-        QCOMPARE(&copy.fields(), &s->fields());
+        QVERIFY(copy.sharesRecordWith(*s));
     }
 
     void exposedToQmlAsValueType()
