@@ -97,31 +97,60 @@ private:
 
 constexpr qsizetype decodeBatchSize = 1024;
 
-// Builds the stations of decoded maps; any thread may build them, as the records are immutable.
-// seedIds gives entries without an id the stable id of their name; firstIndex numbers the elements
-// in a failure.
-Result<QList<Station>> buildStations(
-    const QList<JsonMap>& maps, bool maskOriginals, bool seedIds, qsizetype firstIndex = 0)
+// Reads the stations of a JSON text, handing them over in runs of up to batchSize; onBatch returns
+// false to stop. Any thread may read them, as the records are immutable. seedIds gives entries
+// without an id the stable id of their name.
+Status readStations(const QString& text, bool maskOriginals, bool seedIds, qsizetype batchSize,
+    const std::function<bool(QList<Station>&&)>& onBatch)
 {
-    QList<Station> stations;
-    stations.reserve(maps.size());
-    for (qsizetype i = 0; i < maps.size(); ++i) {
-        const JsonMap* map = &maps.at(i);
+    QList<Station> batch;
+    batch.reserve(batchSize);
+    qsizetype read = 0;
+    QString unbuilt;
+    const Status parsed = parseEachJsonMap(text, [&](const JsonMap& map) {
+        const JsonMap* source = &map;
         JsonMap withId;
-        if (seedIds && map->value(QLatin1StringView("id")).isAbsent()) {
-            withId = *map;
-            const JsonValue& name = map->value(QLatin1StringView("name"));
+        if (seedIds && map.value(QLatin1StringView("id")).isAbsent()) {
+            withId = map;
+            const JsonValue& name = map.value(QLatin1StringView("name"));
             withId.insert(
                 QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
-            map = &withId;
+            source = &withId;
         }
-        Result<Station> station = Station::fromJson(*map, maskOriginals);
-        if (!station)
-            return Result<QList<Station>>::failure(
-                QStringLiteral("element %1: %2").arg(firstIndex + i).arg(station.error()));
-        stations.append(std::move(station).value());
-    }
-    return stations;
+        Result<Station> station = Station::fromJson(*source, maskOriginals);
+        if (!station) {
+            unbuilt = QStringLiteral("element %1: %2").arg(read).arg(station.error());
+            return false;
+        }
+        ++read;
+        batch.append(std::move(station).value());
+        if (batch.size() < batchSize)
+            return true;
+        if (!onBatch(std::exchange(batch, {})))
+            return false;
+        batch.reserve(batchSize);
+        return true;
+    });
+    if (!unbuilt.isEmpty())
+        return Status::failure(unbuilt);
+    if (!parsed)
+        return parsed;
+    if (!batch.isEmpty() && !onBatch(std::move(batch)))
+        return Status::failure(QStringLiteral("stopped"));
+    return statusOk();
+}
+
+// All the stations of a JSON text.
+Result<QList<Station>> readAllStations(const QString& text, bool maskOriginals, bool seedIds)
+{
+    QList<Station> all;
+    const Status read = readStations(text, maskOriginals, seedIds, 4096, [&all](QList<Station>&& batch) {
+        all.append(std::move(batch));
+        return true;
+    });
+    if (!read)
+        return Result<QList<Station>>::failure(read.error());
+    return all;
 }
 
 // The worker's part of loadCached: reads the stored stations, then the popular list, batch by batch.
@@ -140,38 +169,19 @@ void readCache(BatchChannel& channel, QString stationsText, std::optional<QStrin
         batch.error = error;
         channel.push(std::move(batch));
     };
-    qsizetype read = 0;
-    QString unbuilt;
-    const Status stations
-        = parseJsonMapArray(stationsText, decodeBatchSize, [&send, &read, &unbuilt](QList<JsonMap>&& maps) {
-              Result<QList<Station>> built = buildStations(maps, true, false, read);
-              read += maps.size();
-              if (!built) {
-                  unbuilt = built.error();
-                  return false;
-              }
-              return send(StationBatch::List::Stations, std::move(built).value(), false);
-          });
-    if (!unbuilt.isEmpty()) {
-        fail(unbuilt);
-        return;
-    }
+    const Status stations = readStations(stationsText, true, false, decodeBatchSize,
+        [&send](QList<Station>&& batch) { return send(StationBatch::List::Stations, std::move(batch), false); });
     if (!stations) {
         fail(stations.error());
         return;
     }
     if (popularText) {
-        Result<QList<JsonMap>> popular = CatalogStore::decodeJsonMaps(*popularText);
+        Result<QList<Station>> popular = readAllStations(*popularText, true, false);
         if (!popular) {
             fail(QStringLiteral("popular list: ") + popular.error());
             return;
         }
-        Result<QList<Station>> built = buildStations(*popular, true, false);
-        if (!built) {
-            fail(built.error());
-            return;
-        }
-        send(StationBatch::List::Popular, std::move(built).value(), true);
+        send(StationBatch::List::Popular, std::move(popular).value(), true);
         return;
     }
     send(StationBatch::List::Stations, {}, true);
@@ -330,10 +340,7 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return Result<QList<Station>>::failure(QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
-        const Result<QList<JsonMap>> decoded = decodeJsonMaps(QString::fromUtf8(file.readAll()));
-        if (!decoded)
-            return Result<QList<Station>>::failure(decoded.error());
-        Result<QList<Station>> built = buildStations(*decoded, false, true);
+        Result<QList<Station>> built = readAllStations(QString::fromUtf8(file.readAll()), false, true);
         if (!built)
             return Result<QList<Station>>::failure(QStringLiteral("seed catalog: %1").arg(built.error()));
         return built;
