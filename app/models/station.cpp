@@ -222,7 +222,7 @@ Station::Station(Fields f)
     r->relayPlayUrl = isRelayPathOf(f.id, f.playUrl);
     if (!r->relayPlayUrl)
         r->playUrl = std::move(f.playUrl);
-    r->logoUrl = std::move(f.logoUrl);
+    r->logoUrl = CompactText(f.logoUrl);
     r->genre = std::move(f.genre);
     r->country = std::move(f.country);
     r->createdAt = f.createdAt;
@@ -249,7 +249,7 @@ QString Station::playUrl() const
 Station::Fields Station::fields() const
 {
     const Rare& r = rare();
-    return Fields{d->id, d->name, r.shortName, playUrl(), d->logoUrl, d->genre, d->country, d->playCount, d->createdAt,
+    return Fields{d->id, d->name, r.shortName, playUrl(), logoUrl(), d->genre, d->country, d->playCount, d->createdAt,
         d->hls, d->secure, d->hasVideo, r.videoKind, r.videoPlayUrl, r.youtubeId};
 }
 
@@ -335,7 +335,7 @@ JsonMap Station::toJson() const
     map.append(keyName, d->name);
     map.append(keyShortName, optionalText(shortName()));
     map.append(keyPlayUrl, playUrl());
-    map.append(keyLogoUrl, optionalText(d->logoUrl));
+    map.append(keyLogoUrl, optionalText(logoUrl()));
     map.append(keyGenre, optionalText(d->genre));
     map.append(keyCountry, optionalText(d->country));
     map.append(keyPlayCount, d->playCount);
@@ -402,7 +402,7 @@ void Station::writeJson(QString& out) const
     } else {
         writeText(out, QLatin1StringView(",\"playUrl\":"), d->playUrl);
     }
-    writeOptionalText(out, QLatin1StringView(",\"logoUrl\":"), d->logoUrl);
+    writeOptionalText(out, QLatin1StringView(",\"logoUrl\":"), logoUrl());
     writeOptionalText(out, QLatin1StringView(",\"genre\":"), d->genre);
     writeOptionalText(out, QLatin1StringView(",\"country\":"), d->country);
     writeInteger(out, QLatin1StringView(",\"playCount\":"), d->playCount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/compact_text.h"
 #include "models/json_map.h"
 #include "models/result.h"
 #include "models/timestamp.h"
@@ -90,7 +91,7 @@ public:
     const QString& name() const { return d->name; }
     const std::optional<QString>& shortName() const { return rare().shortName; }
     QString playUrl() const;
-    const std::optional<QString>& logoUrl() const { return d->logoUrl; }
+    std::optional<QString> logoUrl() const { return d->logoUrl.text(); }
     const std::optional<QString>& genre() const { return d->genre; }
     const std::optional<QString>& country() const { return d->country; }
     qint64 playCount() const { return d->playCount; }
@@ -127,7 +128,7 @@ private:
         qint64 playCount = 0;
         QString name;
         QString playUrl; // empty when it is the relay path of the id, which is derived
-        std::optional<QString> logoUrl;
+        CompactText logoUrl;
         std::optional<QString> genre;
         std::optional<QString> country;
         std::optional<Timestamp> createdAt;
@@ -140,7 +141,7 @@ private:
 
     const Rare& rare() const;
     QString shortNameText() const { return rare().shortName.value_or(QString()); }
-    QString logoUrlText() const { return d->logoUrl.value_or(QString()); }
+    QString logoUrlText() const { return logoUrl().value_or(QString()); }
     QString genreText() const { return d->genre.value_or(QString()); }
     QString countryText() const { return d->country.value_or(QString()); }
     QString videoKindText() const { return rare().videoKind.value_or(QString()); }
