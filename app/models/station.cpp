@@ -220,18 +220,22 @@ Station::Station(Fields f)
     r->playCount = f.playCount;
     r->name = std::move(f.name);
     r->relayPlayUrl = isRelayPathOf(f.id, f.playUrl);
-    if (!r->relayPlayUrl)
-        r->playUrl = std::move(f.playUrl);
     r->logoUrl = CompactText(f.logoUrl);
     r->genre = std::move(f.genre);
     r->country = std::move(f.country);
-    r->createdAt = f.createdAt;
+    if (f.createdAt) {
+        r->hasCreatedAt = true;
+        r->createdAtMicros = f.createdAt->microsSinceEpoch();
+        r->createdAtUtc = f.createdAt->isUtc();
+    }
     r->hls = f.hls;
     r->secure = f.secure;
     r->hasVideo = f.hasVideo;
-    if (f.shortName || f.videoKind || f.videoPlayUrl || f.youtubeId)
-        r->rare = std::make_unique<const Rare>(
-            Rare{std::move(f.shortName), std::move(f.videoKind), std::move(f.videoPlayUrl), std::move(f.youtubeId)});
+    if (r->relayPlayUrl)
+        f.playUrl.clear();
+    if (!f.playUrl.isEmpty() || f.shortName || f.videoKind || f.videoPlayUrl || f.youtubeId)
+        r->rare = std::make_unique<const Rare>(Rare{std::move(f.playUrl), std::move(f.shortName),
+            std::move(f.videoKind), std::move(f.videoPlayUrl), std::move(f.youtubeId)});
     d = std::move(r);
 }
 
@@ -243,13 +247,13 @@ const Station::Rare& Station::rare() const
 
 QString Station::playUrl() const
 {
-    return d->relayPlayUrl ? relayPathOf(d->id) : d->playUrl;
+    return d->relayPlayUrl ? relayPathOf(d->id) : rare().playUrl;
 }
 
 Station::Fields Station::fields() const
 {
     const Rare& r = rare();
-    return Fields{d->id, d->name, r.shortName, playUrl(), logoUrl(), d->genre, d->country, d->playCount, d->createdAt,
+    return Fields{d->id, d->name, r.shortName, playUrl(), logoUrl(), d->genre, d->country, d->playCount, createdAt(),
         d->hls, d->secure, d->hasVideo, r.videoKind, r.videoPlayUrl, r.youtubeId};
 }
 
@@ -348,8 +352,8 @@ JsonMap Station::toJson() const
         map.append(keyVideoPlayUrl, *videoPlayUrl());
     if (youtubeId())
         map.append(keyYoutubeId, *youtubeId());
-    if (d->createdAt)
-        map.append(keyCreatedAt, d->createdAt->toUtc().toIso8601());
+    if (const std::optional<Timestamp> created = createdAt())
+        map.append(keyCreatedAt, created->toUtc().toIso8601());
     return map;
 }
 
@@ -400,7 +404,7 @@ void Station::writeJson(QString& out) const
         writeInteger(out, QLatin1StringView(",\"playUrl\":\"/s/"), d->id);
         out.append(u'"');
     } else {
-        writeText(out, QLatin1StringView(",\"playUrl\":"), d->playUrl);
+        writeText(out, QLatin1StringView(",\"playUrl\":"), rare().playUrl);
     }
     writeOptionalText(out, QLatin1StringView(",\"logoUrl\":"), logoUrl());
     writeOptionalText(out, QLatin1StringView(",\"genre\":"), d->genre);
@@ -416,9 +420,9 @@ void Station::writeJson(QString& out) const
         writeText(out, QLatin1StringView(",\"videoPlayUrl\":"), *r.videoPlayUrl);
     if (r.youtubeId)
         writeText(out, QLatin1StringView(",\"youtubeId\":"), *r.youtubeId);
-    if (d->createdAt) {
+    if (const std::optional<Timestamp> created = createdAt()) {
         writeKey(out, QLatin1StringView(",\"createdAt\":\""));
-        d->createdAt->toUtc().appendIso8601(out);
+        created->toUtc().appendIso8601(out);
         out.append(u'"');
     }
     out.append(u'}');

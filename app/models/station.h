@@ -95,7 +95,11 @@ public:
     const std::optional<QString>& genre() const { return d->genre; }
     const std::optional<QString>& country() const { return d->country; }
     qint64 playCount() const { return d->playCount; }
-    const std::optional<Timestamp>& createdAt() const { return d->createdAt; }
+    std::optional<Timestamp> createdAt() const
+    {
+        return d->hasCreatedAt ? std::optional(Timestamp::fromMicrosSinceEpoch(d->createdAtMicros, d->createdAtUtc))
+                               : std::nullopt;
+    }
     bool hls() const { return d->hls; }
     bool secure() const { return d->secure; }
     bool hasVideo() const { return d->hasVideo; }
@@ -116,8 +120,10 @@ public:
     friend bool operator==(const Station& a, const Station& b) { return a.id() == b.id(); }
 
 private:
-    // The fields that few stations have; the others share one empty block.
+    // The fields that few stations have (a catalog station plays through the relay); the others
+    // share one empty block.
     struct Rare {
+        QString playUrl; // an address other than the relay path of the id
         std::optional<QString> shortName;
         std::optional<QString> videoKind;
         std::optional<QString> videoPlayUrl;
@@ -126,13 +132,14 @@ private:
     struct Record {
         qint64 id = 0;
         qint64 playCount = 0;
+        qint64 createdAtMicros = 0;
         QString name;
-        QString playUrl; // empty when it is the relay path of the id, which is derived
         CompactText logoUrl;
         std::optional<QString> genre;
         std::optional<QString> country;
-        std::optional<Timestamp> createdAt;
-        bool relayPlayUrl = false;
+        bool hasCreatedAt = false;
+        bool createdAtUtc = true;
+        bool relayPlayUrl = false; // the play address is the relay path of the id, derived from it
         bool hls = false;
         bool secure = true;
         bool hasVideo = false;
@@ -148,7 +155,7 @@ private:
     QString videoPlayUrlText() const { return rare().videoPlayUrl.value_or(QString()); }
     QString youtubeIdText() const { return rare().youtubeId.value_or(QString()); }
     QString resolvedVideoPlayUrlText() const { return resolvedVideoPlayUrl().value_or(QString()); }
-    QDateTime createdAtDateTime() const { return d->createdAt ? d->createdAt->toDateTime() : QDateTime(); }
+    QDateTime createdAtDateTime() const { return d->hasCreatedAt ? createdAt()->toDateTime() : QDateTime(); }
 
     std::shared_ptr<const Record> d;
 };
