@@ -95,6 +95,40 @@ public:
     {
         QList<JsonMap> batch;
         batch.reserve(batchSize);
+        const Status read = parseObjects([&batch, &onBatch, batchSize](JsonMap& map) {
+            batch.append(std::exchange(map, {}));
+            if (batch.size() < batchSize)
+                return true;
+            if (!onBatch(std::exchange(batch, {})))
+                return false;
+            batch.reserve(batchSize);
+            return true;
+        });
+        if (!read)
+            return read;
+        if (!batch.isEmpty() && !onBatch(std::move(batch)))
+            return fail("stopped");
+        return statusOk();
+    }
+
+    // Reads the array into one map that every object reuses.
+    Status parseEachObject(const std::function<bool(const JsonMap&)>& onObject)
+    {
+        return parseObjects([&onObject](JsonMap& map) {
+            const bool go = onObject(map);
+            map.clearFields();
+            return go;
+        });
+    }
+
+private:
+    static constexpr int maxDepth = 256;
+
+    // Reads the array, handing each object to onObject (which may take the map or leave it emptied
+    // for the next object); onObject returns false to stop.
+    template <typename OnObject> Status parseObjects(OnObject onObject)
+    {
+        JsonMap map;
         skipSpace();
         if (!take(u'['))
             return fail("the top-level value is not an array");
@@ -104,16 +138,11 @@ public:
                 skipSpace();
                 if (peek() != u'{')
                     return fail("an element of the array is not an object");
-                JsonMap map;
                 map.holdText(m_source);
                 if (!parseObject(map, 1))
                     return fail();
-                batch.append(std::move(map));
-                if (batch.size() >= batchSize) {
-                    if (!onBatch(std::exchange(batch, {})))
-                        return fail("stopped");
-                    batch.reserve(batchSize);
-                }
+                if (!onObject(map))
+                    return fail("stopped");
                 skipSpace();
                 if (take(u','))
                     continue;
@@ -125,13 +154,8 @@ public:
         skipSpace();
         if (m_p != m_end)
             return fail("text after the end of the array");
-        if (!batch.isEmpty() && !onBatch(std::move(batch)))
-            return fail("stopped");
         return statusOk();
     }
-
-private:
-    static constexpr int maxDepth = 256;
 
     Status fail(const char* message = nullptr)
     {
@@ -711,4 +735,9 @@ Result<QList<JsonMap>> parseJsonMapArray(const QString& text)
 Status parseJsonMapArray(const QString& text, qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch)
 {
     return Parser(text).parseMapArray(std::max<qsizetype>(1, batchSize), onBatch);
+}
+
+Status parseEachJsonMap(const QString& text, const std::function<bool(const JsonMap&)>& onObject)
+{
+    return Parser(text).parseEachObject(onObject);
 }

@@ -159,6 +159,8 @@ public:
     // Adds the key at the end without looking for it; for writers that know their keys are distinct.
     void append(QString key, JsonValue value) { m_fields.append({std::move(key), std::move(value)}); }
     void reserve(qsizetype n) { m_fields.reserve(n); }
+    // Drops the fields and keeps their room, for a map that is read again.
+    void clearFields() { m_fields.clear(); }
 
     qsizetype size() const { return m_fields.size(); }
     bool isEmpty() const { return m_fields.isEmpty(); }
@@ -183,6 +185,10 @@ Result<QList<JsonMap>> parseJsonMapArray(const QString& text);
 // returns false to stop. A failure after some runs were handed over still fails the whole text.
 Status parseJsonMapArray(
     const QString& text, qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch);
+
+// The same, reading every object into one map that is reused: the map and its texts are valid only
+// until onObject returns, which spares a map per object when the reader keeps only what it builds.
+Status parseEachJsonMap(const QString& text, const std::function<bool(const JsonMap&)>& onObject);
 
 // Appends a JSON string literal (quotes and escapes) of the text.
 void appendJsonString(QString& out, QStringView text);

@@ -8,6 +8,7 @@ target_sources(vellora_app PRIVATE
     models/json_coerce.h models/json_coerce.cpp
     models/origins.h models/origins.cpp
     models/service_origin.h models/service_origin.cpp
+    models/compact_text.h models/compact_text.cpp
     models/station.h models/station.cpp
     models/tray_menu_entry.h
     models/now_playing.h models/now_playing.cpp

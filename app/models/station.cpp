@@ -25,10 +25,25 @@ const QString keyVideoPlayUrl = QStringLiteral("videoPlayUrl");
 const QString keyYoutubeId = QStringLiteral("youtubeId");
 const QString keyCreatedAt = QStringLiteral("createdAt");
 
-const std::shared_ptr<const Station::Fields>& emptyFields()
+QString relayPathOf(qint64 id)
 {
-    static const auto empty = std::make_shared<const Station::Fields>();
-    return empty;
+    return QStringLiteral("/s/") + QString::number(id);
+}
+
+bool isRelayPathOf(qint64 id, QStringView address)
+{
+    if (id < 1 || !address.startsWith(u"/s/"))
+        return false;
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, id);
+    const qsizetype n = r.ptr - digits;
+    if (address.size() != 3 + n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (address[3 + i] != QLatin1Char(digits[i]))
+            return false;
+    }
+    return true;
 }
 
 // The keys that a station reads, found in one pass over the object.
@@ -193,13 +208,53 @@ JsonValue optionalText(const std::optional<QString>& text)
 } // namespace
 
 Station::Station()
-    : d(emptyFields())
 {
+    static const auto empty = std::make_shared<const Record>();
+    d = empty;
 }
 
-Station::Station(Fields fields)
-    : d(std::make_shared<const Fields>(std::move(fields)))
+Station::Station(Fields f)
 {
+    auto r = std::make_shared<Record>();
+    r->id = f.id;
+    r->playCount = f.playCount;
+    r->name = std::move(f.name);
+    r->relayPlayUrl = isRelayPathOf(f.id, f.playUrl);
+    r->logoUrl = CompactText(f.logoUrl);
+    r->genre = std::move(f.genre);
+    r->country = std::move(f.country);
+    if (f.createdAt) {
+        r->hasCreatedAt = true;
+        r->createdAtMicros = f.createdAt->microsSinceEpoch();
+        r->createdAtUtc = f.createdAt->isUtc();
+    }
+    r->hls = f.hls;
+    r->secure = f.secure;
+    r->hasVideo = f.hasVideo;
+    if (r->relayPlayUrl)
+        f.playUrl.clear();
+    if (!f.playUrl.isEmpty() || f.shortName || f.videoKind || f.videoPlayUrl || f.youtubeId)
+        r->rare = std::make_unique<const Rare>(Rare{std::move(f.playUrl), std::move(f.shortName),
+            std::move(f.videoKind), std::move(f.videoPlayUrl), std::move(f.youtubeId)});
+    d = std::move(r);
+}
+
+const Station::Rare& Station::rare() const
+{
+    static const Rare none;
+    return d->rare ? *d->rare : none;
+}
+
+QString Station::playUrl() const
+{
+    return d->relayPlayUrl ? relayPathOf(d->id) : rare().playUrl;
+}
+
+Station::Fields Station::fields() const
+{
+    const Rare& r = rare();
+    return Fields{d->id, d->name, r.shortName, playUrl(), logoUrl(), d->genre, d->country, d->playCount, createdAt(),
+        d->hls, d->secure, d->hasVideo, r.videoKind, r.videoPlayUrl, r.youtubeId};
 }
 
 Result<Station> Station::fromJson(const JsonMap& map, bool maskOriginals)
@@ -282,23 +337,23 @@ JsonMap Station::toJson() const
     map.reserve(15);
     map.append(keyId, d->id);
     map.append(keyName, d->name);
-    map.append(keyShortName, optionalText(d->shortName));
-    map.append(keyPlayUrl, d->playUrl);
-    map.append(keyLogoUrl, optionalText(d->logoUrl));
+    map.append(keyShortName, optionalText(shortName()));
+    map.append(keyPlayUrl, playUrl());
+    map.append(keyLogoUrl, optionalText(logoUrl()));
     map.append(keyGenre, optionalText(d->genre));
     map.append(keyCountry, optionalText(d->country));
     map.append(keyPlayCount, d->playCount);
     map.append(keyHls, d->hls);
     map.append(keySecure, d->secure);
     map.append(keyHasVideo, d->hasVideo);
-    if (d->videoKind)
-        map.append(keyVideoKind, *d->videoKind);
-    if (d->videoPlayUrl)
-        map.append(keyVideoPlayUrl, *d->videoPlayUrl);
-    if (d->youtubeId)
-        map.append(keyYoutubeId, *d->youtubeId);
-    if (d->createdAt)
-        map.append(keyCreatedAt, d->createdAt->toUtc().toIso8601());
+    if (videoKind())
+        map.append(keyVideoKind, *videoKind());
+    if (videoPlayUrl())
+        map.append(keyVideoPlayUrl, *videoPlayUrl());
+    if (youtubeId())
+        map.append(keyYoutubeId, *youtubeId());
+    if (const std::optional<Timestamp> created = createdAt())
+        map.append(keyCreatedAt, created->toUtc().toIso8601());
     return map;
 }
 
@@ -344,24 +399,30 @@ void Station::writeJson(QString& out) const
 {
     writeInteger(out, QLatin1StringView("{\"id\":"), d->id);
     writeText(out, QLatin1StringView(",\"name\":"), d->name);
-    writeOptionalText(out, QLatin1StringView(",\"shortName\":"), d->shortName);
-    writeText(out, QLatin1StringView(",\"playUrl\":"), d->playUrl);
-    writeOptionalText(out, QLatin1StringView(",\"logoUrl\":"), d->logoUrl);
+    writeOptionalText(out, QLatin1StringView(",\"shortName\":"), shortName());
+    if (d->relayPlayUrl) {
+        writeInteger(out, QLatin1StringView(",\"playUrl\":\"/s/"), d->id);
+        out.append(u'"');
+    } else {
+        writeText(out, QLatin1StringView(",\"playUrl\":"), rare().playUrl);
+    }
+    writeOptionalText(out, QLatin1StringView(",\"logoUrl\":"), logoUrl());
     writeOptionalText(out, QLatin1StringView(",\"genre\":"), d->genre);
     writeOptionalText(out, QLatin1StringView(",\"country\":"), d->country);
     writeInteger(out, QLatin1StringView(",\"playCount\":"), d->playCount);
     writeBool(out, QLatin1StringView(",\"hls\":"), d->hls);
     writeBool(out, QLatin1StringView(",\"secure\":"), d->secure);
     writeBool(out, QLatin1StringView(",\"hasVideo\":"), d->hasVideo);
-    if (d->videoKind)
-        writeText(out, QLatin1StringView(",\"videoKind\":"), *d->videoKind);
-    if (d->videoPlayUrl)
-        writeText(out, QLatin1StringView(",\"videoPlayUrl\":"), *d->videoPlayUrl);
-    if (d->youtubeId)
-        writeText(out, QLatin1StringView(",\"youtubeId\":"), *d->youtubeId);
-    if (d->createdAt) {
+    const Rare& r = rare();
+    if (r.videoKind)
+        writeText(out, QLatin1StringView(",\"videoKind\":"), *r.videoKind);
+    if (r.videoPlayUrl)
+        writeText(out, QLatin1StringView(",\"videoPlayUrl\":"), *r.videoPlayUrl);
+    if (r.youtubeId)
+        writeText(out, QLatin1StringView(",\"youtubeId\":"), *r.youtubeId);
+    if (const std::optional<Timestamp> created = createdAt()) {
         writeKey(out, QLatin1StringView(",\"createdAt\":\""));
-        d->createdAt->toUtc().appendIso8601(out);
+        created->toUtc().appendIso8601(out);
         out.append(u'"');
     }
     out.append(u'}');
@@ -374,11 +435,11 @@ QString Station::playable(qint64 id, QStringView raw, bool maskOriginals)
     if (raw.contains(u"/s/"))
         return raw.toString();
     if (maskOriginals && id >= 1)
-        return QStringLiteral("/s/") + QString::number(id);
+        return relayPathOf(id);
     if (!raw.isEmpty())
         return raw.toString();
     if (id >= 1)
-        return QStringLiteral("/s/") + QString::number(id);
+        return relayPathOf(id);
     return QString();
 }
 
@@ -400,14 +461,15 @@ QString Station::absolute(const QString& address, const QString& origin)
 
 QString Station::resolvedStreamUrl() const
 {
-    return absolute(d->playUrl);
+    return absolute(playUrl());
 }
 
 std::optional<QString> Station::resolvedVideoPlayUrl() const
 {
-    if (!d->videoPlayUrl)
+    const std::optional<QString>& video = videoPlayUrl();
+    if (!video)
         return std::nullopt;
-    const QString trimmed = d->videoPlayUrl->trimmed();
+    const QString trimmed = video->trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     return absolute(trimmed);
@@ -415,7 +477,7 @@ std::optional<QString> Station::resolvedVideoPlayUrl() const
 
 Station Station::withResolvedUrl() const
 {
-    Fields f = *d;
+    Fields f = fields();
     f.playUrl = resolvedStreamUrl();
     f.videoPlayUrl = resolvedVideoPlayUrl();
     return Station(std::move(f));
@@ -423,7 +485,8 @@ Station Station::withResolvedUrl() const
 
 bool Station::isYouTubeVideo() const
 {
-    if (d->videoKind && d->videoKind->toLower() == u"youtube")
+    const Rare& r = rare();
+    if (r.videoKind && r.videoKind->toLower() == u"youtube")
         return true;
-    return d->youtubeId && !d->youtubeId->isEmpty();
+    return r.youtubeId && !r.youtubeId->isEmpty();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/compact_text.h"
 #include "models/json_map.h"
 #include "models/result.h"
 #include "models/timestamp.h"
@@ -88,20 +89,26 @@ public:
 
     qint64 id() const { return d->id; }
     const QString& name() const { return d->name; }
-    const std::optional<QString>& shortName() const { return d->shortName; }
-    const QString& playUrl() const { return d->playUrl; }
-    const std::optional<QString>& logoUrl() const { return d->logoUrl; }
+    const std::optional<QString>& shortName() const { return rare().shortName; }
+    QString playUrl() const;
+    std::optional<QString> logoUrl() const { return d->logoUrl.text(); }
     const std::optional<QString>& genre() const { return d->genre; }
     const std::optional<QString>& country() const { return d->country; }
     qint64 playCount() const { return d->playCount; }
-    const std::optional<Timestamp>& createdAt() const { return d->createdAt; }
+    std::optional<Timestamp> createdAt() const
+    {
+        return d->hasCreatedAt ? std::optional(Timestamp::fromMicrosSinceEpoch(d->createdAtMicros, d->createdAtUtc))
+                               : std::nullopt;
+    }
     bool hls() const { return d->hls; }
     bool secure() const { return d->secure; }
     bool hasVideo() const { return d->hasVideo; }
-    const std::optional<QString>& videoKind() const { return d->videoKind; }
-    const std::optional<QString>& videoPlayUrl() const { return d->videoPlayUrl; }
-    const std::optional<QString>& youtubeId() const { return d->youtubeId; }
-    const Fields& fields() const { return *d; }
+    const std::optional<QString>& videoKind() const { return rare().videoKind; }
+    const std::optional<QString>& videoPlayUrl() const { return rare().videoPlayUrl; }
+    const std::optional<QString>& youtubeId() const { return rare().youtubeId; }
+    Fields fields() const;
+    // Whether both are copies of one record.
+    bool sharesRecordWith(const Station& other) const { return d == other.d; }
 
     QString resolvedStreamUrl() const;
     std::optional<QString> resolvedVideoPlayUrl() const;
@@ -113,17 +120,44 @@ public:
     friend bool operator==(const Station& a, const Station& b) { return a.id() == b.id(); }
 
 private:
-    QString shortNameText() const { return d->shortName.value_or(QString()); }
-    QString logoUrlText() const { return d->logoUrl.value_or(QString()); }
+    // The fields that few stations have (a catalog station plays through the relay); the others
+    // share one empty block.
+    struct Rare {
+        QString playUrl; // an address other than the relay path of the id
+        std::optional<QString> shortName;
+        std::optional<QString> videoKind;
+        std::optional<QString> videoPlayUrl;
+        std::optional<QString> youtubeId;
+    };
+    struct Record {
+        qint64 id = 0;
+        qint64 playCount = 0;
+        qint64 createdAtMicros = 0;
+        QString name;
+        CompactText logoUrl;
+        std::optional<QString> genre;
+        std::optional<QString> country;
+        bool hasCreatedAt = false;
+        bool createdAtUtc = true;
+        bool relayPlayUrl = false; // the play address is the relay path of the id, derived from it
+        bool hls = false;
+        bool secure = true;
+        bool hasVideo = false;
+        std::unique_ptr<const Rare> rare;
+    };
+
+    const Rare& rare() const;
+    QString shortNameText() const { return rare().shortName.value_or(QString()); }
+    QString logoUrlText() const { return logoUrl().value_or(QString()); }
     QString genreText() const { return d->genre.value_or(QString()); }
     QString countryText() const { return d->country.value_or(QString()); }
-    QString videoKindText() const { return d->videoKind.value_or(QString()); }
-    QString videoPlayUrlText() const { return d->videoPlayUrl.value_or(QString()); }
-    QString youtubeIdText() const { return d->youtubeId.value_or(QString()); }
+    QString videoKindText() const { return rare().videoKind.value_or(QString()); }
+    QString videoPlayUrlText() const { return rare().videoPlayUrl.value_or(QString()); }
+    QString youtubeIdText() const { return rare().youtubeId.value_or(QString()); }
     QString resolvedVideoPlayUrlText() const { return resolvedVideoPlayUrl().value_or(QString()); }
-    QDateTime createdAtDateTime() const { return d->createdAt ? d->createdAt->toDateTime() : QDateTime(); }
+    QDateTime createdAtDateTime() const { return d->hasCreatedAt ? createdAt()->toDateTime() : QDateTime(); }
 
-    std::shared_ptr<const Fields> d;
+    std::shared_ptr<const Record> d;
 };
 
 // A station is one shared pointer, which moves in memory as bytes; lists of stations grow without

@@ -8,7 +8,7 @@ bool sameRecords(const QList<Station>& a, const QList<Station>& b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (&a.at(i).fields() != &b.at(i).fields())
+        if (!a.at(i).sharesRecordWith(b.at(i)))
             return false;
     }
     return true;

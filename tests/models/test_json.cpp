@@ -225,6 +225,37 @@ private slots:
         QVERIFY(maps.error().startsWith(QStringLiteral("JSON: ")));
     }
 
+    // The reused map holds one object at a time: nothing of the object before stays in it.
+    void eachObjectAsTheList()
+    {
+        const QString text = QStringLiteral("[{\"a\":1,\"b\":\"x\\n\",\"l\":[1]},{},{\"c\":\"y\",\"c\":null}]");
+        const auto all = parseJsonMapArray(text);
+        QVERIFY(all.ok());
+        QStringList seen;
+        const Status each = parseEachJsonMap(text, [&seen](const JsonMap& map) {
+            seen.append(map.toJsonText());
+            return true;
+        });
+        QVERIFY2(each.ok(), qPrintable(each.error()));
+        QStringList expected;
+        for (const JsonMap& map : *all)
+            expected.append(map.toJsonText());
+        QCOMPARE(seen, expected);
+
+        int calls = 0;
+        const Status stopped = parseEachJsonMap(text, [&calls](const JsonMap&) { return ++calls < 2; });
+        QVERIFY(!stopped.ok());
+        QCOMPARE(calls, 2);
+    }
+    void eachObjectRejects_data() { parserRejects_data(); }
+    void eachObjectRejects()
+    {
+        QFETCH(QString, text);
+        const Status each = parseEachJsonMap(text, [](const JsonMap&) { return true; });
+        QVERIFY(!each.ok());
+        QVERIFY(each.error().startsWith(QStringLiteral("JSON: ")));
+    }
+
     void writerEscapes()
     {
         JsonMap m;

@@ -289,6 +289,82 @@ private slots:
         QCOMPARE(second->createdAt(), first->createdAt());
     }
 
+    // The relay path of the station's own id is not stored but derived; every other address is kept.
+    void playUrlAsGiven_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("playUrl");
+        QTest::newRow("relay path of the id") << qint64(12) << "/s/12";
+        QTest::newRow("relay path of another id") << qint64(12) << "/s/13";
+        QTest::newRow("longer id") << qint64(12) << "/s/123";
+        QTest::newRow("shorter id") << qint64(123) << "/s/12";
+        QTest::newRow("leading zero") << qint64(12) << "/s/012";
+        QTest::newRow("trailing slash") << qint64(12) << "/s/12/";
+        QTest::newRow("largest id") << std::numeric_limits<qint64>::max() << "/s/9223372036854775807";
+        QTest::newRow("id 0") << qint64(0) << "/s/0";
+        QTest::newRow("own station") << qint64(-3) << "/s/-3";
+        QTest::newRow("absolute relay address") << qint64(12) << "https://radio.example/s/12";
+        QTest::newRow("empty") << qint64(12) << "";
+    }
+    void playUrlAsGiven()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, playUrl);
+        Station::Fields f;
+        f.id = id;
+        f.playUrl = playUrl;
+        const Station s(f);
+        QCOMPARE(s.playUrl(), playUrl);
+        QCOMPARE(s.fields().playUrl, playUrl);
+        QCOMPARE(s.toJson().value(QLatin1StringView("playUrl")).text(), playUrl);
+        QString written;
+        s.writeJson(written);
+        QCOMPARE(written, s.toJson().toJsonText());
+    }
+
+    // Fields given come back as given, whichever of the rarely present ones a station has.
+    void fieldsAsGiven_data()
+    {
+        QTest::addColumn<bool>("shortName");
+        QTest::addColumn<bool>("video");
+        QTest::newRow("none") << false << false;
+        QTest::newRow("short name") << true << false;
+        QTest::newRow("video") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void fieldsAsGiven()
+    {
+        QFETCH(bool, shortName);
+        QFETCH(bool, video);
+        Station::Fields f;
+        f.id = 9;
+        f.name = QStringLiteral("Nove");
+        f.playUrl = QStringLiteral("/s/9");
+        f.logoUrl = QStringLiteral("l");
+        f.genre = QStringLiteral("Jazz");
+        f.country = QStringLiteral("Italia");
+        f.playCount = 4;
+        f.createdAt = Timestamp::fromMicrosSinceEpoch(1709642096789012);
+        f.hls = true;
+        f.secure = false;
+        if (shortName)
+            f.shortName = QString();
+        if (video) {
+            f.hasVideo = true;
+            f.videoKind = QStringLiteral("hls");
+            f.videoPlayUrl = QStringLiteral("/v/9");
+            f.youtubeId = QString();
+        }
+        const Station s(f);
+        QCOMPARE(s.shortName(), f.shortName);
+        QCOMPARE(s.videoKind(), f.videoKind);
+        QCOMPARE(s.videoPlayUrl(), f.videoPlayUrl);
+        QCOMPARE(s.youtubeId(), f.youtubeId);
+        QCOMPARE(Station(s.fields()).toJson().toJsonText(), s.toJson().toJsonText());
+        QCOMPARE(s.toJson().contains(QLatin1StringView("videoKind")), video);
+        QCOMPARE(s.toJson().value(QLatin1StringView("shortName")).isNull(), !shortName);
+    }
+
     void absolute_data()
     {
         QTest::addColumn<QString>("address");
@@ -384,7 +460,7 @@ private slots:
     {
         const auto s = read("{\"id\":1,\"name\":\"Shared\"}", true);
         const Station copy = *s;
-        QCOMPARE(&copy.fields(), &s->fields());
+        QVERIFY(copy.sharesRecordWith(*s));
     }
 
     void exposedToQmlAsValueType()

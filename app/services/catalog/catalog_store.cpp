@@ -26,16 +26,16 @@ Q_LOGGING_CATEGORY(lcCatalog, "vellora.catalog")
 
 namespace {
 
-// One run of decoded objects handed from the worker to the UI thread.
-struct DecodedBatch {
+// One run of stations built on the worker, handed to the UI thread.
+struct StationBatch {
     enum class List { Stations, Popular };
     List list = List::Stations;
-    QList<JsonMap> maps;
+    QList<Station> stations;
     bool last = false;
     QString error; // set on the last batch when the text could not be read
 };
 
-// Hands decoded batches from the worker to the coroutine on the UI thread, and wakes that coroutine
+// Hands built batches from the worker to the coroutine on the UI thread, and wakes that coroutine
 // (through a posted event) as soon as a batch arrives. Each side touches the queue only under the lock.
 class BatchChannel {
 public:
@@ -45,7 +45,7 @@ public:
     }
 
     // Worker side; false once the reader has given up.
-    bool push(DecodedBatch batch)
+    bool push(StationBatch batch)
     {
         std::coroutine_handle<> waiter;
         {
@@ -60,12 +60,12 @@ public:
     }
 
     // UI side.
-    std::optional<DecodedBatch> take()
+    std::optional<StationBatch> take()
     {
         std::lock_guard lock(m_mutex);
         if (m_batches.empty())
             return std::nullopt;
-        DecodedBatch batch = std::move(m_batches.front());
+        StationBatch batch = std::move(m_batches.front());
         m_batches.pop_front();
         return batch;
     }
@@ -90,45 +90,101 @@ public:
 private:
     QObject* m_uiContext;
     std::mutex m_mutex;
-    std::deque<DecodedBatch> m_batches;
+    std::deque<StationBatch> m_batches;
     std::coroutine_handle<> m_waiter;
     std::atomic<bool> m_abandoned = false;
 };
 
 constexpr qsizetype decodeBatchSize = 1024;
 
-// The worker's part of loadCached: decodes the stored stations, then the popular list, batch by batch.
-void decodeCache(BatchChannel& channel, const QString& stationsText, const std::optional<QString>& popularText)
+// Reads the stations of a JSON text, handing them over in runs of up to batchSize; onBatch returns
+// false to stop. Any thread may read them, as the records are immutable. seedIds gives entries
+// without an id the stable id of their name.
+Status readStations(const QString& text, bool maskOriginals, bool seedIds, qsizetype batchSize,
+    const std::function<bool(QList<Station>&&)>& onBatch)
 {
-    const auto send = [&channel](DecodedBatch::List list, QList<JsonMap>&& maps, bool last) {
-        DecodedBatch batch;
+    QList<Station> batch;
+    batch.reserve(batchSize);
+    qsizetype read = 0;
+    QString unbuilt;
+    const Status parsed = parseEachJsonMap(text, [&](const JsonMap& map) {
+        const JsonMap* source = &map;
+        JsonMap withId;
+        if (seedIds && map.value(QLatin1StringView("id")).isAbsent()) {
+            withId = map;
+            const JsonValue& name = map.value(QLatin1StringView("name"));
+            withId.insert(
+                QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
+            source = &withId;
+        }
+        Result<Station> station = Station::fromJson(*source, maskOriginals);
+        if (!station) {
+            unbuilt = QStringLiteral("element %1: %2").arg(read).arg(station.error());
+            return false;
+        }
+        ++read;
+        batch.append(std::move(station).value());
+        if (batch.size() < batchSize)
+            return true;
+        if (!onBatch(std::exchange(batch, {})))
+            return false;
+        batch.reserve(batchSize);
+        return true;
+    });
+    if (!unbuilt.isEmpty())
+        return Status::failure(unbuilt);
+    if (!parsed)
+        return parsed;
+    if (!batch.isEmpty() && !onBatch(std::move(batch)))
+        return Status::failure(QStringLiteral("stopped"));
+    return statusOk();
+}
+
+// All the stations of a JSON text.
+Result<QList<Station>> readAllStations(const QString& text, bool maskOriginals, bool seedIds)
+{
+    QList<Station> all;
+    const Status read = readStations(text, maskOriginals, seedIds, 4096, [&all](QList<Station>&& batch) {
+        all.append(std::move(batch));
+        return true;
+    });
+    if (!read)
+        return Result<QList<Station>>::failure(read.error());
+    return all;
+}
+
+// The worker's part of loadCached: reads the stored stations, then the popular list, batch by batch.
+void readCache(BatchChannel& channel, QString stationsText, std::optional<QString> popularText)
+{
+    const auto send = [&channel](StationBatch::List list, QList<Station>&& stations, bool last) {
+        StationBatch batch;
         batch.list = list;
-        batch.maps = std::move(maps);
+        batch.stations = std::move(stations);
         batch.last = last;
         return channel.push(std::move(batch));
     };
     const auto fail = [&channel](const QString& error) {
-        DecodedBatch batch;
+        StationBatch batch;
         batch.last = true;
         batch.error = error;
         channel.push(std::move(batch));
     };
-    const Status stations = parseJsonMapArray(stationsText, decodeBatchSize,
-        [&send](QList<JsonMap>&& maps) { return send(DecodedBatch::List::Stations, std::move(maps), false); });
+    const Status stations = readStations(stationsText, true, false, decodeBatchSize,
+        [&send](QList<Station>&& batch) { return send(StationBatch::List::Stations, std::move(batch), false); });
     if (!stations) {
         fail(stations.error());
         return;
     }
     if (popularText) {
-        Result<QList<JsonMap>> popular = CatalogStore::decodeJsonMaps(*popularText);
+        Result<QList<Station>> popular = readAllStations(*popularText, true, false);
         if (!popular) {
             fail(QStringLiteral("popular list: ") + popular.error());
             return;
         }
-        send(DecodedBatch::List::Popular, std::move(popular).value(), true);
+        send(StationBatch::List::Popular, std::move(popular).value(), true);
         return;
     }
-    send(DecodedBatch::List::Stations, {}, true);
+    send(StationBatch::List::Stations, {}, true);
 }
 
 // Lets the event loop run, so that a long job on the UI thread never holds it for a frame. The
@@ -144,60 +200,6 @@ struct YieldToEventLoop {
     }
     void await_resume() const noexcept { }
 };
-
-// How long the UI thread has worked since it last let the event loop run. One operation shares one,
-// so that the budget holds across the batches it builds.
-class UiSlice {
-public:
-    UiSlice() { m_clock.start(); }
-    bool spent() const { return m_clock.elapsed() >= CatalogStore::sliceBudgetMs; }
-    void restart() { m_clock.restart(); }
-
-private:
-    QElapsedTimer m_clock;
-};
-
-// Builds the stations from decoded maps on the calling thread, yielding whenever the slice is spent.
-// seedIds gives entries without an id the stable id of their name. The slice belongs to the caller,
-// which awaits this task and so outlives it.
-QCoro::Task<Result<QList<Station>>> buildStations(QList<JsonMap> maps, bool maskOriginals, bool seedIds, UiSlice* slice)
-{
-    QList<Station> stations;
-    stations.reserve(maps.size());
-    for (qsizetype i = 0; i < maps.size(); ++i) {
-        if (i % 32 == 0 && slice->spent()) {
-            co_await YieldToEventLoop{};
-            slice->restart();
-        }
-        const JsonMap* map = &maps.at(i);
-        JsonMap withId;
-        if (seedIds && map->value(QLatin1StringView("id")).isAbsent()) {
-            withId = *map;
-            const JsonValue& name = map->value(QLatin1StringView("name"));
-            withId.insert(
-                QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
-            map = &withId;
-        }
-        Result<Station> station = Station::fromJson(*map, maskOriginals);
-        if (!station)
-            co_return Result<QList<Station>>::failure(QStringLiteral("element %1: %2").arg(i).arg(station.error()));
-        stations.append(std::move(station).value());
-    }
-    co_return stations;
-}
-
-// Frees decoded maps on a pool thread. They were allocated on the worker; freeing them on the UI
-// thread would hold it and contend with the worker's allocator while it still decodes.
-void disposeOnWorker(QList<QList<JsonMap>> spent)
-{
-    if (spent.isEmpty())
-        return;
-    QFuture<void> disposal = QtConcurrent::run([spent = std::move(spent)]() mutable {
-        spent.clear();
-        trimFreedHeap();
-    });
-    Q_UNUSED(disposal);
-}
 
 QCoro::Task<QString> encodeInSlices(QList<Station> stations)
 {
@@ -252,62 +254,49 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     // The long texts come from the file off this thread; nothing writes the catalog before it is loaded.
     const std::optional<QString> revision = m_prefs->getString(revisionKey);
     const std::optional<QString> syncedAtText = m_prefs->getString(syncedAtKey);
-    const std::optional<QString> stationsText = co_await m_prefs->fetchString(stationsKey);
+    std::optional<QString> stationsText = co_await m_prefs->fetchString(stationsKey);
     if (!stationsText || stationsText->isEmpty())
         co_return std::nullopt;
     std::optional<QString> popularText = co_await m_prefs->fetchString(popularKey);
     if (popularText && popularText->isEmpty())
         popularText.reset();
 
-    // The worker decodes while this thread builds the batches it has already handed over.
+    // The worker reads and builds; this thread only collects the batches.
     auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());
-    QFuture<void> decoding = QtConcurrent::run(
-        [channel, stations = *stationsText, popular = popularText] { decodeCache(*channel, stations, popular); });
-    Q_UNUSED(decoding);
-    const auto stop = [&channel](const QString& why) -> std::optional<LocalCatalog> {
-        channel->abandon();
-        qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << why;
-        return std::nullopt;
-    };
+    QFuture<void> reading
+        = QtConcurrent::run([channel, stations = std::move(*stationsText), popular = std::move(popularText)]() mutable {
+              readCache(*channel, std::move(stations), std::move(popular));
+              // The texts and the decoded maps are gone by now.
+              trimFreedHeap();
+          });
+    Q_UNUSED(reading);
+    stationsText.reset();
 
     LocalCatalog catalog;
-    UiSlice slice;
-    QList<QList<JsonMap>> spent;
     bool popularStored = false;
     for (;;) {
-        std::optional<DecodedBatch> next = channel->take();
+        std::optional<StationBatch> next = channel->take();
         if (!next) {
             co_await channel->nextBatch();
-            slice.restart();
             continue;
         }
-        DecodedBatch batch = std::move(*next);
+        StationBatch batch = std::move(*next);
         if (!batch.error.isEmpty()) {
-            disposeOnWorker(std::move(spent));
-            co_return stop(batch.error);
+            channel->abandon();
+            qCInfo(lcCatalog).noquote() << "cached catalog unreadable:" << batch.error;
+            co_return std::nullopt;
         }
-        QList<JsonMap> maps = std::move(batch.maps);
-        spent.append(maps);
-        const bool popular = batch.list == DecodedBatch::List::Popular;
-        if (popular && catalog.stations.isEmpty())
-            break;
-        Result<QList<Station>> built = co_await buildStations(std::move(maps), true, false, &slice);
-        if (!built) {
-            disposeOnWorker(std::move(spent));
-            co_return stop(built.error());
-        }
-        if (popular) {
+        if (batch.list == StationBatch::List::Popular) {
             popularStored = true;
-            catalog.popular = std::move(built).value();
+            catalog.popular = std::move(batch.stations);
         } else if (catalog.stations.isEmpty()) {
-            catalog.stations = std::move(built).value();
+            catalog.stations = std::move(batch.stations);
         } else {
-            catalog.stations.append(std::move(built).value());
+            catalog.stations.append(std::move(batch.stations));
         }
         if (batch.last)
             break;
     }
-    disposeOnWorker(std::move(spent));
     if (catalog.stations.isEmpty())
         co_return std::nullopt;
     if (!popularStored)
@@ -347,21 +336,18 @@ QCoro::Task<Status> CatalogStore::save(
 
 QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
 {
-    QFuture<Result<QList<JsonMap>>> decoding = QtConcurrent::run([path = m_seedPath] {
+    QFuture<Result<QList<Station>>> reading = QtConcurrent::run([path = m_seedPath] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Result<QList<JsonMap>>::failure(QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
-        return decodeJsonMaps(QString::fromUtf8(file.readAll()));
+            return Result<QList<Station>>::failure(QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
+        Result<QList<Station>> built = readAllStations(QString::fromUtf8(file.readAll()), false, true);
+        if (!built)
+            return Result<QList<Station>>::failure(QStringLiteral("seed catalog: %1").arg(built.error()));
+        return built;
     });
-    Result<QList<JsonMap>> decoded = co_await decoding;
-    if (!decoded)
-        co_return Result<LocalCatalog>::failure(decoded.error());
-
-    QList<JsonMap> maps = std::move(decoded).value();
-    UiSlice slice;
-    Result<QList<Station>> built = co_await buildStations(std::move(maps), false, true, &slice);
+    Result<QList<Station>> built = co_await reading;
     if (!built)
-        co_return Result<LocalCatalog>::failure(QStringLiteral("seed catalog: %1").arg(built.error()));
+        co_return Result<LocalCatalog>::failure(built.error());
 
     QList<Station> stations = std::move(built).value();
     QList<QString> lowerNames;

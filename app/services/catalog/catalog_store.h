@@ -26,10 +26,10 @@ struct LocalCatalog {
 };
 
 // Keeps the last synchronised catalog in the preference store and reads it back, falls back to the
-// seed catalog shipped with the application, and derives a popular list. It holds no state
-// of its own. JSON texts are parsed on a worker thread; the stations are built on the calling (UI)
-// thread in slices short enough to keep the interface drawing. The preference store must outlive
-// every call.
+// seed catalog shipped with the application, and derives a popular list. It holds no state of its
+// own. JSON texts are parsed and the stations built on a worker thread; a save encodes on the calling
+// (UI) thread in slices short enough to keep the interface drawing. The preference store must
+// outlive every call.
 class CatalogStore {
 public:
     static inline const QString stationsKey = QStringLiteral("catalog_stations_v1");
@@ -64,7 +64,7 @@ public:
     // The JSON text of a list of stations, as stored under the catalog keys.
     static QString encodeStations(const QList<Station>& stations);
 
-    // Longest stretch the UI thread spends building or encoding before it lets the event loop run.
+    // Longest stretch the UI thread spends encoding before it lets the event loop run.
     static constexpr int sliceBudgetMs = 6;
 
 private:

@@ -319,6 +319,8 @@ std::optional<PreferenceStore::Value> SqlitePreferenceStore::readFromFile(const 
     std::optional<Value> value;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
+        // A long text's overflow pages are then copied from the mapped file, not read one call each.
+        exec(db, "PRAGMA mmap_size=268435456");
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
             const QByteArray keyUtf8 = key.toUtf8();
