@@ -41,7 +41,6 @@ Item {
                 required property string text
                 required property bool isEmoji
                 required property bool isStaff
-                property real entry: 0
 
                 objectName: "liveChatBubble"
                 width: Math.min(overlay.width, line.implicitWidth + 24)
@@ -49,13 +48,14 @@ Item {
                 radius: Theme.chat.bubbleRadius
                 color: isStaff ? Theme.chat.bubbleStaff : Theme.chat.bubble
                 border.color: isStaff ? Theme.chat.staff : Theme.chat.bubbleBorder
-                opacity: entry
-                transform: Translate { y: (1 - bubble.entry) * Theme.chat.entryOffset }
+                opacity: motion.entry
+                transform: Translate { y: motion.rise }
 
-                NumberAnimation on entry {
-                    from: 0
-                    to: 1
+                PopInMotion {
+                    id: motion
+
                     duration: Theme.chat.entryMs
+                    offset: Theme.chat.entryOffset
                 }
 
                 ChatMessageLine {

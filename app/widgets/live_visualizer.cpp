@@ -1,16 +1,14 @@
 #include "widgets/live_visualizer.h"
 
+#include "widgets/frame_readback.h"
+#include "widgets/scene_coverage.h"
 #include "widgets/visualizer_surface.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGRendererInterface>
 #include <QSGVertexColorMaterial>
 
 #include <algorithm>
@@ -80,48 +78,7 @@ QColor mix(const QColor& a, const QColor& b, double t)
         float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
-// Whether `item` or one of its children has contents over `rect` (in the scene).
-bool contentOver(QQuickItem* item, const QRectF& rect)
-{
-    if (!item->isVisible() || item->opacity() <= 0)
-        return false;
-    const QRectF bounds = item->mapRectToScene(item->boundingRect());
-    if (item->flags().testFlag(QQuickItem::ItemHasContents) && bounds.intersects(rect))
-        return true;
-    if (item->clip() && !bounds.intersects(rect))
-        return false;
-    const QList<QQuickItem*> children = item->childItems();
-    return std::any_of(children.cbegin(), children.cend(), [&rect](QQuickItem* c) { return contentOver(c, rect); });
-}
-
-// Whether anything painted after `item` lies over `rect`, or an ancestor clips or fades it.
-bool coveredOrClipped(const QQuickItem* item, const QRectF& rect)
-{
-    for (const QQuickItem* node = item; QQuickItem* parent = node->parentItem(); node = parent) {
-        if (parent->opacity() < 1 || (parent->clip() && !parent->mapRectToScene(parent->boundingRect()).contains(rect)))
-            return true;
-        const QList<QQuickItem*> siblings = parent->childItems();
-        const qsizetype own = siblings.indexOf(const_cast<QQuickItem*>(node));
-        for (qsizetype i = 0; i < siblings.size(); ++i) {
-            QQuickItem* sibling = siblings.at(i);
-            const bool above = sibling->z() > node->z() || (sibling->z() == node->z() && i > own);
-            if (above && contentOver(sibling, rect))
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
-
-// The pixels behind the item, read from the window's frame on the render thread once the scene has
-// drawn it without the bars.
-struct VisualizerBackdrop {
-    QMutex mutex;
-    LiveVisualizer* target = nullptr;
-    bool wanted = false;
-    QRect deviceRect;
-};
 
 LiveVisualizer::LiveVisualizer(QQuickItem* parent)
     : QQuickItem(parent)
@@ -135,8 +92,6 @@ LiveVisualizer::LiveVisualizer(QQuickItem* parent)
     m_glideStep.setTimerType(Qt::PreciseTimer);
     m_glideStep.setInterval(glideStepMs);
     connect(&m_glideStep, &QTimer::timeout, this, &LiveVisualizer::onGlideStep);
-    m_backdrop = std::make_shared<VisualizerBackdrop>();
-    m_backdrop->target = this;
     m_wave.start();
     setBars(8);
 }
@@ -144,8 +99,6 @@ LiveVisualizer::LiveVisualizer(QQuickItem* parent)
 LiveVisualizer::~LiveVisualizer()
 {
     watchWindow(nullptr);
-    const QMutexLocker lock(&m_backdrop->mutex);
-    m_backdrop->target = nullptr;
 }
 
 const VisualizerSurface* LiveVisualizer::surface() const
@@ -286,6 +239,7 @@ void LiveVisualizer::watchWindow(QQuickWindow* window)
     if (m_window)
         m_window->removeEventFilter(this);
     leaveSurface();
+    m_readback.reset();
     delete m_surface.data();
     m_window = window;
     if (!window)
@@ -293,52 +247,11 @@ void LiveVisualizer::watchWindow(QQuickWindow* window)
     window->installEventFilter(this);
     // Each frame of the window may move the item or put something over it.
     m_windowConnections << connect(window, &QQuickWindow::afterAnimating, this, &LiveVisualizer::chooseDrawing);
-    // The render thread reads the pixels behind the item right after the scene has drawn them, while
-    // the frame is still in the window's back buffer; the GUI thread may be busy meanwhile, so all it
-    // shares is the backdrop record.
-    m_windowConnections << connect(
-        window, &QQuickWindow::beforeSynchronizing, this,
-        [this, backdrop = m_backdrop] {
-            // The GUI thread waits during synchronisation: the item's geometry can be read.
-            const QMutexLocker lock(&backdrop->mutex);
-            if (!backdrop->wanted || !m_window)
-                return;
-            const qreal dpr = m_window->effectiveDevicePixelRatio();
-            const QRectF scene = mapRectToScene(boundingRect());
-            backdrop->deviceRect = QRectF(scene.topLeft() * dpr, scene.size() * dpr).toAlignedRect();
-        },
-        Qt::DirectConnection);
-    m_windowConnections << connect(
-        window, &QQuickWindow::afterRendering, window,
-        [window, backdrop = m_backdrop] {
-            QRect rect;
-            {
-                const QMutexLocker lock(&backdrop->mutex);
-                if (!backdrop->wanted || backdrop->deviceRect.isEmpty())
-                    return;
-                rect = backdrop->deviceRect;
-            }
-            QOpenGLContext* context = QOpenGLContext::currentContext();
-            if (!context)
-                return;
-            QImage pixels(rect.size(), QImage::Format_RGBA8888_Premultiplied);
-            const int frameHeight = int(window->height() * window->effectiveDevicePixelRatio());
-            window->beginExternalCommands();
-            QOpenGLExtraFunctions* gl = context->extraFunctions();
-            gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
-            gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            gl->glReadPixels(rect.x(), frameHeight - rect.y() - rect.height(), rect.width(), rect.height(), GL_RGBA,
-                GL_UNSIGNED_BYTE, pixels.bits());
-            window->endExternalCommands();
-            // OpenGL counts rows from the bottom.
-            pixels = pixels.mirrored().convertToFormat(QImage::Format_RGB32);
-            const QMutexLocker lock(&backdrop->mutex);
-            if (LiveVisualizer* target = backdrop->target) {
-                QMetaObject::invokeMethod(
-                    target, [target, pixels, rect] { target->onBackdrop(pixels, rect); }, Qt::QueuedConnection);
-            }
-        },
-        Qt::DirectConnection);
+    // Every frame may change what lies behind the item: each one is read again while the bars are out
+    // of the scene.
+    m_readback = std::make_unique<FrameReadback>(
+        window, [this] { return mapRectToScene(boundingRect()); },
+        [this](const QImage& backdrop, const QRect& deviceRect) { onBackdrop(backdrop, deviceRect); });
     updateRunning();
 }
 
@@ -362,11 +275,11 @@ bool LiveVisualizer::surfaceWanted() const
 {
     if (!m_active || !m_window || !m_window->isExposed() || !isVisible() || bars() == 0 || height() <= 0)
         return false;
-    // The pixels behind are read back from OpenGL's frame.
-    if (m_window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+    if (!FrameReadback::supported(m_window))
         return false;
     const QRectF scene = mapRectToScene(boundingRect());
-    return QRectF(0, 0, m_window->width(), m_window->height()).contains(scene) && !coveredOrClipped(this, scene);
+    return QRectF(0, 0, m_window->width(), m_window->height()).contains(scene)
+        && !SceneCoverage::coveredOrClipped(this, scene);
 }
 
 void LiveVisualizer::chooseDrawing()
@@ -375,11 +288,7 @@ void LiveVisualizer::chooseDrawing()
         leaveSurface();
         return;
     }
-    // Every frame of the window may change what lies behind: read it again.
-    {
-        const QMutexLocker lock(&m_backdrop->mutex);
-        m_backdrop->wanted = true;
-    }
+    m_readback->setWanted(true);
     if (m_surfaceMode)
         return;
     m_surfaceMode = true;
@@ -391,10 +300,8 @@ void LiveVisualizer::chooseDrawing()
 
 void LiveVisualizer::leaveSurface()
 {
-    {
-        const QMutexLocker lock(&m_backdrop->mutex);
-        m_backdrop->wanted = false;
-    }
+    if (m_readback)
+        m_readback->setWanted(false);
     if (!m_surfaceMode)
         return;
     m_surfaceMode = false;

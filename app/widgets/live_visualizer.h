@@ -11,7 +11,7 @@
 #include <memory>
 
 class VisualizerSurface;
-struct VisualizerBackdrop;
+class FrameReadback;
 
 // The animated level indicator of the now-playing bar: a row of bars aligned at the bottom that jump
 // about while sound plays and rest low while it does not. It draws its bars itself, as one
@@ -92,7 +92,7 @@ private:
     bool m_surfaceMode = false;
     // Where the item's origin lies in the child window.
     QPointF m_surfaceOffset;
-    std::shared_ptr<VisualizerBackdrop> m_backdrop;
+    std::unique_ptr<FrameReadback> m_readback;
     QRandomGenerator m_random;
     QColor m_bottom;
     QColor m_middle;
