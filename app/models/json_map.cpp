@@ -90,25 +90,13 @@ public:
     {
     }
 
-    // Reads the array, handing every run of up to batchSize objects to onBatch as soon as it is read.
-    Status parseMapArray(qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch)
+    // Reads the array, appending each object to `all`.
+    Status parseMapArray(QList<JsonMap>& all)
     {
-        QList<JsonMap> batch;
-        batch.reserve(batchSize);
-        const Status read = parseObjects([&batch, &onBatch, batchSize](JsonMap& map) {
-            batch.append(std::exchange(map, {}));
-            if (batch.size() < batchSize)
-                return true;
-            if (!onBatch(std::exchange(batch, {})))
-                return false;
-            batch.reserve(batchSize);
+        return parseObjects([&all](JsonMap& map) {
+            all.append(std::exchange(map, {}));
             return true;
         });
-        if (!read)
-            return read;
-        if (!batch.isEmpty() && !onBatch(std::move(batch)))
-            return fail("stopped");
-        return statusOk();
     }
 
     // Reads the array into one map that every object reuses.
@@ -720,21 +708,10 @@ QString JsonMap::toJsonText() const
 Result<QList<JsonMap>> parseJsonMapArray(const QString& text)
 {
     QList<JsonMap> all;
-    const Status status = Parser(text).parseMapArray(4096, [&all](QList<JsonMap>&& batch) {
-        if (all.isEmpty())
-            all = std::move(batch);
-        else
-            all.append(std::move(batch));
-        return true;
-    });
+    const Status status = Parser(text).parseMapArray(all);
     if (!status)
         return Result<QList<JsonMap>>::failure(status.error());
     return all;
-}
-
-Status parseJsonMapArray(const QString& text, qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch)
-{
-    return Parser(text).parseMapArray(std::max<qsizetype>(1, batchSize), onBatch);
 }
 
 Status parseEachJsonMap(const QString& text, const std::function<bool(const JsonMap&)>& onObject)

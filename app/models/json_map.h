@@ -181,11 +181,6 @@ private:
 // error or trailing text fails the whole list. Works on the UTF-16 text directly and may run on any
 // thread; the maps share the text, and their texts without escapes are views into it.
 Result<QList<JsonMap>> parseJsonMapArray(const QString& text);
-// The same, handing the objects over in runs of up to batchSize as soon as they are read; onBatch
-// returns false to stop. A failure after some runs were handed over still fails the whole text.
-Status parseJsonMapArray(
-    const QString& text, qsizetype batchSize, const std::function<bool(QList<JsonMap>&&)>& onBatch);
-
 // The same, reading every object into one map that is reused: the map and its texts are valid only
 // until onObject returns, which spares a map per object when the reader keeps only what it builds.
 Status parseEachJsonMap(const QString& text, const std::function<bool(const JsonMap&)>& onObject);
