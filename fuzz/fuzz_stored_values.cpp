@@ -59,8 +59,9 @@ void stamps(const QByteArray& bytes)
 void catalogCache(const QByteArray& bytes)
 {
     const qsizetype split = bytes.indexOf('\0');
-    const QString stationsText = QString::fromUtf8(split < 0 ? bytes : bytes.left(split));
-    const Result<QList<JsonMap>> maps = parseJsonMapArray(stationsText);
+    const QByteArray stationsBytes = split < 0 ? bytes : bytes.left(split);
+    const QString stationsText = QString::fromUtf8(stationsBytes);
+    const Result<QList<JsonMap>> maps = parseJsonMapArray(stationsBytes);
     if (maps) {
         // What the parser read, written again, reads the same.
         QString written(1, u'[');
@@ -70,7 +71,7 @@ void catalogCache(const QByteArray& bytes)
             map.writeJson(written);
         }
         written.append(u']');
-        const Result<QList<JsonMap>> again = parseJsonMapArray(written);
+        const Result<QList<JsonMap>> again = parseJsonMapArray(written.toUtf8());
         FUZZ_CHECK(again.ok());
         FUZZ_CHECK(again.value().size() == maps.value().size());
         for (qsizetype i = 0; i < maps.value().size(); ++i)

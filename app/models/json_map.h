@@ -12,10 +12,8 @@
 #include <utility>
 #include <variant>
 
-// One JSON value as the record readers see it. A text read by the catalog parser stays a view into
-// the parsed text, which its map keeps alive, so that decoding allocates nothing per text and the
-// reader on the UI thread copies only what it keeps. Copying a value makes its text its own; moving
-// keeps the view. Arrays and objects inside a record are kept as Qt JSON values.
+// One JSON value as the record readers see it. Arrays and objects inside a record are kept as Qt JSON
+// values.
 class JsonValue {
 public:
     enum class Kind : quint8 { Undefined, Null, Bool, Integer, Double, String, Array, Object };
@@ -55,37 +53,10 @@ public:
     {
     }
 
-    JsonValue(const JsonValue& other)
-        : m_value(other.m_value)
-    {
-        ownText();
-    }
-    JsonValue& operator=(const JsonValue& other)
-    {
-        m_value = other.m_value;
-        ownText();
-        return *this;
-    }
-    JsonValue(JsonValue&&) noexcept = default;
-    JsonValue& operator=(JsonValue&&) noexcept = default;
-    ~JsonValue() = default;
-
-    // A text that points into a buffer its map keeps alive; for the parser.
-    static JsonValue viewOf(QStringView text)
-    {
-        JsonValue v;
-        v.m_value = View{text.data(), text.size()};
-        return v;
-    }
-
     static JsonValue fromQJsonValue(const QJsonValue& value);
     QJsonValue toQJsonValue() const;
 
-    Kind kind() const
-    {
-        const std::size_t i = m_value.index();
-        return i == viewIndex ? Kind::String : Kind(i);
-    }
+    Kind kind() const { return Kind(m_value.index()); }
     bool isUndefined() const { return kind() == Kind::Undefined; }
     bool isNull() const { return kind() == Kind::Null; }
     // Missing or null: the readers treat both as "not given".
@@ -101,19 +72,8 @@ public:
     qint64 integer() const { return std::get<qint64>(m_value); }
     double number() const { return isInteger() ? double(integer()) : std::get<double>(m_value); }
     // The characters of a text value, valid while the value (or the map holding it) lives.
-    QStringView textView() const
-    {
-        if (const View* v = std::get_if<View>(&m_value))
-            return QStringView(v->data, v->size);
-        return std::get<QString>(m_value);
-    }
-    // A text value as a string of its own (shared when it already is one).
-    QString text() const
-    {
-        if (const View* v = std::get_if<View>(&m_value))
-            return QString(v->data, v->size);
-        return std::get<QString>(m_value);
-    }
+    QStringView textView() const { return std::get<QString>(m_value); }
+    QString text() const { return std::get<QString>(m_value); }
     // The text, or an empty text for any other kind.
     QString toString() const { return isString() ? text() : QString(); }
 
@@ -124,18 +84,7 @@ public:
     const char* kindName() const;
 
 private:
-    struct View {
-        const QChar* data;
-        qsizetype size;
-    };
-    static constexpr std::size_t viewIndex = 8;
-    void ownText()
-    {
-        if (const View* v = std::get_if<View>(&m_value))
-            m_value = QString(v->data, v->size);
-    }
-
-    std::variant<std::monostate, std::nullptr_t, bool, qint64, double, QString, QJsonArray, QJsonObject, View> m_value;
+    std::variant<std::monostate, std::nullptr_t, bool, qint64, double, QString, QJsonArray, QJsonObject> m_value;
 };
 
 // A JSON object with string keys that keeps its keys in the order they were read or added, so that
@@ -169,21 +118,9 @@ public:
     void writeJson(QString& out) const;
     QString toJsonText() const;
 
-    // Keeps alive the text that the map's text views point into (the parser's input).
-    void holdText(const QString& text) { m_text = text; }
-
 private:
     QList<Field> m_fields;
-    QString m_text;
 };
-
-// Parses a JSON text whose top-level value is an array of objects. Any other element kind, any syntax
-// error or trailing text fails the whole list. Works on the UTF-16 text directly and may run on any
-// thread; the maps share the text, and their texts without escapes are views into it.
-Result<QList<JsonMap>> parseJsonMapArray(const QString& text);
-// The same, reading every object into one map that is reused: the map and its texts are valid only
-// until onObject returns, which spares a map per object when the reader keeps only what it builds.
-Status parseEachJsonMap(const QString& text, const std::function<bool(const JsonMap&)>& onObject);
 
 // Appends a JSON string literal (quotes and escapes) of the text.
 void appendJsonString(QString& out, QStringView text);

@@ -5,6 +5,7 @@ target_sources(vellora_app PRIVATE
     models/country_names.h models/country_names.cpp
     models/timestamp.h models/timestamp.cpp
     models/json_map.h models/json_map.cpp
+    models/json_object_array.h models/json_object_array.cpp
     models/json_coerce.h models/json_coerce.cpp
     models/origins.h models/origins.cpp
     models/service_origin.h models/service_origin.cpp

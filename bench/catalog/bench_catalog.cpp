@@ -4,6 +4,7 @@
 #include "generated_catalog.h"
 #include "models/country_names.h"
 #include "models/json_map.h"
+#include "models/json_object_array.h"
 #include "models/station.h"
 #include "services/catalog/catalog_store.h"
 #include "services/prefs/sqlite_preference_store.h"
@@ -19,9 +20,7 @@
 
 #include <QCoroTask>
 
-#ifdef VELLORA_BENCH_SIMDJSON
 #include <simdjson.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +93,6 @@ private:
     qint64 m_maxCpu = 0;
 };
 
-#ifdef VELLORA_BENCH_SIMDJSON
 // The floor: parse with simdjson's DOM parser and visit every field of every station.
 double floorParseMs(const QByteArray& utf8, qint64& checksum)
 {
@@ -131,23 +129,6 @@ double floorParseMs(const QByteArray& utf8, qint64& checksum)
     return double(t.nsecsElapsed()) / 1e6;
 }
 const char* const floorName = "simdjson 3.0.1 DOM";
-#else
-double floorParseMs(const QByteArray& utf8, qint64& checksum)
-{
-    QElapsedTimer t;
-    t.start();
-    const QJsonDocument doc = QJsonDocument::fromJson(utf8);
-    qint64 sum = 0;
-    for (const QJsonValue& v : doc.array()) {
-        const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            sum += it.value().isString() ? it.value().toString().size() : it.value().toInteger();
-    }
-    checksum = sum;
-    return double(t.nsecsElapsed()) / 1e6;
-}
-const char* const floorName = "QJsonDocument (simdjson not found)";
-#endif
 
 struct Figures {
     QString label;
@@ -239,7 +220,7 @@ Figures run(int count, const QString& label, int rounds)
         floorUtf8.push_back(parse + conversion);
 
         t.restart();
-        const auto maps = CatalogStore::decodeJsonMaps(text);
+        const auto maps = parseJsonMapArray(utf8);
         decode.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         qsizetype built = 0;

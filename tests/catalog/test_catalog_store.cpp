@@ -220,6 +220,45 @@ private slots:
         QVERIFY(catalog->isNotEmpty());
     }
 
+    // A long cache is read in pieces on several threads: names that look like a place to cut, and a
+    // fault far into the text, read as they do in one piece.
+    void longCacheReadsAsOne_data()
+    {
+        QTest::addColumn<QString>("nameEnd");
+        QTest::addColumn<QString>("lastElement");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("plain") << QString() << QString() << true;
+        QTest::newRow("names ending like a cut") << QStringLiteral("},{") << QString() << true;
+        QTest::newRow("a wrong type at the end") << QString() << QStringLiteral("{\"id\":999999,\"name\":7}") << false;
+        QTest::newRow("a syntax fault at the end")
+            << QString() << QStringLiteral("{\"id\":999999,\"name\":\"x\",}") << false;
+    }
+    void longCacheReadsAsOne()
+    {
+        QFETCH(QString, nameEnd);
+        QFETCH(QString, lastElement);
+        QFETCH(bool, readable);
+        QList<Station> stations;
+        for (int i = 1; i <= 12000; ++i)
+            stations.append(station(i, QStringLiteral("Radio numero %1 della lista").arg(i) + nameEnd, i % 97));
+        QString text = textOf(stations);
+        QVERIFY(text.size() > 2 * 1024 * 1024);
+        if (!lastElement.isEmpty())
+            text.insert(text.size() - 1, QLatin1Char(',') + lastElement);
+        put(CatalogStore::stationsKey, text);
+        openPrefs();
+        CatalogStore store(m_prefs.get());
+        const auto catalog = QCoro::waitFor(store.loadCached());
+        QCOMPARE(catalog.has_value(), readable);
+        if (!readable)
+            return;
+        QCOMPARE(catalog->stations.size(), stations.size());
+        for (qsizetype i = 0; i < stations.size(); ++i) {
+            QCOMPARE(catalog->stations.at(i).id(), stations.at(i).id());
+            QCOMPARE(catalog->stations.at(i).name(), stations.at(i).name());
+        }
+    }
+
     void seedLoads()
     {
         CatalogStore store(m_prefs.get());

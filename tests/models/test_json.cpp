@@ -1,9 +1,11 @@
 #include "models/json_coerce.h"
 #include "models/json_map.h"
+#include "models/json_object_array.h"
 #include "models/timestamp.h"
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -15,7 +17,7 @@ QJsonValue jsonValue(const QString& json)
 
 JsonValue mapValue(const QString& json)
 {
-    const auto maps = parseJsonMapArray(QStringLiteral("[{\"v\":%1}]").arg(json));
+    const auto maps = parseJsonMapArray(QStringLiteral("[{\"v\":%1}]").arg(json).toUtf8());
     if (!maps)
         qFatal("parser rejected %s", qPrintable(json));
     return maps->first().value(QLatin1StringView("v"));
@@ -174,10 +176,11 @@ private slots:
 
     void parserAcceptsJson()
     {
-        const auto maps = parseJsonMapArray(
-            QStringLiteral(" [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
-                           "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
-                           "\"o\":{\"p\":{\"q\":[]}},\"big\":123456789012345678901234,\"dup\":1,\"dup\":2} , {} ]\n"));
+        const auto maps
+            = parseJsonMapArray(" [ {\"a\" : \"x\\\"y\\\\z\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\", \"n\":-0.5e1,"
+                                "\"i\":123,\"t\":true,\"f\":false,\"z\":null,\"l\":[1,\"two\",[3],{\"k\":4}],"
+                                "\"o\":{\"p\":{\"q\":[]}},\"big\":18446744073709551615,\"dup\":1,\"dup\":2,"
+                                "\"\xc3\xa8\":\"\xe2\x82\xac\"} , {} ]\n");
         QVERIFY2(maps.ok(), qPrintable(maps.error()));
         QCOMPARE(maps->size(), 2);
         const JsonMap& m = maps->first();
@@ -194,66 +197,78 @@ private slots:
         QCOMPARE(m.value(QLatin1StringView("o")).kind(), JsonValue::Kind::Object);
         QCOMPARE(m.value(QLatin1StringView("big")).kind(), JsonValue::Kind::Double);
         QCOMPARE(m.value(QLatin1StringView("dup")).integer(), 2);
+        QCOMPARE(m.value(QString::fromUtf8("\xc3\xa8")).text(), QString::fromUtf8("\xe2\x82\xac"));
         QCOMPARE(QJsonDocument(m.toJsonObject()).object().value(QStringLiteral("l")).toArray().size(), 4);
         QVERIFY(maps->at(1).isEmpty());
     }
 
     void parserRejects_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "";
-        QTest::newRow("not json") << "catalog";
-        QTest::newRow("top-level object") << "{\"id\":1}";
-        QTest::newRow("element not an object") << "[{\"id\":1}, 2]";
-        QTest::newRow("trailing comma") << "[{\"id\":1},]";
-        QTest::newRow("trailing text") << "[{}] x";
-        QTest::newRow("unterminated") << "[{\"name\":\"abc}]";
-        QTest::newRow("control character") << "[{\"name\":\"a\nb\"}]";
-        QTest::newRow("bad escape") << "[{\"name\":\"\\x\"}]";
-        QTest::newRow("leading zero") << "[{\"id\":01}]";
-        QTest::newRow("bare minus") << "[{\"id\":-}]";
-        QTest::newRow("single quotes") << "[{'id':1}]";
-        QTest::newRow("missing colon") << "[{\"id\" 1}]";
-        QTest::newRow("unclosed") << "[{\"id\":1}";
-        QTest::newRow("too deep") << QStringLiteral("[{\"a\":%1%2}]").arg(QString(300, u'['), QString(300, u']'));
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not json") << QByteArray("catalog");
+        QTest::newRow("top-level object") << QByteArray("{\"id\":1}");
+        QTest::newRow("element not an object") << QByteArray("[{\"id\":1}, 2]");
+        QTest::newRow("trailing comma") << QByteArray("[{\"id\":1},]");
+        QTest::newRow("trailing text") << QByteArray("[{}] x");
+        QTest::newRow("unterminated") << QByteArray("[{\"name\":\"abc}]");
+        QTest::newRow("control character") << QByteArray("[{\"name\":\"a\nb\"}]");
+        QTest::newRow("bad escape") << QByteArray("[{\"name\":\"\\x\"}]");
+        QTest::newRow("leading zero") << QByteArray("[{\"id\":01}]");
+        QTest::newRow("bare minus") << QByteArray("[{\"id\":-}]");
+        QTest::newRow("single quotes") << QByteArray("[{'id':1}]");
+        QTest::newRow("missing colon") << QByteArray("[{\"id\" 1}]");
+        QTest::newRow("unclosed") << QByteArray("[{\"id\":1}");
+        QTest::newRow("too deep") << "[{\"a\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}]";
+        QTest::newRow("integer beyond 64 bits") << QByteArray("[{\"id\":123456789012345678901234}]");
+        QTest::newRow("number out of range") << QByteArray("[{\"n\":1e400}]");
+        QTest::newRow("lone surrogate") << QByteArray("[{\"name\":\"\\ud800\"}]");
+        QTest::newRow("not UTF-8") << QByteArray("[{\"name\":\"\xff\"}]");
     }
     void parserRejects()
     {
-        QFETCH(QString, text);
+        QFETCH(QByteArray, text);
         const auto maps = parseJsonMapArray(text);
         QVERIFY(!maps.ok());
         QVERIFY(maps.error().startsWith(QStringLiteral("JSON: ")));
     }
 
-    // The reused map holds one object at a time: nothing of the object before stays in it.
-    void eachObjectAsTheList()
+    // A map read again holds the new object only; reads from several threads at once agree with one
+    // reader.
+    void objectsReadIntoOneMap()
     {
-        const QString text = QStringLiteral("[{\"a\":1,\"b\":\"x\\n\",\"l\":[1]},{},{\"c\":\"y\",\"c\":null}]");
+        const QByteArray text = "[{\"a\":1,\"b\":\"x\\n\",\"l\":[1]},{},{\"c\":\"y\",\"c\":null}]";
         const auto all = parseJsonMapArray(text);
         QVERIFY(all.ok());
-        QStringList seen;
-        const Status each = parseEachJsonMap(text, [&seen](const JsonMap& map) {
-            seen.append(map.toJsonText());
+        const auto array = JsonObjectArray::parse(text);
+        QVERIFY(array.ok());
+        QCOMPARE(array->size(), 3);
+        JsonMap map;
+        for (qsizetype i = 0; i < array->size(); ++i) {
+            array->read(i, map);
+            QCOMPARE(map.toJsonText(), all->at(i).toJsonText());
+        }
+        QCOMPARE(all->at(2).toJsonText(), QStringLiteral("{\"c\":\"y\",\"c\":null}"));
+
+        QByteArray many = "[";
+        for (int i = 0; i < 4000; ++i)
+            many += (i ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(i) + ",\"name\":\"n"
+                + QByteArray::number(i) + "\"}";
+        many += ']';
+        const auto big = JsonObjectArray::parse(many);
+        QVERIFY(big.ok());
+        QList<int> starts{0, 1000, 2000, 3000};
+        const QList<bool> agree = QtConcurrent::blockingMapped(starts, [&big](int start) {
+            JsonMap m;
+            for (int i = start; i < start + 1000; ++i) {
+                big->read(i, m);
+                if (m.value(QLatin1StringView("id")).integer() != i
+                    || m.value(QLatin1StringView("name")).text() != QStringLiteral("n%1").arg(i))
+                    return false;
+            }
             return true;
         });
-        QVERIFY2(each.ok(), qPrintable(each.error()));
-        QStringList expected;
-        for (const JsonMap& map : *all)
-            expected.append(map.toJsonText());
-        QCOMPARE(seen, expected);
-
-        int calls = 0;
-        const Status stopped = parseEachJsonMap(text, [&calls](const JsonMap&) { return ++calls < 2; });
-        QVERIFY(!stopped.ok());
-        QCOMPARE(calls, 2);
-    }
-    void eachObjectRejects_data() { parserRejects_data(); }
-    void eachObjectRejects()
-    {
-        QFETCH(QString, text);
-        const Status each = parseEachJsonMap(text, [](const JsonMap&) { return true; });
-        QVERIFY(!each.ok());
-        QVERIFY(each.error().startsWith(QStringLiteral("JSON: ")));
+        QCOMPARE(agree, QList<bool>(4, true));
     }
 
     void writerEscapes()
@@ -265,7 +280,7 @@ private slots:
         m.append(QStringLiteral("n"), nullptr);
         const QString text = m.toJsonText();
         QCOMPARE(text, QString::fromUtf8("{\"s\":\"a\\\"b\\\\c\\n\\u0001\xc3\xa9\",\"d\":1.0,\"e\":0.25,\"n\":null}"));
-        const auto back = parseJsonMapArray(QLatin1Char('[') + text + QLatin1Char(']'));
+        const auto back = parseJsonMapArray((QLatin1Char('[') + text + QLatin1Char(']')).toUtf8());
         QVERIFY(back.ok());
         QCOMPARE(back->first().value(QLatin1StringView("s")).text(), m.value(QLatin1StringView("s")).text());
         QCOMPARE(back->first().value(QLatin1StringView("d")).kind(), JsonValue::Kind::Double);
@@ -276,18 +291,15 @@ private slots:
         JsonValue copied;
         JsonMap mapCopy;
         {
-            QString text = QStringLiteral("[{\"name\":\"Radio Uno\",\"genre\":\"Jazz\"}]");
-            auto maps = parseJsonMapArray(text);
+            QByteArray text = "[{\"name\":\"Radio Uno\",\"genre\":\"Jazz\"}]";
+            const auto maps = parseJsonMapArray(text);
             QVERIFY(maps.ok());
+            text.fill('x');
             copied = maps->first().value(QLatin1StringView("name"));
             mapCopy = maps->first();
-            text.fill(u'x'); // the caller's text changes; the maps hold their own reference
-            QCOMPARE(maps->first().value(QLatin1StringView("genre")).textView(), QStringView(u"Jazz"));
         }
         QCOMPARE(copied.text(), QStringLiteral("Radio Uno"));
-        QCOMPARE(mapCopy.value(QLatin1StringView("genre")).text(), QStringLiteral("Jazz"));
-        mapCopy.insert(QStringLiteral("id"), 7); // detaches: the texts become the map's own
-        QCOMPARE(mapCopy.value(QLatin1StringView("name")).text(), QStringLiteral("Radio Uno"));
+        mapCopy.insert(QStringLiteral("id"), 7);
         QCOMPARE(mapCopy.toJsonText(), QStringLiteral("{\"name\":\"Radio Uno\",\"genre\":\"Jazz\",\"id\":7}"));
     }
 

@@ -1,5 +1,6 @@
 #include "models/catalog_facet.h"
 #include "models/home_widget_favorite.h"
+#include "models/json_object_array.h"
 #include "models/now_playing.h"
 #include "models/station.h"
 #include "models/station_program.h"
@@ -26,7 +27,7 @@ QJsonObject object(const char* json)
 Result<Station> read(const char* json, bool mask)
 {
     Result<Station> viaQt = Station::fromJson(object(json), mask);
-    const auto maps = parseJsonMapArray(QStringLiteral("[%1]").arg(QString::fromUtf8(json)));
+    const auto maps = parseJsonMapArray(QByteArray("[") + json + ']');
     if (!maps)
         qFatal("catalog parser rejected %s: %s", json, qPrintable(maps.error()));
     Result<Station> viaMap = Station::fromJson(maps->first(), mask);

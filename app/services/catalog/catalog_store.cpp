@@ -1,5 +1,6 @@
 #include "services/catalog/catalog_store.h"
 
+#include "models/json_object_array.h"
 #include "services/prefs/preference_store.h"
 #include "util/heap_release.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFuture>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -95,57 +97,95 @@ private:
     std::atomic<bool> m_abandoned = false;
 };
 
-constexpr qsizetype decodeBatchSize = 1024;
+// Less text than this is not worth a thread of its own.
+constexpr qsizetype minPieceBytes = 512 * 1024;
 
-// Reads the stations of a JSON text, handing them over in runs of up to batchSize; onBatch returns
-// false to stop. Any thread may read them, as the records are immutable. seedIds gives entries
+// The stations of one piece of the text, or why it could not be read. failedAt counts within the piece.
+struct BuiltPiece {
+    std::optional<QString> unparsed;
+    QList<Station> stations;
+    qsizetype elements = 0;
+    qsizetype failedAt = -1;
+    QString failure;
+};
+
+// Builds the stations of one piece of the text (see JsonObjectArray::cuts). seedIds gives entries
 // without an id the stable id of their name.
-Status readStations(const QString& text, bool maskOriginals, bool seedIds, qsizetype batchSize,
-    const std::function<bool(QList<Station>&&)>& onBatch)
+BuiltPiece buildStations(
+    QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype index, bool maskOriginals, bool seedIds)
 {
-    QList<Station> batch;
-    batch.reserve(batchSize);
-    qsizetype read = 0;
-    QString unbuilt;
-    const Status parsed = parseEachJsonMap(text, [&](const JsonMap& map) {
-        const JsonMap* source = &map;
-        JsonMap withId;
+    BuiltPiece piece;
+    const Result<JsonObjectArray> parsed = JsonObjectArray::parsePiece(utf8, cuts, index);
+    if (!parsed) {
+        piece.unparsed = parsed.error();
+        return piece;
+    }
+    const JsonObjectArray& array = *parsed;
+    piece.elements = array.size();
+    piece.stations.reserve(array.size());
+    JsonMap map;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        array.read(i, map);
         if (seedIds && map.value(QLatin1StringView("id")).isAbsent()) {
-            withId = map;
             const JsonValue& name = map.value(QLatin1StringView("name"));
-            withId.insert(
-                QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
-            source = &withId;
+            map.insert(QStringLiteral("id"), CatalogStore::stableId(name.isString() ? name.textView() : QStringView()));
         }
-        Result<Station> station = Station::fromJson(*source, maskOriginals);
+        Result<Station> station = Station::fromJson(map, maskOriginals);
         if (!station) {
-            unbuilt = QStringLiteral("element %1: %2").arg(read).arg(station.error());
-            return false;
+            piece.failedAt = i;
+            piece.failure = station.error();
+            break;
         }
-        ++read;
-        batch.append(std::move(station).value());
-        if (batch.size() < batchSize)
-            return true;
-        if (!onBatch(std::exchange(batch, {})))
-            return false;
-        batch.reserve(batchSize);
-        return true;
-    });
-    if (!unbuilt.isEmpty())
-        return Status::failure(unbuilt);
-    if (!parsed)
-        return parsed;
-    if (!batch.isEmpty() && !onBatch(std::move(batch)))
-        return Status::failure(QStringLiteral("stopped"));
+        piece.stations.append(std::move(station).value());
+    }
+    return piece;
+}
+
+// Reads the stations of a JSON text and hands them over in their order, in runs; onRun returns false to
+// stop. A long text is cut into pieces that parse and build on several threads at once. Any thread may
+// read the stations, as the records are immutable.
+Status readStations(
+    QByteArrayView utf8, bool maskOriginals, bool seedIds, const std::function<bool(QList<Station>&&)>& onRun)
+{
+    const int threads = int(std::clamp<qsizetype>(utf8.size() / minPieceBytes, 1, QThread::idealThreadCount()));
+    std::vector<BuiltPiece> built;
+    if (threads > 1) {
+        const QList<qsizetype> cuts = JsonObjectArray::cuts(utf8, threads);
+        std::vector<QFuture<BuiltPiece>> later;
+        for (qsizetype i = 1; i <= cuts.size(); ++i)
+            later.push_back(QtConcurrent::run(buildStations, utf8, cuts, i, maskOriginals, seedIds));
+        // This thread builds the first piece; waiting for one not yet started runs it here too.
+        built.push_back(buildStations(utf8, cuts, 0, maskOriginals, seedIds));
+        for (QFuture<BuiltPiece>& piece : later)
+            built.push_back(piece.takeResult());
+    }
+    // A cut that fell inside a text or a nested value shows as a piece that does not parse: then the
+    // whole text is read at once, which also tells a text that is not valid.
+    const bool cutWell = !built.empty()
+        && std::none_of(built.begin(), built.end(), [](const BuiltPiece& p) { return p.unparsed.has_value(); });
+    if (!cutWell) {
+        built.clear();
+        built.push_back(buildStations(utf8, {}, 0, maskOriginals, seedIds));
+        if (built.front().unparsed)
+            return Status::failure(*built.front().unparsed);
+    }
+    qsizetype before = 0;
+    for (BuiltPiece& piece : built) {
+        if (piece.failedAt >= 0)
+            return Status::failure(QStringLiteral("element %1: %2").arg(before + piece.failedAt).arg(piece.failure));
+        if (!onRun(std::move(piece.stations)))
+            return Status::failure(QStringLiteral("stopped"));
+        before += piece.elements;
+    }
     return statusOk();
 }
 
 // All the stations of a JSON text.
-Result<QList<Station>> readAllStations(const QString& text, bool maskOriginals, bool seedIds)
+Result<QList<Station>> readAllStations(QByteArrayView utf8, bool maskOriginals, bool seedIds)
 {
     QList<Station> all;
-    const Status read = readStations(text, maskOriginals, seedIds, 4096, [&all](QList<Station>&& batch) {
-        all.append(std::move(batch));
+    const Status read = readStations(utf8, maskOriginals, seedIds, [&all](QList<Station>&& run) {
+        all.append(std::move(run));
         return true;
     });
     if (!read)
@@ -154,7 +194,8 @@ Result<QList<Station>> readAllStations(const QString& text, bool maskOriginals, 
 }
 
 // The worker's part of loadCached: reads the stored stations, then the popular list, batch by batch.
-void readCache(BatchChannel& channel, QString stationsText, std::optional<QString> popularText)
+void readCache(
+    BatchChannel& channel, std::optional<QByteArrayView> stationsText, const std::optional<QByteArray>& popularText)
 {
     const auto send = [&channel](StationBatch::List list, QList<Station>&& stations, bool last) {
         StationBatch batch;
@@ -169,8 +210,12 @@ void readCache(BatchChannel& channel, QString stationsText, std::optional<QStrin
         batch.error = error;
         channel.push(std::move(batch));
     };
-    const Status stations = readStations(stationsText, true, false, decodeBatchSize,
-        [&send](QList<Station>&& batch) { return send(StationBatch::List::Stations, std::move(batch), false); });
+    if (!stationsText || stationsText->isEmpty()) {
+        send(StationBatch::List::Stations, {}, true);
+        return;
+    }
+    const Status stations = readStations(*stationsText, true, false,
+        [&send](QList<Station>&& run) { return send(StationBatch::List::Stations, std::move(run), false); });
     if (!stations) {
         fail(stations.error());
         return;
@@ -230,11 +275,6 @@ CatalogStore::CatalogStore(PreferenceStore* prefs, QString seedPath)
 {
 }
 
-Result<QList<JsonMap>> CatalogStore::decodeJsonMaps(const QString& text)
-{
-    return parseJsonMapArray(text);
-}
-
 QString CatalogStore::encodeStations(const QList<Station>& stations)
 {
     QString out;
@@ -254,23 +294,23 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     // The long texts come from the file off this thread; nothing writes the catalog before it is loaded.
     const std::optional<QString> revision = m_prefs->getString(revisionKey);
     const std::optional<QString> syncedAtText = m_prefs->getString(syncedAtKey);
-    std::optional<QString> stationsText = co_await m_prefs->fetchString(stationsKey);
-    if (!stationsText || stationsText->isEmpty())
-        co_return std::nullopt;
-    std::optional<QString> popularText = co_await m_prefs->fetchString(popularKey);
-    if (popularText && popularText->isEmpty())
-        popularText.reset();
+    auto popularText = std::make_shared<std::optional<QByteArray>>();
+    const QFuture<void> popularRead = m_prefs->readUtf8(popularKey, [popularText](std::optional<QByteArrayView> text) {
+        if (text && !text->isEmpty())
+            *popularText = text->toByteArray();
+    });
+    co_await popularRead;
 
-    // The worker reads and builds; this thread only collects the batches.
+    // The worker reads and builds, from the bytes the store read; this thread only collects the batches.
     auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());
-    QFuture<void> reading
-        = QtConcurrent::run([channel, stations = std::move(*stationsText), popular = std::move(popularText)]() mutable {
-              readCache(*channel, std::move(stations), std::move(popular));
-              // The texts and the decoded maps are gone by now.
-              trimFreedHeap();
-          });
+    QFuture<void> reading = m_prefs
+                                ->readUtf8(stationsKey,
+                                    [channel, popularText](std::optional<QByteArrayView> stations) {
+                                        readCache(*channel, stations, *popularText);
+                                    })
+                                // The texts and the parsed pieces are gone by now.
+                                .then([] { trimFreedHeap(); });
     Q_UNUSED(reading);
-    stationsText.reset();
 
     LocalCatalog catalog;
     bool popularStored = false;
@@ -340,7 +380,7 @@ QCoro::Task<Result<LocalCatalog>> CatalogStore::loadSeedFallback()
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return Result<QList<Station>>::failure(QStringLiteral("seed catalog %1: %2").arg(path, file.errorString()));
-        Result<QList<Station>> built = readAllStations(QString::fromUtf8(file.readAll()), false, true);
+        Result<QList<Station>> built = readAllStations(file.readAll(), false, true);
         if (!built)
             return Result<QList<Station>>::failure(QStringLiteral("seed catalog: %1").arg(built.error()));
         return built;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/json_map.h"
 #include "models/result.h"
 #include "models/station.h"
 #include "models/timestamp.h"
@@ -57,9 +56,6 @@ public:
 
     // FNV-1a over the UTF-16 code units, cut to 31 bits after each step; "abc" gives 88168267.
     static qint64 stableId(QStringView name);
-
-    // Parses a JSON array of objects; the function that runs on the worker thread.
-    static Result<QList<JsonMap>> decodeJsonMaps(const QString& text);
 
     // The JSON text of a list of stations, as stored under the catalog keys.
     static QString encodeStations(const QList<Station>& stations);

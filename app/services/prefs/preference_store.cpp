@@ -1,6 +1,6 @@
 #include "services/prefs/preference_store.h"
 
-#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 std::optional<double> PreferenceStore::getDouble(const QString& key) const
 {
@@ -15,8 +15,19 @@ std::optional<double> PreferenceStore::getDouble(const QString& key) const
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> PreferenceStore::fetchString(QString key) const
+QFuture<void> PreferenceStore::readUtf8(const QString& key, Utf8Reader read) const
 {
-    const std::optional<Value> v = co_await fetch(key);
-    co_return as<QString>(v);
+    return readUtf8Of(value(key), std::move(read));
+}
+
+QFuture<void> PreferenceStore::readUtf8Of(std::optional<Value> v, Utf8Reader read)
+{
+    return QtConcurrent::run([text = as<QString>(v), read = std::move(read)] {
+        if (!text) {
+            read(std::nullopt);
+            return;
+        }
+        const QByteArray utf8 = text->toUtf8();
+        read(QByteArrayView(utf8));
+    });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFuture>
 #include <QString>
 #include <QStringList>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -21,11 +23,11 @@ public:
     virtual QCoro::Task<void> open() = 0;
 
     virtual std::optional<Value> value(const QString& key) const = 0;
-    // The same value; a store that keeps long texts on disk reads them off the calling thread.
-    virtual QFuture<std::optional<Value>> fetch(const QString& key) const
-    {
-        return QtFuture::makeReadyFuture(value(key));
-    }
+    // The bytes of a text value in UTF-8, for readers that parse them as such: read runs on a worker
+    // thread with the bytes, which are valid during the call (absent when the key holds no text). A
+    // store that keeps long texts on disk hands over the bytes it read, without a copy.
+    using Utf8Reader = std::function<void(std::optional<QByteArrayView>)>;
+    virtual QFuture<void> readUtf8(const QString& key, Utf8Reader read) const;
     virtual QFuture<void> set(const QString& key, Value value) = 0;
     virtual QFuture<void> remove(const QString& key) = 0;
     // Finishes when every write queued before it is on disk.
@@ -38,13 +40,16 @@ public:
     std::optional<double> getDouble(const QString& key) const;
     std::optional<bool> getBool(const QString& key) const { return typed<bool>(key); }
     std::optional<QStringList> getStringList(const QString& key) const { return typed<QStringList>(key); }
-    QCoro::Task<std::optional<QString>> fetchString(QString key) const;
 
     QFuture<void> setString(const QString& key, const QString& v) { return set(key, v); }
     QFuture<void> setInt(const QString& key, qint64 v) { return set(key, v); }
     QFuture<void> setDouble(const QString& key, double v) { return set(key, v); }
     QFuture<void> setBool(const QString& key, bool v) { return set(key, v); }
     QFuture<void> setStringList(const QString& key, const QStringList& v) { return set(key, v); }
+
+protected:
+    // Hands a value kept in memory to read, off the calling thread.
+    static QFuture<void> readUtf8Of(std::optional<Value> v, Utf8Reader read);
 
 private:
     template <typename T> std::optional<T> typed(const QString& key) const { return as<T>(value(key)); }

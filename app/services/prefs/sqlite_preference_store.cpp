@@ -176,6 +176,32 @@ bool runStatement(sqlite3* db, const char* sql, const QString& key, const Prefer
     return done;
 }
 
+// Reads the row of key (select takes it as ?1) with a connection of its own: the writer's belongs to its thread, and
+// WAL lets a reader in beside it. Gives nothing when the row cannot be read.
+template <typename Read>
+auto readRow(const QString& path, const QString& key, const char* select, Read read) -> decltype(read(nullptr))
+{
+    sqlite3* db = nullptr;
+    decltype(read(nullptr)) value;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        // A long text's overflow pages are then copied from the mapped file, not read one call each.
+        exec(db, "PRAGMA mmap_size=268435456");
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, select, -1, &stmt, nullptr) == SQLITE_OK) {
+            const QByteArray keyUtf8 = key.toUtf8();
+            sqlite3_bind_text(stmt, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                value = read(stmt);
+            sqlite3_finalize(stmt);
+        }
+    }
+    if (!value)
+        qCWarning(lcPrefs) << "cannot read" << key << "back from the file:" << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return value;
+}
+
 } // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(QString path)
@@ -250,13 +276,27 @@ std::optional<PreferenceStore::Value> SqlitePreferenceStore::value(const QString
     return readFromFile(m_path, key);
 }
 
-QFuture<std::optional<PreferenceStore::Value>> SqlitePreferenceStore::fetch(const QString& key) const
+QFuture<void> SqlitePreferenceStore::readUtf8(const QString& key, Utf8Reader read) const
 {
     releaseWritten();
     const auto it = m_values.constFind(key);
     if (it == m_values.cend() || it->value)
-        return QtFuture::makeReadyFuture(it == m_values.cend() ? std::nullopt : it->value);
-    return QtConcurrent::run([path = m_path, key] { return readFromFile(path, key); });
+        return readUtf8Of(it == m_values.cend() ? std::nullopt : it->value, std::move(read));
+    return QtConcurrent::run([path = m_path, key, read = std::move(read)] {
+        bool handed = false;
+        readRow(path, key, "SELECT type, value FROM kv WHERE key = ?1", [&](sqlite3_stmt* stmt) {
+            handed = true;
+            if (static_cast<StoredType>(sqlite3_column_int(stmt, 0)) != StoredType::String) {
+                read(std::nullopt);
+                return false;
+            }
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            read(QByteArrayView(bytes, sqlite3_column_bytes(stmt, 1)));
+            return true;
+        });
+        if (!handed)
+            read(std::nullopt);
+    });
 }
 
 QFuture<void> SqlitePreferenceStore::set(const QString& key, Value value)
@@ -314,26 +354,7 @@ void SqlitePreferenceStore::releaseWritten() const
 
 std::optional<PreferenceStore::Value> SqlitePreferenceStore::readFromFile(const QString& path, const QString& key)
 {
-    // A connection of its own: the writer's belongs to its thread, and WAL lets a reader in beside it.
-    sqlite3* db = nullptr;
-    std::optional<Value> value;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        // A long text's overflow pages are then copied from the mapped file, not read one call each.
-        exec(db, "PRAGMA mmap_size=268435456");
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
-            const QByteArray keyUtf8 = key.toUtf8();
-            sqlite3_bind_text(stmt, 1, keyUtf8.constData(), int(keyUtf8.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt) == SQLITE_ROW)
-                value = readValue(stmt);
-            sqlite3_finalize(stmt);
-        }
-    }
-    if (!value)
-        qCWarning(lcPrefs) << "cannot read" << key << "back from the file:" << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return value;
+    return readRow(path, key, "SELECT key, type, value FROM kv WHERE key = ?1", readValue);
 }
 
 void SqlitePreferenceStore::writerLoop()

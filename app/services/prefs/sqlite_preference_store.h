@@ -29,7 +29,7 @@ public:
 
     QCoro::Task<void> open() override;
     std::optional<Value> value(const QString& key) const override;
-    QFuture<std::optional<Value>> fetch(const QString& key) const override;
+    QFuture<void> readUtf8(const QString& key, Utf8Reader read) const override;
     QFuture<void> set(const QString& key, Value value) override;
     QFuture<void> remove(const QString& key) override;
     QFuture<void> flush() override;
