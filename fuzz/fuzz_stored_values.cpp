@@ -6,6 +6,7 @@
 #include "memory_preference_store.h"
 
 #include "models/json_map.h"
+#include "models/json_object_array.h"
 #include "models/passport_stamp.h"
 #include "models/radio_passport.h"
 #include "models/schedule_item.h"

@@ -97,8 +97,11 @@ private:
     std::atomic<bool> m_abandoned = false;
 };
 
-// Less text than this is not worth a thread of its own.
-constexpr qsizetype minPieceBytes = 512 * 1024;
+// Less text than this is not worth a piece of its own.
+constexpr qsizetype minPieceBytes = 256 * 1024;
+// Pieces per thread: with more pieces than threads, a thread that the system holds back delays only a
+// small piece.
+constexpr int piecesPerThread = 3;
 
 // The stations of one piece of the text, or why it could not be read. failedAt counts within the piece.
 struct BuiltPiece {
@@ -147,10 +150,11 @@ BuiltPiece buildStations(
 Status readStations(
     QByteArrayView utf8, bool maskOriginals, bool seedIds, const std::function<bool(QList<Station>&&)>& onRun)
 {
-    const int threads = int(std::clamp<qsizetype>(utf8.size() / minPieceBytes, 1, QThread::idealThreadCount()));
+    const int pieces
+        = int(std::clamp<qsizetype>(utf8.size() / minPieceBytes, 1, piecesPerThread * QThread::idealThreadCount()));
     std::vector<BuiltPiece> built;
-    if (threads > 1) {
-        const QList<qsizetype> cuts = JsonObjectArray::cuts(utf8, threads);
+    if (pieces > 1) {
+        const QList<qsizetype> cuts = JsonObjectArray::cuts(utf8, pieces);
         std::vector<QFuture<BuiltPiece>> later;
         for (qsizetype i = 1; i <= cuts.size(); ++i)
             later.push_back(QtConcurrent::run(buildStations, utf8, cuts, i, maskOriginals, seedIds));
