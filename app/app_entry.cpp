@@ -32,6 +32,13 @@ void AppEntry::prepareProcess()
     // object makes only when asked before it exists. The web engine itself loads with the pane's view, so a
     // listener who never opens it pays nothing for it.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt Quick sizes its texture atlas after the window (2048 x 1024 for 1280 x 720: 8 MiB, all of it
+    // resident under a software renderer), while the views' small pictures fill a fraction of it.
+    // A bigger picture gets a texture of its own and looks the same.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", QByteArrayLiteral("512"));
+        qputenv("QSG_ATLAS_HEIGHT", QByteArrayLiteral("512"));
+    }
 }
 
 void AppEntry::prepareToolkit()

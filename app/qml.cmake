@@ -22,6 +22,7 @@ set(VELLORA_QML_FILES
     screens/OfflineBanner.qml
     screens/ChartsPage.qml
     screens/FavoritesPage.qml
+    screens/PlaylistFileDialogs.qml
     screens/SettingsPage.qml
     screens/ShortcutsSheet.qml
     screens/ListeningSettings.qml

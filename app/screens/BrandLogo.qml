@@ -15,9 +15,11 @@ Item {
     Image {
         id: image
 
+        readonly property string asset: ShellRules.brandLogoAsset(brand.maxWidth, true)
+
         objectName: "brandLogoImage"
         anchors.centerIn: parent
-        source: Qt.resolvedUrl("../" + ShellRules.brandLogoAsset(brand.maxWidth, true))
+        source: asset.length > 0 ? Qt.resolvedUrl("../" + asset) : ""
         height: Math.min(brand.logoHeight, brand.maxWidth * sourceSize.height / Math.max(1, sourceSize.width))
         width: height * sourceSize.width / Math.max(1, sourceSize.height)
         fillMode: Image.PreserveAspectFit

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellora
 
@@ -18,6 +17,12 @@ Item {
     readonly property bool signedIn: page.appState.session.listenerSignedIn
 
     objectName: "favoritesPage"
+
+    function playlistDialogs() {
+        if (!fileDialogs.item)
+            fileDialogs.setSource("PlaylistFileDialogs.qml", {appState: page.appState});
+        return fileDialogs.item;
+    }
 
     ColumnLayout {
         x: Math.max(page.padding, (page.width - Theme.maxContentWidth) / 2)
@@ -68,7 +73,7 @@ Item {
                 objectName: "favoritesImport"
                 iconName: "playlist_add"
                 text: Texts.t("playlistImport")
-                onClicked: importDialog.open()
+                onClicked: page.playlistDialogs().openImport()
             }
 
             TextLinkButton {
@@ -76,7 +81,7 @@ Item {
                 visible: StationActions.favoriteStations.length > 0
                 iconName: "save_alt"
                 text: Texts.t("playlistExport")
-                onClicked: exportDialog.open()
+                onClicked: page.playlistDialogs().openExport()
             }
         }
 
@@ -132,21 +137,7 @@ Item {
         appState: page.appState
     }
 
-    FileDialog {
-        id: importDialog
-
-        fileMode: FileDialog.OpenFile
-        nameFilters: [Texts.t("playlistFiles") + " (*.m3u *.m3u8 *.pls *.xspf)"]
-        onAccepted: page.appState.playlists.importPlaylist(importDialog.selectedFile.toString())
-    }
-
-    FileDialog {
-        id: exportDialog
-
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["M3U (*.m3u)", "PLS (*.pls)"]
-        defaultSuffix: exportDialog.selectedNameFilter.extensions[0]
-        onAccepted: page.appState.playlists.exportFavorites(exportDialog.selectedFile.toString(),
-            exportDialog.selectedNameFilter.extensions[0])
+    Loader {
+        id: fileDialogs
     }
 }

@@ -20,6 +20,8 @@ QString ShellRules::initials(const QString& listenerName)
 
 QString ShellRules::brandLogoAsset(double maxWidth, bool darkTheme)
 {
+    if (maxWidth <= 0)
+        return {};
     if (maxWidth < 140)
         return QStringLiteral("assets/brand/mark.png");
     return darkTheme ? QStringLiteral("assets/brand/horizontal-dark.png")

@@ -22,7 +22,9 @@ public:
     Q_INVOKABLE static QString initials(const QString& listenerName);
 
     // The brand image for a logo drawn at most `maxWidth` wide: the horizontal logo for the theme's
-    // brightness from 140 logical pixels, the square mark below. A path under the application's assets.
+    // brightness from 140 logical pixels, the square mark below, none without room (before the layout
+    // has run: a picture decoded then would stay in the pixmap cache). A path under the application's
+    // assets, or empty.
     Q_INVOKABLE static QString brandLogoAsset(double maxWidth, bool darkTheme);
 
     // The avatar's dot: a newer version is known, and the store does not update this installation.

@@ -2,7 +2,10 @@
 // same local stream, each under its own Xvfb with a null audio sink, and the figures are each
 // program's share of one core over the same span with its window shown, and its resident memory.
 // Vellora is also measured with its window unmapped (as a window manager does on minimize) and
-// with the sound off (the level indicator still). Last, the memory that 50,000 cached stations add
+// with the sound off (the level indicator still). Its memory also stands beside its floor, measured
+// at the same time on displays of their own: a bare Qt Quick window of its size on the same renderer
+// (here Mesa's llvmpipe, which a machine with a GPU does not load), and that window with the engine
+// playing the same stream. Last, the memory that 50,000 cached stations add
 // to an idle window, against the seed catalog. An optional first argument shortens each span, in
 // seconds, for a quick look.
 #include "catalog/generated_catalog.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -232,6 +236,47 @@ private:
     std::optional<qint64> m_pid;
 };
 
+// A floor program (floor_bare_window.cpp, floor_player.cpp) on its own display.
+class FloorProgram {
+public:
+    bool start(const QString& program, const QStringList& arguments = {})
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral(VELLORA_SOURCE_DIR "/tests/support/run-isolated"),
+            QStringList{QStringLiteral("--gui"), QStringLiteral("--"), program} + arguments);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        // The kernel keeps the first 15 bytes of a command's name.
+        const QByteArray name = QFileInfo(program).fileName().toLocal8Bit().left(15);
+        for (int i = 0; i < 200 && !m_pid; ++i) {
+            QThread::msleep(50);
+            m_pid = descendantNamed(m_process.processId(), name);
+        }
+        return m_pid.has_value();
+    }
+
+    ~FloorProgram() { stop(); }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        if (m_pid)
+            ::kill(pid_t(*m_pid), SIGTERM);
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    std::optional<double> rssMb() const { return m_pid ? ProcessReadings::rssMb(*m_pid) : std::nullopt; }
+
+private:
+    QProcess m_process;
+    std::optional<qint64> m_pid;
+};
+
 QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -333,6 +378,13 @@ int main(int argc, char** argv)
     if (!peerStarted)
         std::fprintf(stderr, "bench_playing: goodvibes did not start\n");
 
+    FloorProgram bareWindow;
+    FloorProgram windowAndEngine;
+    const bool floorsStarted = bareWindow.start(QStringLiteral(FLOOR_BARE_WINDOW_BIN))
+        && windowAndEngine.start(QStringLiteral(FLOOR_PLAYER_BIN), {url});
+    if (!floorsStarted)
+        std::fprintf(stderr, "bench_playing: the floor programs did not start\n");
+
     QTemporaryDir profile;
     AutomationClient client(profileEnvironment(profile, service.origin()));
     if (!client.start()) {
@@ -359,12 +411,21 @@ int main(int argc, char** argv)
     const double shownFrameRate = (framesSwapped(client) - framesBeforeShown) / seconds;
     const std::optional<double> rss = ProcessReadings::rssMb(pid);
     const std::optional<double> peerRss = peerStarted ? ProcessReadings::rssMb(peerPid) : std::nullopt;
+    const std::optional<double> bareWindowRss = bareWindow.rssMb();
+    const std::optional<double> floorRss = windowAndEngine.rssMb();
+    bareWindow.stop();
+    windowAndEngine.stop();
     std::printf("each span %d s; the peer plays the same stream on its own display at the same time\n", seconds);
     print("peer.goodvibes_cpu_pct", peerStarted ? shownShares[1] : std::nullopt, "%");
     print("peer.goodvibes_rss_mb", peerRss, "MB");
     print("play.shown_cpu_pct", shownShares[0], "%");
     print("play.shown_window_frames_per_s", shownFrameRate, "frames/s");
     print("play.rss_mb", rss, "MB");
+    print("floor.bare_window_rss_mb", bareWindowRss, "MB");
+    print("floor.window_and_engine_rss_mb", floorRss, "MB");
+    print("floor.engine_added_mb", floorRss && bareWindowRss ? std::optional(*floorRss - *bareWindowRss) : std::nullopt,
+        "MB");
+    print("play.rss_beyond_floor_mb", rss && floorRss ? std::optional(*rss - *floorRss) : std::nullopt, "MB");
 
     Display display;
     const QList<xcb_window_t> windows = display.ok() ? display.mappedWindowsOf(pid) : QList<xcb_window_t>{};
@@ -404,6 +465,8 @@ int main(int argc, char** argv)
     printRatio("play.shown_cpu_vs_peer", shownShares[0], base);
     printRatio("play.hidden_cpu_vs_peer", hidden, base);
     printRatio("play.rss_vs_peer", rss, peerRss);
+    printRatio("play.rss_vs_floor", rss, floorRss);
+    printRatio("floor.window_and_engine_rss_vs_peer", floorRss, peerRss);
 
     measureCatalogMemory();
     return playing && stillPlaying && resumed && unmapped ? 0 : 1;

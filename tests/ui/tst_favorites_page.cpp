@@ -31,6 +31,7 @@ private slots:
     void initTestCase() { Ui::prepareToolkit(); }
 
     void theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlays();
+    void theImportButtonOpensAChooserWhoseFileIsImported();
 };
 
 void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlays()
@@ -81,6 +82,33 @@ void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlay
     Ui::click(Ui::find(*view, QStringLiteral("ownStationRemove")));
     QTRY_COMPARE_WITH_TIMEOUT(f.state().ownStations()->count(), 0, 8000);
     QTRY_VERIFY_WITH_TIMEOUT(!Ui::find(*view, QStringLiteral("tileOwnMark")), 8000);
+}
+
+void TestFavoritesPage::theImportButtonOpensAChooserWhoseFileIsImported()
+{
+    UiFixture f;
+    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    Ui::shell(*view)->selectTab(ShellState::Favorites);
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("favoritesImport")));
+    Ui::settle(*view);
+    // The choosers are made on the first request only.
+    QVERIFY(!view->rootObject()->findChild<QObject*>(QStringLiteral("playlistImportDialog")));
+
+    Ui::click(Ui::find(*view, QStringLiteral("favoritesImport")));
+    QObject* chooser = view->rootObject()->findChild<QObject*>(QStringLiteral("playlistImportDialog"));
+    QVERIFY(chooser);
+    QTRY_VERIFY(chooser->property("visible").toBool());
+    const QTemporaryDir dir;
+    chooser->setProperty("selectedFile", QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.m3u"))));
+    QVERIFY(QMetaObject::invokeMethod(chooser, "accept"));
+    // A file that cannot be read still reaches the import, which tells so.
+    QTRY_VERIFY(f.state().playlists()->message().has_value());
+    QVERIFY(!chooser->property("visible").toBool());
+
+    // The same choosers serve the next request.
+    Ui::click(Ui::find(*view, QStringLiteral("favoritesImport")));
+    QCOMPARE(view->rootObject()->findChild<QObject*>(QStringLiteral("playlistImportDialog")), chooser);
+    QTRY_VERIFY(chooser->property("visible").toBool());
 }
 
 QTEST_MAIN(TestFavoritesPage)

@@ -144,6 +144,8 @@ void TestViewRules::brandLogo_data()
     QTest::newRow("just wide enough") << 140.0 << true << "assets/brand/horizontal-dark.png";
     QTest::newRow("light theme") << 320.0 << false << "assets/brand/horizontal-light.png";
     QTest::newRow("mark on light") << 40.0 << false << "assets/brand/mark.png";
+    QTest::newRow("no room yet") << 0.0 << true << "";
+    QTest::newRow("least room") << 0.5 << true << "assets/brand/mark.png";
 }
 
 void TestViewRules::brandLogo()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickView>
+#include <QUrl>
+
+// The floor programs' window: the program's size and renderer, a line of text on its background.
+inline void showFloorView(QQuickView& view)
+{
+    view.setColor(QColor(0x05, 0x08, 0x16));
+    view.setGeometry(10, 10, 1280, 720);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/floor/Floor.qml")));
+    view.show();
+}
