@@ -32,6 +32,11 @@ void AppEntry::prepareProcess()
     // object makes only when asked before it exists. The web engine itself loads with the pane's view, so a
     // listener who never opens it pays nothing for it.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The small raster windows of the level indicator repaint every 35 ms. Over X11 shared memory,
+    // each repaint would first wait for a round trip to the server (it may still be reading the
+    // previous pixels); their few kilobytes cost less sent over the connection.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
 void AppEntry::prepareToolkit()
