@@ -39,6 +39,11 @@ void AppEntry::prepareProcess()
         qputenv("QSG_ATLAS_WIDTH", QByteArrayLiteral("512"));
         qputenv("QSG_ATLAS_HEIGHT", QByteArrayLiteral("512"));
     }
+    // The small raster windows of the level indicator repaint every 35 ms. Over X11 shared memory,
+    // each repaint would first wait for a round trip to the server (it may still be reading the
+    // previous pixels); their few kilobytes cost less sent over the connection.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
 void AppEntry::prepareToolkit()

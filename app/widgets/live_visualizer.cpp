@@ -2,6 +2,7 @@
 
 #include "widgets/frame_readback.h"
 #include "widgets/scene_coverage.h"
+#include "widgets/visualizer_clock.h"
 #include "widgets/visualizer_surface.h"
 
 #include <QDebug>
@@ -23,9 +24,12 @@ constexpr double initialLevel = 0.25;
 constexpr double stillLevel = 0.18;
 constexpr int periodMs = 140;
 constexpr int glideMs = 120;
-// A glide takes four steps: new targets come every 140 ms, and more steps cost more wakeups and
-// paints without showing more.
-constexpr int glideStepMs = 33;
+// A glide takes four steps, the last of which brings the next targets: more steps cost more wakeups
+// and paints without showing more.
+constexpr int stepsPerPeriod = periodMs / VisualizerClock::stepMs;
+static_assert(stepsPerPeriod * VisualizerClock::stepMs == periodMs);
+// The smoothed edge of the last bar reaches past it.
+constexpr double edgeReach = 1;
 // The wave that runs across the bars goes round once in this time.
 constexpr double waveMs = 7 * periodMs;
 // Segments of each rounded end; the ends are under two pixels across, so a few suffice.
@@ -86,12 +90,6 @@ LiveVisualizer::LiveVisualizer(QQuickItem* parent)
     , m_random(QRandomGenerator::securelySeeded())
 {
     setFlag(ItemHasContents, true);
-    m_period.setInterval(periodMs);
-    m_period.setTimerType(Qt::PreciseTimer);
-    connect(&m_period, &QTimer::timeout, this, &LiveVisualizer::onPeriod);
-    m_glideStep.setTimerType(Qt::PreciseTimer);
-    m_glideStep.setInterval(glideStepMs);
-    connect(&m_glideStep, &QTimer::timeout, this, &LiveVisualizer::onGlideStep);
     m_wave.start();
     setBars(8);
 }
@@ -111,6 +109,7 @@ void LiveVisualizer::setActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
+    m_stepsInPeriod = 0;
     if (!m_active) {
         leaveSurface();
         m_restLevel = stillLevel;
@@ -162,6 +161,11 @@ QRectF LiveVisualizer::barRect(int index) const
     return {index * (barWidth() + gap()), height() - barHeight, barWidth(), barHeight};
 }
 
+QRectF LiveVisualizer::barsArea() const
+{
+    return {0, 0, std::min(width(), implicitWidth() + edgeReach), height()};
+}
+
 void LiveVisualizer::updateImplicitWidth()
 {
     const int count = bars();
@@ -189,14 +193,26 @@ void LiveVisualizer::moveTo(QList<double> targets)
     emit targetsChanged();
 }
 
-void LiveVisualizer::onGlideStep()
+void LiveVisualizer::onStep()
 {
+    glide();
+    if (m_active && ++m_stepsInPeriod == stepsPerPeriod) {
+        m_stepsInPeriod = 0;
+        onPeriod();
+    }
+    showBars();
+    updateRunning();
+}
+
+void LiveVisualizer::glide()
+{
+    if (!m_glideClock.isValid())
+        return;
     const double progress = std::min(1.0, double(m_glideClock.elapsed()) / glideMs);
     for (qsizetype i = 0; i < m_shown.size(); ++i)
         m_shown[i] = m_from.at(i) + (m_targets.at(i) - m_from.at(i)) * progress;
     if (progress >= 1.0)
-        m_glideStep.stop();
-    showBars();
+        m_glideClock.invalidate();
 }
 
 void LiveVisualizer::showBars()
@@ -208,24 +224,22 @@ void LiveVisualizer::showBars()
     QList<QRectF> rects;
     for (int i = 0; i < bars(); ++i)
         rects << barRect(i).translated(m_surfaceOffset);
-    m_surface->setBars(std::move(rects), VisualizerSurface::Look{m_bottom, m_middle, m_top});
+    m_surface->setBars(rects, VisualizerSurface::Look{barWidth(), m_bottom, m_middle, m_top});
 }
 
 void LiveVisualizer::updateRunning()
 {
     // Nobody sees a window that is not exposed (unmapped, minimized): nothing moves then.
     const bool seen = m_window && m_window->isExposed();
-    const bool moving = seen && m_active;
-    if (moving && !m_period.isActive())
-        m_period.start();
-    else if (!moving)
-        m_period.stop();
-    const bool gliding = seen && m_glideClock.isValid() && m_glideClock.elapsed() < glideMs + glideStepMs;
-    if (gliding && !m_glideStep.isActive())
-        m_glideStep.start();
-    else if (!gliding && m_glideStep.isActive()) {
-        m_glideStep.stop();
-        onGlideStep();
+    const bool stepping = seen && (m_active || m_glideClock.isValid());
+    if (stepping != m_stepping && m_clock) {
+        m_stepping = stepping;
+        m_stepsInPeriod = 0;
+        m_clock->want(this, stepping);
+        if (stepping)
+            connect(m_clock, &VisualizerClock::stepped, this, &LiveVisualizer::onStep);
+        else
+            disconnect(m_clock, &VisualizerClock::stepped, this, &LiveVisualizer::onStep);
     }
     if (!seen)
         leaveSurface();
@@ -239,9 +253,15 @@ void LiveVisualizer::watchWindow(QQuickWindow* window)
     if (m_window)
         m_window->removeEventFilter(this);
     leaveSurface();
+    if (m_clock && m_stepping) {
+        m_clock->want(this, false);
+        disconnect(m_clock, nullptr, this, nullptr);
+    }
+    m_stepping = false;
     m_readback.reset();
     delete m_surface.data();
     m_window = window;
+    m_clock = window ? VisualizerClock::of(window) : nullptr;
     if (!window)
         return;
     window->installEventFilter(this);
@@ -250,7 +270,7 @@ void LiveVisualizer::watchWindow(QQuickWindow* window)
     // Every frame may change what lies behind the item: each one is read again while the bars are out
     // of the scene.
     m_readback = std::make_unique<FrameReadback>(
-        window, [this] { return mapRectToScene(boundingRect()); },
+        window, [this] { return mapRectToScene(barsArea()); },
         [this](const QImage& backdrop, const QRect& deviceRect) { onBackdrop(backdrop, deviceRect); });
     updateRunning();
 }
@@ -277,7 +297,7 @@ bool LiveVisualizer::surfaceWanted() const
         return false;
     if (!FrameReadback::supported(m_window))
         return false;
-    const QRectF scene = mapRectToScene(boundingRect());
+    const QRectF scene = mapRectToScene(barsArea());
     return QRectF(0, 0, m_window->width(), m_window->height()).contains(scene)
         && !SceneCoverage::coveredOrClipped(this, scene);
 }

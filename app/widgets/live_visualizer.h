@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <memory>
 
+class VisualizerClock;
 class VisualizerSurface;
 class FrameReadback;
 
@@ -61,10 +61,13 @@ protected:
 private:
     double barWidth() const;
     double gap() const;
+    // The part of the item that the bars cover, with their smoothed edges.
+    QRectF barsArea() const;
     void updateImplicitWidth();
     void onPeriod();
     void moveTo(QList<double> targets);
-    void onGlideStep();
+    void onStep();
+    void glide();
     void showBars();
     void watchWindow(QQuickWindow* window);
     void updateRunning();
@@ -80,9 +83,11 @@ private:
     QList<double> m_targets;
     QList<double> m_from;
     QList<double> m_shown;
-    // New targets every period; the glide towards them in steps while it lasts.
-    QTimer m_period;
-    QTimer m_glideStep;
+    // The window's clock steps the glide while it lasts, and every few steps a period brings new
+    // targets.
+    QPointer<VisualizerClock> m_clock;
+    bool m_stepping = false;
+    int m_stepsInPeriod = 0;
     QElapsedTimer m_glideClock;
     QElapsedTimer m_wave;
     QPointer<QQuickWindow> m_window;

@@ -7,6 +7,7 @@ target_sources(vellora_app PRIVATE
     widgets/logo_warning_filter.h widgets/logo_warning_filter.cpp
     widgets/live_visualizer.h widgets/live_visualizer.cpp
     widgets/visualizer_surface.h widgets/visualizer_surface.cpp
+    widgets/visualizer_clock.h widgets/visualizer_clock.cpp
     widgets/frame_readback.h widgets/frame_readback.cpp
     widgets/scene_coverage.h widgets/scene_coverage.cpp
     widgets/pop_in_motion.h widgets/pop_in_motion.cpp
