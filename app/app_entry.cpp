@@ -8,6 +8,7 @@
 #include "services/links/link_receiver.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "theme/app_fonts.h"
+#include "util/heap_release.h"
 #include "widgets/cached_network_access_factory.h"
 #include "widgets/logo_warning_filter.h"
 
@@ -26,6 +27,7 @@ Q_LOGGING_CATEGORY(lcEntry, "vellora.entry")
 
 void AppEntry::prepareProcess()
 {
+    limitRetainedHeap();
     // The mpv video item renders through OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     // The YouTube pane's web view renders through a context shared with the window's, which the application

@@ -6,6 +6,15 @@
 #include <malloc.h>
 #endif
 
+void limitRetainedHeap()
+{
+#if defined(__GLIBC__)
+    constexpr int megabyte = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, megabyte);
+    mallopt(M_TRIM_THRESHOLD, megabyte);
+#endif
+}
+
 void trimFreedHeap()
 {
 #if defined(__GLIBC__)

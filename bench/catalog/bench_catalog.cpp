@@ -8,6 +8,7 @@
 #include "models/station.h"
 #include "services/catalog/catalog_store.h"
 #include "services/prefs/sqlite_preference_store.h"
+#include "util/heap_release.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -280,6 +281,8 @@ Figures run(int count, const QString& label, int rounds)
 
 int main(int argc, char** argv)
 {
+    // The allocator as the program sets it.
+    limitRetainedHeap();
     QCoreApplication app(argc, argv);
     std::printf("catalog benchmark; floor parser: %s; %d threads\n", floorName, QThread::idealThreadCount());
     std::vector<Figures> all;
