@@ -180,75 +180,16 @@ private:
     xcb_connection_t* m_connection;
 };
 
-// Goodvibes on its own display, in its own profile, playing `url` into GStreamer's fakesink (paced like
-// a sound card); its settings come from a key file, as on a desktop without dconf.
-class Goodvibes {
+// A program on its own display (run-isolated), known by the process id of the command named `name`
+// below it; stopped with SIGTERM, so that run-isolated tidies up after it.
+class IsolatedProgram {
 public:
-    bool start(const QString& url)
+    bool start(const QStringList& command, const QByteArray& name)
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("goodvibes"));
-        if (program.isEmpty() || !m_dir.isValid()) {
-            std::fprintf(stderr, "bench_playing: goodvibes is not installed (scripts/bench installs it)\n");
-            return false;
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("goodvibes.log")));
-        // run-isolated gives the peer a display and a profile of its own, dbus-run-session the session
-        // bus its application object needs; the key file goes into that profile.
-        const QString script = QStringLiteral(
-            "dir=\"$XDG_CONFIG_HOME/glib-2.0/settings\" && mkdir -p \"$dir\" && printf '%s' \"$1\" >\"$dir/keyfile\" "
-            "&& exec \"$2\" \"$3\"");
-        const QString keyfile = QStringLiteral(
-            "[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n");
         m_process.start(QStringLiteral(VELLORA_SOURCE_DIR "/tests/support/run-isolated"),
-            {QStringLiteral("--gui"), QStringLiteral("--"), QStringLiteral("dbus-run-session"), QStringLiteral("--"),
-                QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("peer"), keyfile, program, url});
+            QStringList{QStringLiteral("--gui"), QStringLiteral("--")} + command);
         if (!m_process.waitForStarted(10000))
             return false;
-        for (int i = 0; i < 200 && !m_pid; ++i) {
-            QThread::msleep(50);
-            m_pid = descendantNamed(m_process.processId(), "goodvibes");
-        }
-        return m_pid.has_value();
-    }
-
-    ~Goodvibes()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        // run-isolated stops the display and removes the profile when the player ends.
-        if (m_pid)
-            ::kill(pid_t(*m_pid), SIGTERM);
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    std::optional<qint64> pid() const { return m_pid; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    std::optional<qint64> m_pid;
-};
-
-// A floor program (floor_bare_window.cpp, floor_player.cpp) on its own display.
-class FloorProgram {
-public:
-    bool start(const QString& program, const QStringList& arguments = {})
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(VELLORA_SOURCE_DIR "/tests/support/run-isolated"),
-            QStringList{QStringLiteral("--gui"), QStringLiteral("--"), program} + arguments);
-        if (!m_process.waitForStarted(10000))
-            return false;
-        // The kernel keeps the first 15 bytes of a command's name.
-        const QByteArray name = QFileInfo(program).fileName().toLocal8Bit().left(15);
         for (int i = 0; i < 200 && !m_pid; ++i) {
             QThread::msleep(50);
             m_pid = descendantNamed(m_process.processId(), name);
@@ -256,7 +197,7 @@ public:
         return m_pid.has_value();
     }
 
-    ~FloorProgram() { stop(); }
+    ~IsolatedProgram() { stop(); }
 
     void stop()
     {
@@ -270,11 +211,67 @@ public:
         }
     }
 
+    QProcess& process() { return m_process; }
+    std::optional<qint64> pid() const { return m_pid; }
     std::optional<double> rssMb() const { return m_pid ? ProcessReadings::rssMb(*m_pid) : std::nullopt; }
 
 private:
     QProcess m_process;
     std::optional<qint64> m_pid;
+};
+
+// Goodvibes on its own display, in its own profile, playing `url` into GStreamer's fakesink (paced like
+// a sound card); its settings come from a key file, as on a desktop without dconf.
+class Goodvibes {
+public:
+    bool start(const QString& url)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("goodvibes"));
+        if (program.isEmpty() || !m_dir.isValid()) {
+            std::fprintf(stderr, "bench_playing: goodvibes is not installed (scripts/bench installs it)\n");
+            return false;
+        }
+        QProcess& process = m_program.process();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(m_dir.filePath(QStringLiteral("goodvibes.log")));
+        // dbus-run-session gives the peer the session bus its application object needs; the key file
+        // goes into the profile run-isolated made.
+        const QString script = QStringLiteral(
+            "dir=\"$XDG_CONFIG_HOME/glib-2.0/settings\" && mkdir -p \"$dir\" && printf '%s' \"$1\" >\"$dir/keyfile\" "
+            "&& exec \"$2\" \"$3\"");
+        const QString keyfile = QStringLiteral(
+            "[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n");
+        return m_program.start({QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
+                                   QStringLiteral("-c"), script, QStringLiteral("peer"), keyfile, program, url},
+            "goodvibes");
+    }
+
+    std::optional<qint64> pid() const { return m_program.pid(); }
+
+private:
+    QTemporaryDir m_dir;
+    // Stops before the folder of its log goes.
+    IsolatedProgram m_program;
+};
+
+// A floor program (floor_bare_window.cpp, floor_player.cpp) on its own display.
+class FloorProgram {
+public:
+    bool start(const QString& program, const QStringList& arguments = {})
+    {
+        m_program.process().setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.process().setStandardOutputFile(QProcess::nullDevice());
+        // The kernel keeps the first 15 bytes of a command's name.
+        return m_program.start(QStringList{program} + arguments, QFileInfo(program).fileName().toLocal8Bit().left(15));
+    }
+    void stop() { m_program.stop(); }
+    std::optional<double> rssMb() const { return m_program.rssMb(); }
+
+private:
+    IsolatedProgram m_program;
 };
 
 QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin)
