@@ -52,6 +52,8 @@ private slots:
     void readsOfAnotherTypeAreAbsent();
     void removeSurvivesReopen();
     void longTextsReadBackWhole();
+    void textsAroundTheLargeBlockSizeReadBackExactly_data();
+    void textsAroundTheLargeBlockSizeReadBackExactly();
     void writesBeforeOpenFinishAreKept();
     void corruptFileIsMovedAside();
     void killDuringBurstLosesNothing();
@@ -154,6 +156,45 @@ void TestPreferenceStore::longTextsReadBackWhole()
     QVERIFY(!reopened.contains(QStringLiteral("other")));
     reopened.setString(catalog, QStringLiteral("short")).waitForFinished();
     QCOMPARE(reopened.getString(catalog), QStringLiteral("short"));
+}
+
+void TestPreferenceStore::textsAroundTheLargeBlockSizeReadBackExactly_data()
+{
+    // SQLite takes blocks of 2 MB and more from mappings of their own; a text's bytes end up in one of
+    // either kind, or move from one to the other as SQLite grows a block.
+    QTest::addColumn<int>("bytes");
+    constexpr int largeBlock = 2 * 1024 * 1024;
+    for (const int bytes : {largeBlock - 64, largeBlock - 17, largeBlock - 16, largeBlock - 1, largeBlock,
+             largeBlock + 1, 3 * largeBlock + 5})
+        QTest::addRow("%d", bytes) << bytes;
+}
+
+void TestPreferenceStore::textsAroundTheLargeBlockSizeReadBackExactly()
+{
+    QFETCH(int, bytes);
+    QByteArray utf8(bytes, Qt::Uninitialized);
+    for (int i = 0; i < bytes; ++i)
+        utf8[i] = char('a' + (i * 7 + i / 4093) % 26);
+    utf8.replace(0, 5, "begin");
+    utf8.replace(bytes - 3, 3, "end");
+    const QString text = QString::fromLatin1(utf8);
+    const QString key = QStringLiteral("catalog_stations_v1");
+    TestProfile profile;
+    {
+        SqlitePreferenceStore store(profile.prefsPath());
+        openStore(store);
+        store.setString(key, text).waitForFinished();
+    }
+    SqlitePreferenceStore reopened(profile.prefsPath());
+    openStore(reopened);
+    QByteArray read;
+    reopened.readUtf8(key, [&read](std::optional<QByteArrayView> stored) {
+        if (stored)
+            read = stored->toByteArray();
+    }).waitForFinished();
+    QCOMPARE(read.size(), utf8.size());
+    QVERIFY(read == utf8);
+    QCOMPARE(reopened.getString(key), text);
 }
 
 void TestPreferenceStore::writesBeforeOpenFinishAreKept()

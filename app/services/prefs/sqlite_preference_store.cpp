@@ -1,5 +1,7 @@
 #include "services/prefs/sqlite_preference_store.h"
 
+#include "services/prefs/sqlite_large_blocks.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -208,6 +210,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(QString path)
     : m_path(std::move(path))
     , m_writer([this] { writerLoop(); })
 {
+    useHugePagesForLargeSqliteBlocks();
     // The connection is opened first, so every later write finds it.
     auto promise = std::make_shared<QPromise<Loaded>>();
     m_loaded = promise->future();
