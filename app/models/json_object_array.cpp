@@ -101,11 +101,13 @@ JsonValue valueOf(dom::element e)
 
 struct JsonObjectArray::Parsed {
     dom::parser parser;
+    // The piece as the parser reads it: with room after its end, which the parser reads past.
+    std::vector<char> text;
     std::vector<dom::object> objects;
 };
 
-JsonObjectArray::JsonObjectArray(std::unique_ptr<Parsed> parsed)
-    : d(std::move(parsed))
+JsonObjectArray::JsonObjectArray()
+    : d(std::make_unique<Parsed>())
 {
 }
 JsonObjectArray::JsonObjectArray(JsonObjectArray&&) noexcept = default;
@@ -114,7 +116,10 @@ JsonObjectArray::~JsonObjectArray() = default;
 
 Result<JsonObjectArray> JsonObjectArray::parse(QByteArrayView utf8)
 {
-    return parsePiece(utf8, {}, 0);
+    JsonObjectArray array;
+    if (const Status read = array.readPiece(utf8, {}, 0); !read)
+        return Result<JsonObjectArray>::failure(read.error());
+    return array;
 }
 
 QList<qsizetype> JsonObjectArray::cuts(QByteArrayView utf8, int pieces)
@@ -133,18 +138,19 @@ QList<qsizetype> JsonObjectArray::cuts(QByteArrayView utf8, int pieces)
     return at;
 }
 
-Result<JsonObjectArray> JsonObjectArray::parsePiece(QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype piece)
+Status JsonObjectArray::readPiece(QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype piece)
 {
-    const auto failure = [](const char* message) {
-        return Result<JsonObjectArray>::failure(QStringLiteral("JSON: %1").arg(QLatin1StringView(message)));
-    };
+    d->objects.clear();
+    const auto failure
+        = [](const char* message) { return Status::failure(QStringLiteral("JSON: %1").arg(QLatin1StringView(message))); };
     const bool opens = piece > 0;
     const bool closes = piece < cuts.size();
     const qsizetype begin = opens ? cuts.at(piece - 1) + 2 : 0;
     const qsizetype end = closes ? cuts.at(piece) + 1 : utf8.size();
-    // The parser reads past the end of its input: the piece goes into a buffer with room after it.
-    simdjson::padded_string text(size_t(end - begin) + opens + closes);
-    char* out = text.data();
+    const size_t length = size_t(end - begin) + opens + closes;
+    if (d->text.size() < length + simdjson::SIMDJSON_PADDING)
+        d->text.resize(length + simdjson::SIMDJSON_PADDING);
+    char* out = d->text.data();
     if (opens)
         *out++ = '[';
     if (end > begin)
@@ -152,23 +158,26 @@ Result<JsonObjectArray> JsonObjectArray::parsePiece(QByteArrayView utf8, const Q
     if (closes)
         out[end - begin] = ']';
 
-    auto parsed = std::make_unique<Parsed>();
-    if (parsed->parser.allocate(std::max<size_t>(text.size(), 1), maxDepth) != simdjson::SUCCESS)
+    // Room for a slightly longer piece, as the pieces of one text differ by a few elements.
+    if (length > d->parser.capacity()
+        && d->parser.allocate(std::max<size_t>(length + length / 16, 1), maxDepth) != simdjson::SUCCESS)
         return failure("no memory to parse the text");
     dom::element root;
-    if (const simdjson::error_code error = parsed->parser.parse(text).get(root))
+    if (const simdjson::error_code error = d->parser.parse(d->text.data(), length, false).get(root))
         return failure(simdjson::error_message(error));
     dom::array array;
     if (root.get_array().get(array) != simdjson::SUCCESS)
         return failure("the top-level value is not an array");
-    parsed->objects.reserve(array.size());
+    d->objects.reserve(array.size());
     for (dom::element element : array) {
         dom::object object;
-        if (element.get_object().get(object) != simdjson::SUCCESS)
+        if (element.get_object().get(object) != simdjson::SUCCESS) {
+            d->objects.clear();
             return failure("an element of the array is not an object");
-        parsed->objects.push_back(object);
+        }
+        d->objects.push_back(object);
     }
-    return JsonObjectArray(std::move(parsed));
+    return statusOk();
 }
 
 qsizetype JsonObjectArray::size() const

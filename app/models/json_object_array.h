@@ -23,8 +23,12 @@ public:
     // a place can also lie inside a text or a nested value; that piece then fails to parse, so a
     // caller that reads the pieces reads the whole text when one of them fails.
     static QList<qsizetype> cuts(QByteArrayView utf8, int pieces);
-    // The piece before the cut of that index (the last one after the last cut), as an array of its own.
-    static Result<JsonObjectArray> parsePiece(QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype piece);
+    // An empty array, to read pieces into.
+    JsonObjectArray();
+    // Replaces the array by the piece before the cut of that index (the last one after the last cut),
+    // parsed as an array of its own; empty when it fails. The buffers of earlier pieces are reused, so
+    // one array reads many pieces with the memory of one.
+    Status readPiece(QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype piece);
 
     JsonObjectArray(JsonObjectArray&&) noexcept;
     JsonObjectArray& operator=(JsonObjectArray&&) noexcept;
@@ -37,7 +41,6 @@ public:
 
 private:
     struct Parsed;
-    explicit JsonObjectArray(std::unique_ptr<Parsed> parsed);
     std::unique_ptr<Parsed> d;
 };
 

@@ -271,6 +271,39 @@ private slots:
         QCOMPARE(agree, QList<bool>(4, true));
     }
 
+    // One array reads pieces of a text in turn: a short one, a longer one, one that fails, then the
+    // rest; each read holds its piece's objects only.
+    void piecesReadIntoOneArray()
+    {
+        QByteArray text = "[";
+        for (int i = 0; i < 600; ++i)
+            text += (i ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(i) + ",\"name\":\""
+                + QByteArray(1 + i % 40, 'a' + char(i % 26)) + "\"}";
+        text += ']';
+        // The "}" that ends element 9, and the one that ends element 299.
+        const QList<qsizetype> cuts{text.indexOf("{\"id\":10,") - 2, text.indexOf("{\"id\":300,") - 2};
+        JsonObjectArray array;
+        JsonMap map;
+        qint64 id = 0;
+        for (const qsizetype piece : {0, 1}) {
+            QVERIFY(array.readPiece(text, cuts, piece).ok());
+            for (qsizetype i = 0; i < array.size(); ++i, ++id) {
+                array.read(i, map);
+                QCOMPARE(map.value(QLatin1StringView("id")).integer(), id);
+            }
+        }
+        QByteArray broken = text;
+        broken[cuts.last() + 8] = '}';
+        QVERIFY(!array.readPiece(broken, cuts, 2).ok());
+        QCOMPARE(array.size(), 0);
+        QVERIFY(array.readPiece(text, cuts, 2).ok());
+        for (qsizetype i = 0; i < array.size(); ++i, ++id) {
+            array.read(i, map);
+            QCOMPARE(map.value(QLatin1StringView("id")).integer(), id);
+        }
+        QCOMPARE(id, 600);
+    }
+
     void writerEscapes()
     {
         JsonMap m;

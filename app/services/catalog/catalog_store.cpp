@@ -97,12 +97,6 @@ private:
     std::atomic<bool> m_abandoned = false;
 };
 
-// Less text than this is not worth a piece of its own.
-constexpr qsizetype minPieceBytes = 256 * 1024;
-// Pieces per thread: with more pieces than threads, a thread that the system holds back delays only a
-// small piece.
-constexpr int piecesPerThread = 3;
-
 // The stations of one piece of the text, or why it could not be read. failedAt counts within the piece.
 struct BuiltPiece {
     std::optional<QString> unparsed;
@@ -112,18 +106,16 @@ struct BuiltPiece {
     QString failure;
 };
 
-// Builds the stations of one piece of the text (see JsonObjectArray::cuts). seedIds gives entries
-// without an id the stable id of their name.
-BuiltPiece buildStations(
-    QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype index, bool maskOriginals, bool seedIds)
+// Builds the stations of one piece of the text (see JsonObjectArray::cuts), parsed into array. seedIds
+// gives entries without an id the stable id of their name.
+BuiltPiece buildStations(JsonObjectArray& array, QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype index,
+    bool maskOriginals, bool seedIds)
 {
     BuiltPiece piece;
-    const Result<JsonObjectArray> parsed = JsonObjectArray::parsePiece(utf8, cuts, index);
-    if (!parsed) {
+    if (const Status parsed = array.readPiece(utf8, cuts, index); !parsed) {
         piece.unparsed = parsed.error();
         return piece;
     }
-    const JsonObjectArray& array = *parsed;
     piece.elements = array.size();
     piece.stations.reserve(array.size());
     JsonMap map;
@@ -144,6 +136,35 @@ BuiltPiece buildStations(
     return piece;
 }
 
+// Builds every piece of the text on several threads. Each thread takes the next piece not yet taken
+// and parses it into its one array, so a thread allocates the parser's memory once, whatever the
+// number of pieces.
+std::vector<BuiltPiece> buildPieces(QByteArrayView utf8, const QList<qsizetype>& cuts, bool maskOriginals, bool seedIds)
+{
+    std::vector<BuiltPiece> built(size_t(cuts.size()) + 1);
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        JsonObjectArray array;
+        for (size_t i = next++; i < built.size(); i = next++)
+            built[i] = buildStations(array, utf8, cuts, qsizetype(i), maskOriginals, seedIds);
+    };
+    const int threads = int(std::min<size_t>(built.size(), size_t(QThread::idealThreadCount())));
+    std::vector<QFuture<void>> helpers;
+    for (int i = 1; i < threads; ++i)
+        helpers.push_back(QtConcurrent::run(work));
+    // This thread works too; a helper the pool has not started yet finds nothing left to take.
+    work();
+    for (QFuture<void>& helper : helpers)
+        helper.waitForFinished();
+    return built;
+}
+
+// Less text than this is not worth a piece of its own.
+constexpr qsizetype minPieceBytes = 256 * 1024;
+// Pieces per thread: with more pieces than threads, a thread that the system holds back delays only a
+// small piece.
+constexpr int piecesPerThread = 3;
+
 // Reads the stations of a JSON text and hands them over in their order, in runs; onRun returns false to
 // stop. A long text is cut into pieces that parse and build on several threads at once. Any thread may
 // read the stations, as the records are immutable.
@@ -153,23 +174,16 @@ Status readStations(
     const int pieces
         = int(std::clamp<qsizetype>(utf8.size() / minPieceBytes, 1, piecesPerThread * QThread::idealThreadCount()));
     std::vector<BuiltPiece> built;
-    if (pieces > 1) {
-        const QList<qsizetype> cuts = JsonObjectArray::cuts(utf8, pieces);
-        std::vector<QFuture<BuiltPiece>> later;
-        for (qsizetype i = 1; i <= cuts.size(); ++i)
-            later.push_back(QtConcurrent::run(buildStations, utf8, cuts, i, maskOriginals, seedIds));
-        // This thread builds the first piece; waiting for one not yet started runs it here too.
-        built.push_back(buildStations(utf8, cuts, 0, maskOriginals, seedIds));
-        for (QFuture<BuiltPiece>& piece : later)
-            built.push_back(piece.takeResult());
-    }
+    if (pieces > 1)
+        built = buildPieces(utf8, JsonObjectArray::cuts(utf8, pieces), maskOriginals, seedIds);
     // A cut that fell inside a text or a nested value shows as a piece that does not parse: then the
     // whole text is read at once, which also tells a text that is not valid.
     const bool cutWell = !built.empty()
         && std::none_of(built.begin(), built.end(), [](const BuiltPiece& p) { return p.unparsed.has_value(); });
     if (!cutWell) {
         built.clear();
-        built.push_back(buildStations(utf8, {}, 0, maskOriginals, seedIds));
+        JsonObjectArray whole;
+        built.push_back(buildStations(whole, utf8, {}, 0, maskOriginals, seedIds));
         if (built.front().unparsed)
             return Status::failure(*built.front().unparsed);
     }
