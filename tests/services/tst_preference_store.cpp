@@ -160,12 +160,13 @@ void TestPreferenceStore::longTextsReadBackWhole()
 
 void TestPreferenceStore::textsAroundTheLargeBlockSizeReadBackExactly_data()
 {
-    // SQLite takes blocks of 2 MB and more from mappings of their own; a text's bytes end up in one of
-    // either kind, or move from one to the other as SQLite grows a block.
+    // SQLite takes blocks of 1 MB and more from mappings of their own, in whole huge pages of 2 MB; a
+    // text's bytes end up in a block of either kind, or move from one to the other as SQLite grows a block.
     QTest::addColumn<int>("bytes");
-    constexpr int largeBlock = 2 * 1024 * 1024;
+    constexpr int largeBlock = 1024 * 1024;
+    constexpr int hugePage = 2 * largeBlock;
     for (const int bytes : {largeBlock - 64, largeBlock - 17, largeBlock - 16, largeBlock - 1, largeBlock,
-             largeBlock + 1, 3 * largeBlock + 5})
+             hugePage - 17, hugePage - 16, hugePage - 1, hugePage, hugePage + 1, 3 * hugePage + 5})
         QTest::addRow("%d", bytes) << bytes;
 }
 

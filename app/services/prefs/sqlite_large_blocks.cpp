@@ -14,6 +14,9 @@
 namespace {
 
 constexpr size_t hugePage = size_t(2) << 20;
+// From here on a block has a mapping of its own: a huge page holds it with at most half of the page unused,
+// and only while the block lives.
+constexpr size_t largeBlock = hugePage / 2;
 
 // Each block starts with its header; `mapped` is the length of a block's own mapping, 0 for heap blocks.
 struct alignas(16) Header {
@@ -54,7 +57,7 @@ void* allocate(int requested)
     const auto size = size_t(requested);
     Header* header = nullptr;
     size_t mapped = 0;
-    if (size + sizeof(Header) >= hugePage) {
+    if (size + sizeof(Header) >= largeBlock) {
         mapped = roundToHugePages(size + sizeof(Header));
         header = static_cast<Header*>(mapAligned(mapped));
     } else {
@@ -94,7 +97,7 @@ void* reallocate(void* block, int requested)
         header->size = size;
         return block;
     }
-    if (!header->mapped && size + sizeof(Header) < hugePage) {
+    if (!header->mapped && size + sizeof(Header) < largeBlock) {
         auto* grown = static_cast<Header*>(std::realloc(header, size + sizeof(Header)));
         if (!grown)
             return nullptr;
@@ -113,7 +116,7 @@ void* reallocate(void* block, int requested)
 int roundUp(int requested)
 {
     const size_t size = (size_t(requested) + 7) & ~size_t(7);
-    if (size + sizeof(Header) < hugePage)
+    if (size + sizeof(Header) < largeBlock)
         return int(size);
     return int(roundToHugePages(size + sizeof(Header)) - sizeof(Header));
 }
