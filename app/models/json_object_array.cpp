@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,28 +25,32 @@ QString fromUtf8(std::string_view text)
 // text instead of allocating a new one.
 QString keyOf(std::string_view key)
 {
-    static const QString known[] = {
-        QStringLiteral("id"),
-        QStringLiteral("name"),
-        QStringLiteral("shortName"),
-        QStringLiteral("playUrl"),
-        QStringLiteral("streamUrl"),
-        QStringLiteral("logoUrl"),
-        QStringLiteral("genre"),
-        QStringLiteral("country"),
-        QStringLiteral("playCount"),
-        QStringLiteral("createdAt"),
-        QStringLiteral("CreatedAt"),
-        QStringLiteral("hls"),
-        QStringLiteral("secure"),
-        QStringLiteral("hasVideo"),
-        QStringLiteral("videoKind"),
-        QStringLiteral("videoPlayUrl"),
-        QStringLiteral("youtubeId"),
+    struct Known {
+        std::string_view utf8;
+        QString text;
     };
-    for (const QString& k : known) {
-        if (k.size() == qsizetype(key.size()) && QLatin1StringView(key.data(), qsizetype(key.size())) == k)
-            return k;
+    static const Known known[] = {
+        {"id", QStringLiteral("id")},
+        {"name", QStringLiteral("name")},
+        {"shortName", QStringLiteral("shortName")},
+        {"playUrl", QStringLiteral("playUrl")},
+        {"streamUrl", QStringLiteral("streamUrl")},
+        {"logoUrl", QStringLiteral("logoUrl")},
+        {"genre", QStringLiteral("genre")},
+        {"country", QStringLiteral("country")},
+        {"playCount", QStringLiteral("playCount")},
+        {"createdAt", QStringLiteral("createdAt")},
+        {"CreatedAt", QStringLiteral("CreatedAt")},
+        {"hls", QStringLiteral("hls")},
+        {"secure", QStringLiteral("secure")},
+        {"hasVideo", QStringLiteral("hasVideo")},
+        {"videoKind", QStringLiteral("videoKind")},
+        {"videoPlayUrl", QStringLiteral("videoPlayUrl")},
+        {"youtubeId", QStringLiteral("youtubeId")},
+    };
+    for (const Known& k : known) {
+        if (k.utf8 == key)
+            return k.text;
     }
     return fromUtf8(key);
 }
