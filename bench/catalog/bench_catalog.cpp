@@ -133,7 +133,7 @@ const char* const floorName = "simdjson 3.0.1 DOM";
 
 struct Figures {
     QString label;
-    double loadBestMs, floorBestMs;
+    double loadBestMs, floorBestMs, loadFirstMs;
     double saveMs, encodeMs, saveSliceMs, saveCpuSliceMs, loadCpuSliceMs, loadMs, loadSliceMs, floorMs, floorWithUtf8Ms,
         decodeMs, buildMs, qtJsonMs, popularMs, megabytes;
 };
@@ -204,6 +204,7 @@ Figures run(int count, const QString& label, int rounds)
     }
     f.loadMs = median(load);
     f.loadBestMs = *std::min_element(load.begin(), load.end());
+    f.loadFirstMs = load.front();
     f.loadSliceMs = *std::max_element(loadSlice.begin(), loadSlice.end());
     f.loadCpuSliceMs = *std::max_element(loadCpu.begin(), loadCpu.end());
 
@@ -266,6 +267,9 @@ Figures run(int count, const QString& label, int rounds)
     print(QStringLiteral("load%1_best_ms").arg(label), f.loadBestMs, "ms");
     print(QStringLiteral("load%1_floor_best_ms").arg(label), f.floorBestMs, "ms");
     print(QStringLiteral("load%1_best_vs_floor_best").arg(label), f.loadBestMs / f.floorBestMs, "x");
+    // The first load of its size in the process, as at a start (the 5k run's threads and heaps serve the
+    // 50k run's first load): the heaps of the reading threads grow while it runs.
+    print(QStringLiteral("load%1_first_ms").arg(label), f.loadFirstMs, "ms");
     print(QStringLiteral("load%1_ui_max_slice_ms").arg(label), f.loadSliceMs, "ms");
     print(QStringLiteral("load%1_ui_max_slice_cpu_ms").arg(label), f.loadCpuSliceMs, "ms");
     print(QStringLiteral("load%1_decode_ms").arg(label), f.decodeMs, "ms");
