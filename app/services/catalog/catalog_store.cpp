@@ -313,17 +313,18 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     const std::optional<QString> revision = m_prefs->getString(revisionKey);
     const std::optional<QString> syncedAtText = m_prefs->getString(syncedAtKey);
     auto popularText = std::make_shared<std::optional<QByteArray>>();
-    const QFuture<void> popularRead = m_prefs->readUtf8(popularKey, [popularText](std::optional<QByteArrayView> text) {
+    QFuture<void> popularRead = m_prefs->readUtf8(popularKey, [popularText](std::optional<QByteArrayView> text) {
         if (text && !text->isEmpty())
             *popularText = text->toByteArray();
     });
-    co_await popularRead;
 
     // The worker reads and builds, from the bytes the store read; this thread only collects the batches.
+    // The short popular list is read beside the stations and long done when they are.
     auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());
     QFuture<void> reading = m_prefs
                                 ->readUtf8(stationsKey,
-                                    [channel, popularText](std::optional<QByteArrayView> stations) {
+                                    [channel, popularText, popularRead](std::optional<QByteArrayView> stations) mutable {
+                                        popularRead.waitForFinished();
                                         readCache(*channel, stations, *popularText);
                                     })
                                 // The texts and the parsed pieces are gone by now.
