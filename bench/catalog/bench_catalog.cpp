@@ -152,35 +152,39 @@ Figures run(int count, const QString& label, int rounds)
     Figures f{};
     f.label = label;
 
-    SqlitePreferenceStore prefs(dir.filePath(QStringLiteral("preferences.sqlite")));
-    QCoro::waitFor(prefs.open());
-    CatalogStore store(&prefs);
     SliceMonitor monitor;
+    // The store that saves is closed before the next one reads, as between two runs of the program: the
+    // last connection to close moves the written pages into the main file.
+    {
+        SqlitePreferenceStore prefs(dir.filePath(QStringLiteral("preferences.sqlite")));
+        QCoro::waitFor(prefs.open());
+        CatalogStore store(&prefs);
 
-    std::vector<double> save, saveSlice, saveCpu;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        monitor.start();
-        t.start();
-        const Status saved
-            = QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
-        save.push_back(double(t.nsecsElapsed()) / 1e6);
-        saveSlice.push_back(monitor.stopMs());
-        saveCpu.push_back(monitor.cpuMs());
-        if (!saved.ok())
-            qFatal("save failed: %s", qPrintable(saved.error()));
+        std::vector<double> save, saveSlice, saveCpu;
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer t;
+            monitor.start();
+            t.start();
+            const Status saved
+                = QCoro::waitFor(store.save(stations, popular, QStringLiteral("paged:%1:17").arg(count), syncedAt));
+            save.push_back(double(t.nsecsElapsed()) / 1e6);
+            saveSlice.push_back(monitor.stopMs());
+            saveCpu.push_back(monitor.cpuMs());
+            if (!saved.ok())
+                qFatal("save failed: %s", qPrintable(saved.error()));
+        }
+        f.saveMs = median(save);
+        std::vector<double> encode;
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const QString text = CatalogStore::encodeStations(stations);
+            encode.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        f.encodeMs = median(encode);
+        f.saveSliceMs = *std::max_element(saveSlice.begin(), saveSlice.end());
+        f.saveCpuSliceMs = *std::max_element(saveCpu.begin(), saveCpu.end());
     }
-    f.saveMs = median(save);
-    std::vector<double> encode;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const QString text = CatalogStore::encodeStations(stations);
-        encode.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    f.encodeMs = median(encode);
-    f.saveSliceMs = *std::max_element(saveSlice.begin(), saveSlice.end());
-    f.saveCpuSliceMs = *std::max_element(saveCpu.begin(), saveCpu.end());
 
     // Read back through a fresh store, as at the next start.
     SqlitePreferenceStore reopened(dir.filePath(QStringLiteral("preferences.sqlite")));
