@@ -146,8 +146,9 @@ QList<qsizetype> JsonObjectArray::cuts(QByteArrayView utf8, int pieces)
 Status JsonObjectArray::readPiece(QByteArrayView utf8, const QList<qsizetype>& cuts, qsizetype piece)
 {
     d->objects.clear();
-    const auto failure
-        = [](const char* message) { return Status::failure(QStringLiteral("JSON: %1").arg(QLatin1StringView(message))); };
+    const auto failure = [](const char* message) {
+        return Status::failure(QStringLiteral("JSON: %1").arg(QLatin1StringView(message)));
+    };
     const bool opens = piece > 0;
     const bool closes = piece < cuts.size();
     const qsizetype begin = opens ? cuts.at(piece - 1) + 2 : 0;

@@ -189,10 +189,13 @@ void TestPreferenceStore::textsAroundTheLargeBlockSizeReadBackExactly()
     SqlitePreferenceStore reopened(profile.prefsPath());
     openStore(reopened);
     QByteArray read;
-    reopened.readUtf8(key, [&read](std::optional<QByteArrayView> stored) {
-        if (stored)
-            read = stored->toByteArray();
-    }).waitForFinished();
+    reopened
+        .readUtf8(key,
+            [&read](std::optional<QByteArrayView> stored) {
+                if (stored)
+                    read = stored->toByteArray();
+            })
+        .waitForFinished();
     QCOMPARE(read.size(), utf8.size());
     QVERIFY(read == utf8);
     QCOMPARE(reopened.getString(key), text);

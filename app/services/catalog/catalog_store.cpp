@@ -321,14 +321,15 @@ QCoro::Task<std::optional<LocalCatalog>> CatalogStore::loadCached()
     // The worker reads and builds, from the bytes the store read; this thread only collects the batches.
     // The short popular list is read beside the stations and long done when they are.
     auto channel = std::make_shared<BatchChannel>(QCoreApplication::instance());
-    QFuture<void> reading = m_prefs
-                                ->readUtf8(stationsKey,
-                                    [channel, popularText, popularRead](std::optional<QByteArrayView> stations) mutable {
-                                        popularRead.waitForFinished();
-                                        readCache(*channel, stations, *popularText);
-                                    })
-                                // The texts and the parsed pieces are gone by now.
-                                .then([] { trimFreedHeap(); });
+    QFuture<void> reading
+        = m_prefs
+              ->readUtf8(stationsKey,
+                  [channel, popularText, popularRead](std::optional<QByteArrayView> stations) mutable {
+                      popularRead.waitForFinished();
+                      readCache(*channel, stations, *popularText);
+                  })
+              // The texts and the parsed pieces are gone by now.
+              .then([] { trimFreedHeap(); });
     Q_UNUSED(reading);
 
     LocalCatalog catalog;
