@@ -3,6 +3,7 @@
 #include "app_root.h"
 #include "automation_server.h"
 #include "models/origins.h"
+#include "services/catalog/catalog_store.h"
 #include "services/credentials/keychain_credential_store.h"
 #include "services/links/deep_links.h"
 #include "services/links/link_receiver.h"
@@ -80,7 +81,8 @@ std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& ar
     Origins::logOverrides();
 
     AppRoot::Services services;
-    services.prefs = std::make_unique<SqlitePreferenceStore>(SqlitePreferenceStore::defaultPath());
+    services.prefs = std::make_unique<SqlitePreferenceStore>(
+        SqlitePreferenceStore::defaultPath(), QStringList{CatalogStore::stationsKey});
     services.credentials = std::make_unique<KeychainCredentialStore>();
     auto root = std::make_unique<AppRoot>(&view, args, std::move(services), std::move(links));
 

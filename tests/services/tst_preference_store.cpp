@@ -52,6 +52,8 @@ private slots:
     void readsOfAnotherTypeAreAbsent();
     void removeSurvivesReopen();
     void longTextsReadBackWhole();
+    void keysReadWhenAskedReadBackAsStored_data();
+    void keysReadWhenAskedReadBackAsStored();
     void textsAroundTheLargeBlockSizeReadBackExactly_data();
     void textsAroundTheLargeBlockSizeReadBackExactly();
     void writesBeforeOpenFinishAreKept();
@@ -156,6 +158,49 @@ void TestPreferenceStore::longTextsReadBackWhole()
     QVERIFY(!reopened.contains(QStringLiteral("other")));
     reopened.setString(catalog, QStringLiteral("short")).waitForFinished();
     QCOMPARE(reopened.getString(catalog), QStringLiteral("short"));
+}
+
+void TestPreferenceStore::keysReadWhenAskedReadBackAsStored_data()
+{
+    QTest::addColumn<Value>("stored");
+    QTest::newRow("long text") << Value(QString(SqlitePreferenceStore::longText + 1, u'é'));
+    QTest::newRow("short text") << Value(QStringLiteral("short"));
+    QTest::newRow("empty text") << Value(QString());
+    QTest::newRow("number") << Value(qint64(7));
+    QTest::newRow("list") << Value(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+}
+
+// A key read when asked for is left in the file at open; whatever it holds reads back the same, beside
+// the keys read at open.
+void TestPreferenceStore::keysReadWhenAskedReadBackAsStored()
+{
+    QFETCH(Value, stored);
+    const QString key = QStringLiteral("catalog_stations_v1");
+    TestProfile profile;
+    {
+        SqlitePreferenceStore store(profile.prefsPath());
+        openStore(store);
+        store.set(key, stored);
+        store.setInt(QStringLiteral("volume"), 40).waitForFinished();
+    }
+    SqlitePreferenceStore reopened(profile.prefsPath(), {key, QStringLiteral("neverWritten")});
+    openStore(reopened);
+    QCOMPARE(reopened.value(key), std::optional<Value>(stored));
+    QCOMPARE(reopened.getInt(QStringLiteral("volume")), 40);
+    QVERIFY(!reopened.contains(QStringLiteral("neverWritten")));
+    std::optional<QByteArray> utf8;
+    reopened
+        .readUtf8(key,
+            [&utf8](std::optional<QByteArrayView> text) {
+                if (text)
+                    utf8 = text->toByteArray();
+            })
+        .waitForFinished();
+    const QString* text = std::get_if<QString>(&stored);
+    QCOMPARE(utf8, text ? std::optional(text->toUtf8()) : std::nullopt);
+
+    reopened.remove(key).waitForFinished();
+    QVERIFY(!reopened.contains(key));
 }
 
 void TestPreferenceStore::textsAroundTheLargeBlockSizeReadBackExactly_data()

@@ -73,8 +73,29 @@ bool exec(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The statement that reads every row at open. The value of a key read when asked for is not read
+// (SQLite would gather a long text only for it to be dropped); the fourth column tells those rows.
+sqlite3_stmt* prepareLoad(sqlite3* db, const QStringList& readWhenAsked)
+{
+    QByteArray list;
+    for (qsizetype i = 1; i <= readWhenAsked.size(); ++i)
+        list += (i > 1 ? ",?" : "?") + QByteArray::number(i);
+    const QByteArray select = readWhenAsked.isEmpty()
+        ? QByteArray("SELECT key, type, value, 0 FROM kv")
+        : "SELECT key, type, CASE WHEN key IN (" + list + ") THEN NULL ELSE value END, key IN (" + list + ") FROM kv";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, select.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return nullptr;
+    for (qsizetype i = 0; i < readWhenAsked.size(); ++i) {
+        const QByteArray key = readWhenAsked.at(i).toUtf8();
+        sqlite3_bind_text(stmt, int(i + 1), key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    }
+    return stmt;
+}
+
 // Opens the file and reads every row; false when the file is not a usable database.
-bool openAndLoad(const QString& path, sqlite3** out, QHash<QString, SqlitePreferenceStore::Held>& values)
+bool openAndLoad(const QString& path, const QStringList& readWhenAsked, sqlite3** out,
+    QHash<QString, SqlitePreferenceStore::Held>& values)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
@@ -91,16 +112,17 @@ bool openAndLoad(const QString& path, sqlite3** out, QHash<QString, SqlitePrefer
         sqlite3_close(db);
         return false;
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_stmt* stmt = prepareLoad(db, readWhenAsked);
+    if (!stmt) {
         sqlite3_close(db);
         return false;
     }
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         // A long text stays on disk until asked for (its length in UTF-8 bounds its length in characters).
-        if (static_cast<StoredType>(sqlite3_column_int(stmt, 1)) == StoredType::String
-            && sqlite3_column_bytes(stmt, 2) > SqlitePreferenceStore::longText)
+        if (sqlite3_column_int(stmt, 3) != 0
+            || (static_cast<StoredType>(sqlite3_column_int(stmt, 1)) == StoredType::String
+                && sqlite3_column_bytes(stmt, 2) > SqlitePreferenceStore::longText))
             values.insert(columnText(stmt, 0), {});
         else if (auto v = readValue(stmt))
             values.insert(columnText(stmt, 0), {*v});
@@ -206,8 +228,9 @@ auto readRow(const QString& path, const QString& key, const char* select, Read r
 
 } // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(QString path)
+SqlitePreferenceStore::SqlitePreferenceStore(QString path, QStringList readWhenAsked)
     : m_path(std::move(path))
+    , m_readWhenAsked(std::move(readWhenAsked))
     , m_writer([this] { writerLoop(); })
 {
     useHugePagesForLargeSqliteBlocks();
@@ -257,13 +280,13 @@ SqlitePreferenceStore::Loaded SqlitePreferenceStore::openOnWriter()
 {
     Loaded loaded;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (openAndLoad(m_path, &m_db, loaded.values))
+    if (openAndLoad(m_path, m_readWhenAsked, &m_db, loaded.values))
         return loaded;
     loaded.movedAside = moveAside(m_path);
     qCWarning(lcPrefs).noquote() << "the preference file" << m_path << "is not a readable database; moved to"
                                  << loaded.movedAside << "and starting with defaults";
     loaded.values.clear();
-    if (!openAndLoad(m_path, &m_db, loaded.values))
+    if (!openAndLoad(m_path, m_readWhenAsked, &m_db, loaded.values))
         qCWarning(lcPrefs).noquote() << "cannot create" << m_path << "- settings are kept for this run only";
     return loaded;
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPromise>
+#include <QStringList>
 
 #include <condition_variable>
 #include <deque>
@@ -21,7 +22,9 @@ struct sqlite3;
 // are on disk: a read of one reads the file.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    explicit SqlitePreferenceStore(QString path);
+    // The values of the keys in readWhenAsked are read from the file only when asked for, never at open:
+    // the cached catalog's text, which a start reads once.
+    explicit SqlitePreferenceStore(QString path, QStringList readWhenAsked = {});
     ~SqlitePreferenceStore() override;
 
     // The store's file in the per-user data folder.
@@ -70,6 +73,7 @@ private:
     static std::optional<Value> readFromFile(const QString& path, const QString& key);
 
     QString m_path;
+    QStringList m_readWhenAsked;
     mutable QHash<QString, Held> m_values;
     quint64 m_generation = 0;
     QString m_movedAside;
