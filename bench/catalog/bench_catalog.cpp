@@ -133,7 +133,7 @@ const char* const floorName = "simdjson 3.0.1 DOM";
 
 struct Figures {
     QString label;
-    double loadBestMs, floorBestMs, loadFirstMs;
+    double loadBestMs, floorBestMs, loadFirstMs, openMs;
     double saveMs, encodeMs, saveSliceMs, saveCpuSliceMs, loadCpuSliceMs, loadMs, loadSliceMs, floorMs, floorWithUtf8Ms,
         decodeMs, buildMs, qtJsonMs, popularMs, megabytes;
 };
@@ -186,8 +186,19 @@ Figures run(int count, const QString& label, int rounds)
         f.saveCpuSliceMs = *std::max_element(saveCpu.begin(), saveCpu.end());
     }
 
-    // Read back through a fresh store, as at the next start.
-    SqlitePreferenceStore reopened(dir.filePath(QStringLiteral("preferences.sqlite")));
+    // Opened and read back through a fresh store each, as at the next start.
+    const QString path = dir.filePath(QStringLiteral("preferences.sqlite"));
+    const QStringList readWhenAsked{CatalogStore::stationsKey};
+    std::vector<double> opening;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        SqlitePreferenceStore opened(path, readWhenAsked);
+        QCoro::waitFor(opened.open());
+        opening.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    f.openMs = median(opening);
+    SqlitePreferenceStore reopened(path, readWhenAsked);
     QCoro::waitFor(reopened.open());
     CatalogStore loader(&reopened);
     std::vector<double> load, loadSlice, loadCpu;
@@ -264,6 +275,8 @@ Figures run(int count, const QString& label, int rounds)
     print(QStringLiteral("save%1_encode_ms").arg(label), f.encodeMs, "ms");
     print(QStringLiteral("save%1_ui_max_slice_ms").arg(label), f.saveSliceMs, "ms");
     print(QStringLiteral("save%1_ui_max_slice_cpu_ms").arg(label), f.saveCpuSliceMs, "ms");
+    // Opening the preference store that holds the cache, before the load can start.
+    print(QStringLiteral("store_open%1_ms").arg(label), f.openMs, "ms");
     print(QStringLiteral("load%1_ms").arg(label), f.loadMs, "ms");
     print(QStringLiteral("load%1_floor_ms").arg(label), f.floorMs, "ms");
     print(QStringLiteral("load%1_floor_with_utf8_ms").arg(label), f.floorWithUtf8Ms, "ms");
