@@ -1,7 +1,14 @@
 // Times the real program from process start to its first drawn frame and to the home shell, next to a
-// minimal Qt Quick window, and prints the medians.
+// minimal Qt Quick window, and prints the medians; then the same start with 50,000 stations in the
+// catalog cache, beside a profile that holds none (the seed catalog), both without the service.
+#include "catalog/generated_catalog.h"
+#include "services/catalog/catalog_store.h"
+#include "services/prefs/sqlite_preference_store.h"
+
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QProcess>
@@ -40,12 +47,47 @@ void readMarks(QProcess& process, qint64 startUs, Run& run)
     }
 }
 
-Run runOnce(const QString& program, bool app)
+// A profile of its own for the program, with `stations` cached stations (none: the seed catalog).
+class Profile {
+public:
+    explicit Profile(int stations)
+    {
+        if (stations == 0)
+            return;
+        const QString dataDir = m_dir.filePath(QStringLiteral("data/vellora"));
+        QDir().mkpath(dataDir);
+        SqlitePreferenceStore prefs(dataDir + QStringLiteral("/preferences.sqlite"));
+        QCoro::waitFor(prefs.open());
+        CatalogStore store(&prefs);
+        const QList<Station> list = generate(stations, 20250305u + quint32(stations));
+        const Status saved = QCoro::waitFor(store.save(list, CatalogStore::derivePopular(list),
+            QStringLiteral("bench:%1").arg(stations), Timestamp::fromMicrosSinceEpoch(1741132800123456)));
+        if (!saved)
+            qFatal("the catalog cache could not be written: %s", qPrintable(saved.error()));
+    }
+
+    // The service is out of reach, so every start reads what the profile holds.
+    void addTo(QProcessEnvironment& env) const
+    {
+        env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), QStringLiteral("http://127.0.0.1:9"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+Run runOnce(const QString& program, bool app, const Profile* profile = nullptr)
 {
     QTemporaryDir dir;
     QProcess process;
     process.setReadChannel(QProcess::StandardError);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (profile)
+        profile->addTo(env);
     env.insert(QStringLiteral("VELLORA_TRACE_STARTUP"), QStringLiteral("1"));
     const QString socketPath = dir.filePath(QStringLiteral("a.sock"));
     if (app)
@@ -123,5 +165,21 @@ int main(int argc, char** argv)
     print("startup.first_frame_ms", median(firstFrame));
     print("startup.shell_ms", median(shell));
     print("startup.floor_first_frame_ms", median(floorFrame));
-    return firstFrame.size() == size_t(runs) && shell.size() == size_t(runs) ? 0 : 1;
+
+    const Profile seedOnly(0);
+    const Profile cached(50000);
+    runOnce(vellora, true, &cached);
+    std::vector<double> seedShell, cachedShell;
+    for (int i = 0; i < runs; ++i) {
+        if (const Run r = runOnce(vellora, true, &seedOnly); r.shellMs)
+            seedShell.push_back(*r.shellMs);
+        if (const Run r = runOnce(vellora, true, &cached); r.shellMs)
+            cachedShell.push_back(*r.shellMs);
+    }
+    print("startup.shell_seed_offline_ms", median(seedShell));
+    print("startup.shell_cache50k_offline_ms", median(cachedShell));
+    if (const auto seed = median(seedShell), big = median(cachedShell); seed && big)
+        std::printf("bench: startup.cache50k_added_ms = %.1f ms\n", *big - *seed);
+    return firstFrame.size() == size_t(runs) && shell.size() == size_t(runs) && cachedShell.size() == size_t(runs) ? 0
+                                                                                                                   : 1;
 }
