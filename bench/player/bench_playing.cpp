@@ -8,9 +8,7 @@
 // playing the same stream. Last, the memory that 50,000 cached stations add
 // to an idle window, against the seed catalog. An optional first argument shortens each span, in
 // seconds, for a quick look.
-#include "catalog/generated_catalog.h"
-#include "services/catalog/catalog_store.h"
-#include "services/prefs/sqlite_preference_store.h"
+#include "catalog/bench_profile.h"
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 #include "support/process_readings.h"
@@ -24,8 +22,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <QCoroTask>
 
 #include <xcb/xcb.h>
 
@@ -274,18 +270,6 @@ private:
     IsolatedProgram m_program;
 };
 
-QProcessEnvironment profileEnvironment(const QTemporaryDir& profile, const QString& origin)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), origin);
-    env.insert(QStringLiteral("VELLORA_MPV_AO"), QStringLiteral("null"));
-    return env;
-}
-
 bool call(AutomationClient& client, const QString& op, const QJsonArray& args = {})
 {
     return client
@@ -305,22 +289,14 @@ double framesSwapped(AutomationClient& client)
 // out of reach): `stations` cached stations, or the seed catalog when there are none.
 std::optional<double> idleRssMb(int stations, double* textMb)
 {
-    QTemporaryDir profile;
+    BenchProfile profile;
     if (stations > 0) {
-        const QString dataDir = profile.filePath(QStringLiteral("data/vellora"));
-        QDir().mkpath(dataDir);
-        SqlitePreferenceStore prefs(dataDir + QStringLiteral("/preferences.sqlite"));
-        QCoro::waitFor(prefs.open());
-        CatalogStore store(&prefs);
-        const QList<Station> list = generate(stations, 20250305u + quint32(stations));
-        const Status saved = QCoro::waitFor(store.save(list, CatalogStore::derivePopular(list),
-            QStringLiteral("bench:%1").arg(stations), Timestamp::fromMicrosSinceEpoch(1741132800123456)));
-        if (!saved)
+        const std::optional<double> cached = profile.cacheCatalog(stations);
+        if (!cached)
             return std::nullopt;
-        if (const auto text = prefs.getString(CatalogStore::stationsKey))
-            *textMb = double(text->toUtf8().size()) / (1024.0 * 1024.0);
+        *textMb = *cached;
     }
-    AutomationClient client(profileEnvironment(profile, QStringLiteral("http://127.0.0.1:9")));
+    AutomationClient client(profile.environment(QStringLiteral("http://127.0.0.1:9")));
     if (!client.start())
         return std::nullopt;
     // The state reports its station list as a count of rows.
@@ -382,8 +358,8 @@ int main(int argc, char** argv)
     if (!floorsStarted)
         std::fprintf(stderr, "bench_playing: the floor programs did not start\n");
 
-    QTemporaryDir profile;
-    AutomationClient client(profileEnvironment(profile, service.origin()));
+    const BenchProfile profile;
+    AutomationClient client(profile.environment(service.origin()));
     if (!client.start()) {
         std::fprintf(stderr, "bench_playing: vellora did not start\n");
         return 1;

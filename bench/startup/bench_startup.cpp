@@ -1,14 +1,10 @@
 // Times the real program from process start to its first drawn frame and to the home shell, next to a
 // minimal Qt Quick window, and prints the medians; then the same start with 50,000 stations in the
 // catalog cache, beside a profile that holds none (the seed catalog), both without the service.
-#include "catalog/generated_catalog.h"
-#include "services/catalog/catalog_store.h"
-#include "services/prefs/sqlite_preference_store.h"
+#include "catalog/bench_profile.h"
 
 #include <QCoreApplication>
-#include <QCoroTask>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QProcess>
@@ -47,47 +43,14 @@ void readMarks(QProcess& process, qint64 startUs, Run& run)
     }
 }
 
-// A profile of its own for the program, with `stations` cached stations (none: the seed catalog).
-class Profile {
-public:
-    explicit Profile(int stations)
-    {
-        if (stations == 0)
-            return;
-        const QString dataDir = m_dir.filePath(QStringLiteral("data/vellora"));
-        QDir().mkpath(dataDir);
-        SqlitePreferenceStore prefs(dataDir + QStringLiteral("/preferences.sqlite"));
-        QCoro::waitFor(prefs.open());
-        CatalogStore store(&prefs);
-        const QList<Station> list = generate(stations, 20250305u + quint32(stations));
-        const Status saved = QCoro::waitFor(store.save(list, CatalogStore::derivePopular(list),
-            QStringLiteral("bench:%1").arg(stations), Timestamp::fromMicrosSinceEpoch(1741132800123456)));
-        if (!saved)
-            qFatal("the catalog cache could not be written: %s", qPrintable(saved.error()));
-    }
-
-    // The service is out of reach, so every start reads what the profile holds.
-    void addTo(QProcessEnvironment& env) const
-    {
-        env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("VELLORA_SERVICE_ORIGIN"), QStringLiteral("http://127.0.0.1:9"));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-Run runOnce(const QString& program, bool app, const Profile* profile = nullptr)
+// A profile, when given, holds what the program reads; the service is then out of reach.
+Run runOnce(const QString& program, bool app, const BenchProfile* profile = nullptr)
 {
     QTemporaryDir dir;
     QProcess process;
     process.setReadChannel(QProcess::StandardError);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (profile)
-        profile->addTo(env);
+    QProcessEnvironment env = profile ? profile->environment(QStringLiteral("http://127.0.0.1:9"))
+                                      : QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELLORA_TRACE_STARTUP"), QStringLiteral("1"));
     const QString socketPath = dir.filePath(QStringLiteral("a.sock"));
     if (app)
@@ -166,8 +129,10 @@ int main(int argc, char** argv)
     print("startup.shell_ms", median(shell));
     print("startup.floor_first_frame_ms", median(floorFrame));
 
-    const Profile seedOnly(0);
-    const Profile cached(50000);
+    const BenchProfile seedOnly;
+    BenchProfile cached;
+    if (!cached.cacheCatalog(50000))
+        qFatal("the catalog cache could not be written");
     runOnce(vellora, true, &cached);
     std::vector<double> seedShell, cachedShell;
     for (int i = 0; i < runs; ++i) {
