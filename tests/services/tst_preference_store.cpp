@@ -18,6 +18,20 @@ void openStore(SqlitePreferenceStore& store)
     QCoro::waitFor(store.open());
 }
 
+// The UTF-8 bytes the store hands to a reader of the key; absent when it holds no text.
+std::optional<QByteArray> utf8Of(const SqlitePreferenceStore& store, const QString& key)
+{
+    std::optional<QByteArray> bytes;
+    store
+        .readUtf8(key,
+            [&bytes](std::optional<QByteArrayView> text) {
+                if (text)
+                    bytes = text->toByteArray();
+            })
+        .waitForFinished();
+    return bytes;
+}
+
 // A value long enough that a torn write would show: the counter at both ends of a long body.
 QString payload(qint64 n)
 {
@@ -188,16 +202,8 @@ void TestPreferenceStore::keysReadWhenAskedReadBackAsStored()
     QCOMPARE(reopened.value(key), std::optional<Value>(stored));
     QCOMPARE(reopened.getInt(QStringLiteral("volume")), 40);
     QVERIFY(!reopened.contains(QStringLiteral("neverWritten")));
-    std::optional<QByteArray> utf8;
-    reopened
-        .readUtf8(key,
-            [&utf8](std::optional<QByteArrayView> text) {
-                if (text)
-                    utf8 = text->toByteArray();
-            })
-        .waitForFinished();
     const QString* text = std::get_if<QString>(&stored);
-    QCOMPARE(utf8, text ? std::optional(text->toUtf8()) : std::nullopt);
+    QCOMPARE(utf8Of(reopened, key), text ? std::optional(text->toUtf8()) : std::nullopt);
 
     reopened.remove(key).waitForFinished();
     QVERIFY(!reopened.contains(key));
@@ -233,16 +239,10 @@ void TestPreferenceStore::textsAroundTheLargeBlockSizeReadBackExactly()
     }
     SqlitePreferenceStore reopened(profile.prefsPath());
     openStore(reopened);
-    QByteArray read;
-    reopened
-        .readUtf8(key,
-            [&read](std::optional<QByteArrayView> stored) {
-                if (stored)
-                    read = stored->toByteArray();
-            })
-        .waitForFinished();
-    QCOMPARE(read.size(), utf8.size());
-    QVERIFY(read == utf8);
+    const std::optional<QByteArray> read = utf8Of(reopened, key);
+    QVERIFY(read);
+    QCOMPARE(read->size(), utf8.size());
+    QVERIFY(*read == utf8);
     QCOMPARE(reopened.getString(key), text);
 }
 
