@@ -119,7 +119,8 @@ bool openAndLoad(const QString& path, const QStringList& readWhenAsked, sqlite3*
     }
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        // A long text stays on disk until asked for (its length in UTF-8 bounds its length in characters).
+        // A key read when asked for, and a long text, stay on disk until asked for (a text's length in UTF-8
+        // bounds its length in characters).
         if (sqlite3_column_int(stmt, 3) != 0
             || (static_cast<StoredType>(sqlite3_column_int(stmt, 1)) == StoredType::String
                 && sqlite3_column_bytes(stmt, 2) > SqlitePreferenceStore::longText))
