@@ -199,8 +199,8 @@ void TestCrashSafety::killedDuringWritesLosesNothing()
 
     Expected expected;
     int step = 0;
-    // Timers are listed by time: each new one is later than all before it, so the list keeps the order
-    // they were added in.
+    // Timers are listed by time. A fast machine adds more than a day's minutes, so the times wrap
+    // past midnight and a new timer may come first.
     int timersAdded = 0;
     int roundsWithSaves = 0;
     bool catalogStored = false;
@@ -288,6 +288,7 @@ void TestCrashSafety::killedDuringWritesLosesNothing()
                 } else {
                     const QString time = QTime(0, 0).addSecs(60 * ++timersAdded).toString(QStringLiteral("HH:mm"));
                     next.append(time);
+                    std::sort(next.begin(), next.end());
                     expected.pendingTimers = next;
                     answer = app.call(QStringLiteral("addSchedule"), {1 + step % 20, time});
                 }
