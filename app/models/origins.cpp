@@ -59,9 +59,9 @@ void logAtStart()
                                         << QString::fromUtf8(origin->variable) + QLatin1Char(':') << shown(*value);
         }
         if (const std::optional<QString> refusal = origin->refusal()) {
-            qCWarning(lcOrigins).noquote() << origin->label << "refused:" << *refusal
-                                           << (value ? "(from the environment);" : "(from the build);")
-                                           << "nothing is sent there";
+            qCWarning(lcOrigins).noquote()
+                << origin->label << "refused:" << *refusal << (value ? "(from the environment);" : "(from the build);")
+                << "nothing is sent there";
         }
     }
 }

@@ -87,10 +87,14 @@ void TestTransportRules::refusedOverrideLeavesNoOrigin_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("current");
-    QTest::newRow("loopback http") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
-    QTest::newRow("https") << " https://api.example " << "https://api.example";
-    QTest::newRow("plain http elsewhere") << "http://api.example" << "";
-    QTest::newRow("user trick") << "http://127.0.0.1@evil.example" << "";
+    QTest::newRow("loopback http") << "http://127.0.0.1:8080"
+                                   << "http://127.0.0.1:8080";
+    QTest::newRow("https") << " https://api.example "
+                           << "https://api.example";
+    QTest::newRow("plain http elsewhere") << "http://api.example"
+                                          << "";
+    QTest::newRow("user trick") << "http://127.0.0.1@evil.example"
+                                << "";
 }
 
 void TestTransportRules::refusedOverrideLeavesNoOrigin()

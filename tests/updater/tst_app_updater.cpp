@@ -346,8 +346,8 @@ void TestAppUpdater::insecureDownloads_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("redirectTo");
-    QTest::newRow("plain http to another host") << QStringLiteral("http://updates.example/vellora-launcher")
-                                                << QString();
+    QTest::newRow("plain http to another host")
+        << QStringLiteral("http://updates.example/vellora-launcher") << QString();
     QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1/vellora-launcher") << QString();
     QTest::newRow("redirected to plain http elsewhere")
         << QString() << QStringLiteral("http://updates.example/vellora-launcher");

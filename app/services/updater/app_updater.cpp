@@ -259,14 +259,15 @@ QCoro::Task<Status> AppUpdater::download(UpdateInfo info, QString pending, Progr
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     ReplyPtr reply(sharedNetworkAccess()->get(request));
     bool redirectRefused = false;
-    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&redirectRefused, &reply](const QUrl& target) {
-        if (TransportRules::isProtected(target)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        redirectRefused = true;
-        reply->abort();
-    });
+    QObject::connect(
+        reply.get(), &QNetworkReply::redirected, reply.get(), [&redirectRefused, &reply](const QUrl& target) {
+            if (TransportRules::isProtected(target)) {
+                emit reply->redirectAllowed();
+                return;
+            }
+            redirectRefused = true;
+            reply->abort();
+        });
     // The body goes to disk in pieces of at most this size, however fast it arrives.
     reply->setReadBufferSize(AnswerLimits::readPiece);
     const QPointer<QNetworkReply> alive(reply.get());
