@@ -5,6 +5,7 @@
 #include "services/updater/app_updater.h"
 #include "services/updater/install_location.h"
 #include "services/updater/launcher_files.h"
+#include "services/updater/manifest_signature.h"
 #include "services/updater/relaunch_script.h"
 #include "support/test_http_server.h"
 #include "support/update_signing.h"
@@ -104,6 +105,8 @@ private slots:
     void installedDigestIsNotOffered();
     void checkFailures_data();
     void checkFailures();
+    void signatureKeys_data();
+    void signatureKeys();
     void manifestWithoutAValidSignatureOffersNothing_data();
     void manifestWithoutAValidSignatureOffersNothing();
     void manifestRequestsStayOnTheOrigin_data();
@@ -218,6 +221,37 @@ void TestAppUpdater::checkFailures()
     QCOMPARE(QCoro::waitFor(updater.check()), std::nullopt);
     QCOMPARE(updater.phase(), UpdatePhase::Error);
     QCOMPARE(updater.message(), message);
+}
+
+void TestAppUpdater::signatureKeys_data()
+{
+    QTest::addColumn<QByteArray>("publicKey");
+    QTest::addColumn<bool>("verifies");
+    QTest::newRow("the build's key") << QByteArray(BuildConfig::updatePublicKey) << true;
+    QTest::newRow("the build's key with blanks around")
+        << QByteArray(" ") + BuildConfig::updatePublicKey + QByteArray("\n") << true;
+    QTest::newRow("no key") << QByteArray() << false;
+    QTest::newRow("not base64") << QByteArray("not a key!") << false;
+    QTest::newRow("the build's key cut short") << QByteArray(BuildConfig::updatePublicKey).left(40) << false;
+    // Public keys of other kinds, made with openssl for this table.
+    QTest::newRow("an EC P-256 key") << QByteArray(
+        "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEtHcyH/paRhO9NMNE9dEkaJ3E4k6ZNDyQ14acwp"
+        "ZTCkxckM/V2QJGzRoye7LBsHNG38331FkCQnDiTAtzxCXGDw==")
+                                     << false;
+    QTest::newRow("an Ed448 key") << QByteArray("MEMwBQYDK2VxAzoA4f4UkoVnL9dgkktSl8kVKB/GVBR/cDmOaJsK/wtbPjL40BNwPMfCE"
+                                                "ZQFScggXoywtH4uUswU+IQA")
+                                  << false;
+}
+
+void TestAppUpdater::signatureKeys()
+{
+    QFETCH(QByteArray, publicKey);
+    QFETCH(bool, verifies);
+    const QByteArray manifest = R"({"version":"1.4.0","build":40})";
+    const ManifestSignature signature(publicKey);
+    QCOMPARE(signature.hasKey(), verifies);
+    QCOMPARE(signature.verifies(manifest, UpdateSigning::byThisBuildsKey(manifest)), verifies);
+    QVERIFY(!signature.verifies(manifest, UpdateSigning::byAnotherKey(manifest)));
 }
 
 void TestAppUpdater::manifestWithoutAValidSignatureOffersNothing_data()
