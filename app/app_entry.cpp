@@ -78,7 +78,7 @@ AppEntry::Instance AppEntry::claimInstance(const QStringList& args)
 
 std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& args, std::unique_ptr<LinkReceiver> links)
 {
-    Origins::logOverrides();
+    Origins::logAtStart();
 
     AppRoot::Services services;
     services.prefs = std::make_unique<SqlitePreferenceStore>(

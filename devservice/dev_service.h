@@ -4,8 +4,10 @@
 #include "http_server.h"
 #include "listener_store.h"
 #include "service_store.h"
+#include "update_signer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -28,6 +30,10 @@ struct UpdateRelease {
     qint64 size = 2 * 1024 * 1024;
     // The manifest names a digest that the file does not have.
     bool badDigest = false;
+    // Fixed for the service's run: the manifest's bytes, and so its signature, stay the same.
+    QString releasedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    // Signs the manifest; "latest.json.sig" answers 404 without a key.
+    UpdateSigner signer;
 
     // "1.3.15+40" sets both; a version without "+build" keeps build 39. False when it does not read.
     bool setVersion(const QString& text);
@@ -76,7 +82,8 @@ private:
     HttpResponse logo(const HttpRequest& request) const;
     HttpResponse embedPage(const HttpRequest& request) const;
     HttpResponse adminState() const;
-    HttpResponse updateManifest(const HttpRequest& request) const;
+    // The manifest's bytes for the origin the request came to; its signature is over exactly these.
+    QByteArray updateManifest(const HttpRequest& request) const;
     HttpResponse registerListener(const HttpRequest& request);
     HttpResponse loginListener(const HttpRequest& request);
 

@@ -73,8 +73,13 @@ int main(int argc, char** argv)
         QStringLiteral("2097152"));
     const QCommandLineOption badDigestOption(
         QStringLiteral("update-bad-digest"), QStringLiteral("The manifest names a digest the launcher file lacks."));
+    const QCommandLineOption updateKeyOption(QStringLiteral("update-key"),
+        QStringLiteral("PEM file of the Ed25519 private key that signs the update manifest (the build's development "
+                       "key when not given; \"none\" serves it unsigned)."),
+        QStringLiteral("FILE"), QStringLiteral(VELLORA_DEV_UPDATE_KEY));
     parser.addOptions({portOption, dataOption, mediaOption, hostOption, maintenanceOption, noCatalogOption,
-        normalOption, titlePeriodOption, chatPeriodOption, updateVersionOption, updateSizeOption, badDigestOption});
+        normalOption, titlePeriodOption, chatPeriodOption, updateVersionOption, updateSizeOption, badDigestOption,
+        updateKeyOption});
     parser.process(app);
 
     if (!parser.isSet(dataOption)) {
@@ -102,6 +107,13 @@ int main(int argc, char** argv)
         return 2;
     }
     release.badDigest = parser.isSet(badDigestOption);
+    if (parser.value(updateKeyOption) != QLatin1String("none")) {
+        QString keyError;
+        if (!release.signer.load(parser.value(updateKeyOption), &keyError)) {
+            std::fprintf(stderr, "vellora-devservice: %s\n", qPrintable(keyError));
+            return 2;
+        }
+    }
 
     dev::ServiceStore store(QDir(parser.value(dataOption)).absolutePath());
     QString error;

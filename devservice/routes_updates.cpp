@@ -1,9 +1,10 @@
-// The update manifest "/downloads/<platform>/latest.json" and the launcher file it names, for
-// Windows and Linux alike.
+// The update manifest "/downloads/<platform>/latest.json", its detached signature "latest.json.sig"
+// beside it, and the launcher file it names, for Windows and Linux alike.
 #include "dev_service.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -73,27 +74,34 @@ QByteArray UpdateRelease::launcher() const
 
 void DevService::registerUpdateRoutes(Router& router)
 {
-    router.get(QStringLiteral("/downloads/{platform}/latest.json"),
-        [this](const HttpRequest& r) { return updateManifest(r); });
+    router.get(QStringLiteral("/downloads/{platform}/latest.json"), [this](const HttpRequest& r) {
+        return HttpResponse::text(200, updateManifest(r), "application/json; charset=utf-8");
+    });
+    router.get(QStringLiteral("/downloads/{platform}/latest.json.sig"), [this](const HttpRequest& r) {
+        if (!m_release.signer.isLoaded())
+            return HttpResponse::empty(404);
+        return HttpResponse::text(200, m_release.signer.sign(updateManifest(r)) + '\n');
+    });
     router.get(QStringLiteral("/downloads/{platform}/{file}"),
         [this](const HttpRequest&) { return HttpResponse::text(200, m_launcher, "application/octet-stream"); });
 }
 
-HttpResponse DevService::updateManifest(const HttpRequest& request) const
+QByteArray DevService::updateManifest(const HttpRequest& request) const
 {
     const QString platform = request.params.value(QStringLiteral("platform"));
     QByteArray digested = m_launcher;
     if (m_release.badDigest)
         digested += "not this file";
     const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(digested, QCryptographicHash::Sha256).toHex());
-    return HttpResponse::json(200,
+    return QJsonDocument(
         QJsonObject{{QStringLiteral("version"), m_release.version}, {QStringLiteral("build"), m_release.build},
             {QStringLiteral("url"),
                 request.origin() + QStringLiteral("/downloads/") + platform + QLatin1Char('/')
                     + launcherName(platform)},
             {QStringLiteral("sha256"), sha256}, {QStringLiteral("size"), m_launcher.size()},
             {QStringLiteral("notes"), QStringLiteral("Release of the development service")},
-            {QStringLiteral("releasedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+            {QStringLiteral("releasedAt"), m_release.releasedAt}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace dev

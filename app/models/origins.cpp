@@ -1,14 +1,22 @@
 #include "models/origins.h"
 
 #include "build_config.h"
+#include "models/transport_rules.h"
 
 #include <QLoggingCategory>
+#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcOrigins, "vellora.entry")
 
-QString OverridableOrigin::current() const
+QString OverridableOrigin::configured() const
 {
     return overridden().value_or(QString::fromUtf8(built));
+}
+
+QString OverridableOrigin::current() const
+{
+    const QString origin = configured();
+    return TransportRules::originRefusal(origin) ? QString() : origin.trimmed();
 }
 
 std::optional<QString> OverridableOrigin::overridden() const
@@ -19,6 +27,22 @@ std::optional<QString> OverridableOrigin::overridden() const
     return value;
 }
 
+std::optional<QString> OverridableOrigin::refusal() const
+{
+    return TransportRules::originRefusal(configured());
+}
+
+namespace {
+
+// A name or password before the host stays out of the log.
+QString shown(const QString& origin)
+{
+    const QUrl url(origin, QUrl::StrictMode);
+    return url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : origin;
+}
+
+} // namespace
+
 namespace Origins {
 
 const OverridableOrigin service{"VELLORA_SERVICE_ORIGIN", BuildConfig::serviceOrigin, "service origin"};
@@ -26,12 +50,18 @@ const OverridableOrigin youtubeEmbed{
     "VELLORA_YOUTUBE_EMBED_ORIGIN", BuildConfig::youtubeEmbedOrigin, "YouTube embed origin"};
 const OverridableOrigin youtube{"VELLORA_YOUTUBE_ORIGIN", BuildConfig::youtubeOrigin, "YouTube origin"};
 
-void logOverrides()
+void logAtStart()
 {
     for (const OverridableOrigin* origin : {&service, &youtubeEmbed, &youtube}) {
-        if (const std::optional<QString> value = origin->overridden()) {
+        const std::optional<QString> value = origin->overridden();
+        if (value) {
             qCInfo(lcOrigins).noquote() << origin->label << "overridden by"
-                                        << QString::fromUtf8(origin->variable) + QLatin1Char(':') << *value;
+                                        << QString::fromUtf8(origin->variable) + QLatin1Char(':') << shown(*value);
+        }
+        if (const std::optional<QString> refusal = origin->refusal()) {
+            qCWarning(lcOrigins).noquote()
+                << origin->label << "refused:" << *refusal << (value ? "(from the environment);" : "(from the build);")
+                << "nothing is sent there";
         }
     }
 }

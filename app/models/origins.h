@@ -11,9 +11,16 @@ struct OverridableOrigin {
     const char* built;
     const char* label;
 
+    // The origin in force, or empty when it is refused: the program then talks to nobody there and
+    // runs as if the service could not be reached.
     QString current() const;
     // The environment's value when it is set and not blank.
     std::optional<QString> overridden() const;
+    // Why the origin in force is refused (see TransportRules::originRefusal), or none.
+    std::optional<QString> refusal() const;
+
+private:
+    QString configured() const;
 };
 
 namespace Origins {
@@ -23,6 +30,6 @@ extern const OverridableOrigin service;
 extern const OverridableOrigin youtubeEmbed;
 extern const OverridableOrigin youtube;
 
-// Logs each override in force; the entry calls it once at start.
-void logOverrides();
+// Logs each override in force and each refused origin; the entry calls it once at start.
+void logAtStart();
 } // namespace Origins

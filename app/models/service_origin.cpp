@@ -12,6 +12,8 @@ QString current()
 QString webAddress(const QString& path)
 {
     QString origin = current();
+    if (origin.isEmpty())
+        return QString();
     while (origin.endsWith(u'/'))
         origin.chop(1);
     return origin + path;

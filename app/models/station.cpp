@@ -453,6 +453,10 @@ QString Station::absolute(const QString& address, const QString& origin)
     const QString trimmed = address.trimmed();
     if (!trimmed.startsWith(u'/'))
         return trimmed;
+    // Without a service (its origin refused) a service path names nothing; as it stands it would
+    // name a local file.
+    if (origin.trimmed().isEmpty())
+        return QString();
     QStringView base(origin);
     if (base.endsWith(u'/'))
         base.chop(1);

@@ -83,7 +83,8 @@ public:
     // The stream address rule: a path or a relay address stays; with masking a catalog id replaces
     // the source's address by the relay path "/s/<id>".
     static QString playable(qint64 id, QStringView raw, bool maskOriginals);
-    // A trimmed address; a path gets the service origin (one trailing "/" of it dropped) in front.
+    // A trimmed address; a path gets the service origin (one trailing "/" of it dropped) in front, and
+    // is empty without an origin.
     static QString absolute(const QString& address);
     static QString absolute(const QString& address, const QString& origin);
 

@@ -16,8 +16,9 @@ Content contentFor(const Station& station, bool hasVideoOutput)
 QString youtubeEmbedUrl(const Station& station, const QString& embedOrigin, const QString& mainOrigin)
 {
     const QString id = station.youtubeId().value_or(QString()).trimmed();
-    if (!id.isEmpty()) {
-        QString origin = embedOrigin.trimmed();
+    QString origin = embedOrigin.trimmed();
+    // An empty origin is a refused one: no embed player then.
+    if (!id.isEmpty() && !origin.isEmpty()) {
         if (origin.endsWith(QLatin1Char('/')))
             origin.chop(1);
         // An id is one path segment: "/", "?" or "#" in it must not reach another address.

@@ -17,8 +17,8 @@ enum class Content {
 Content contentFor(const Station& station, bool hasVideoOutput);
 
 // The station's YouTube id, percent-encoded as one path segment after the embed origin's "/embed/",
-// with autoplay; without an id (blank counts as none), its resolved video address when that is a
-// web address; otherwise YouTube's main origin.
+// with autoplay; without an id (blank counts as none) or an embed origin (refused), its resolved
+// video address when that is a web address; otherwise YouTube's main origin.
 QString youtubeEmbedUrl(const Station& station, const QString& embedOrigin, const QString& mainOrigin);
 
 } // namespace VideoPaneRules

@@ -11,5 +11,8 @@ QString WebPages::addressOf(const QString& path)
 QString WebPages::open(const QString& path)
 {
     const QString address = addressOf(path);
+    // Without a service (its origin refused) there is no page to open: the path is all there is to say.
+    if (address.isEmpty())
+        return path;
     return WebBrowser::open(QUrl(address)) ? QString() : address;
 }

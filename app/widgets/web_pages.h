@@ -13,8 +13,9 @@ class WebPages : public QObject {
 public:
     using QObject::QObject;
 
-    // The service's origin without a trailing "/", followed by `path`.
+    // The service's origin without a trailing "/", followed by `path`; empty without a service.
     Q_INVOKABLE static QString addressOf(const QString& path);
-    // Opens the page; answers its address when it could not be opened, else nothing.
+    // Opens the page; answers its address (the path without a service) when it could not be opened,
+    // else nothing.
     Q_INVOKABLE static QString open(const QString& path);
 };

@@ -43,6 +43,8 @@ private slots:
     void uri();
     void trailingSlashOriginOnTheWire();
     void redirectsStayWithTheService();
+    void clearTextGoesNowhereElse_data();
+    void clearTextGoesNowhereElse();
     void headers_data();
     void headers();
     void extraHeadersReplaceAndAppend();
@@ -144,6 +146,31 @@ void ApiTransportTest::redirectsStayWithTheService()
     const auto away = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 5s));
     QVERIFY(!away.ok());
     QVERIFY(elsewhere.requests().isEmpty());
+}
+
+void ApiTransportTest::clearTextGoesNowhereElse_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("plain http to another host") << QStringLiteral("http://api.example");
+    QTest::newRow("no service: its origin was refused") << QString();
+    QTest::newRow("another scheme to this machine") << QStringLiteral("ftp://127.0.0.1:%1");
+}
+
+void ApiTransportTest::clearTextGoesNowhereElse()
+{
+    QFETCH(QString, origin);
+    TestHttpServer service;
+    QVERIFY(service.start());
+    ApiClient client(origin.contains(u'%') ? origin.arg(service.port()) : origin, QStringLiteral("key"));
+    client.setListenerToken(QStringLiteral("secret-token"));
+    const auto login = QCoro::waitFor(client.sendListener(QByteArrayLiteral("POST"),
+        QStringLiteral("/api/listener/login"), QJsonObject{{QStringLiteral("password"), QStringLiteral("pw")}}, 5s));
+    QVERIFY(!login.ok());
+    // The same failure as a service that cannot be reached, found before any connection.
+    QCOMPARE(ApiClient::classifyListenerFailure(login.error(), 5s).code, QStringLiteral("VL-A02"));
+    QVERIFY(login.error().toString().contains(QStringLiteral("no request to")));
+    QVERIFY(!login.error().toString().contains(QStringLiteral("secret-token")));
+    QVERIFY(service.requests().isEmpty());
 }
 
 void ApiTransportTest::headers_data()

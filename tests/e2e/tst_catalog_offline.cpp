@@ -2,6 +2,7 @@
 #include "support/dev_service_process.h"
 
 #include <QJsonArray>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -20,6 +21,8 @@ class TestCatalogOffline : public QObject {
     Q_OBJECT
 private slots:
     void syncedThenCachedThenSeed();
+    void refusedOriginLeavesTheProgramOffline_data();
+    void refusedOriginLeavesTheProgramOffline();
 };
 
 void TestCatalogOffline::syncedThenCachedThenSeed()
@@ -74,6 +77,38 @@ void TestCatalogOffline::syncedThenCachedThenSeed()
     QVERIFY(seed.value(QStringLiteral("usingSeedCatalog")).toBool());
     QVERIFY(seed.value(QStringLiteral("offline")).toBool());
     QCOMPARE(app.quit(), 0);
+}
+
+void TestCatalogOffline::refusedOriginLeavesTheProgramOffline_data()
+{
+    QTest::addColumn<QString>("origin");
+    // Each names this machine's listener below, which a request to it would reach.
+    QTest::newRow("a user before a loopback host") << QStringLiteral("http://127.0.0.1@127.0.0.1:%1");
+    QTest::newRow("a path after the origin") << QStringLiteral("http://127.0.0.1:%1/api");
+    QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1:%1");
+}
+
+void TestCatalogOffline::refusedOriginLeavesTheProgramOffline()
+{
+    QFETCH(QString, origin);
+    // The program runs in its own process: the kernel queues any connection to this listener even
+    // while the test does not accept, so a connection made at any moment is still there at the end.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    QTemporaryDir fresh;
+    AutomationClient app(AutomationClient::profileEnvironment(fresh, origin.arg(listener.serverPort())));
+    app.process().setProcessChannelMode(QProcess::MergedChannels);
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState(settled));
+    const QJsonObject seed = app.state();
+    QVERIFY(seed.value(QStringLiteral("usingSeedCatalog")).toBool());
+    QVERIFY(seed.value(QStringLiteral("offline")).toBool());
+    QVERIFY(app.call(QStringLiteral("refresh")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("checkForUpdates")).value(QStringLiteral("ok")).toBool());
+    QCOMPARE(app.quit(), 0);
+    const QByteArray output = app.process().readAll();
+    QVERIFY2(output.contains("vellora.entry: service origin refused:"), output.constData());
+    QVERIFY(!listener.waitForNewConnection(0));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogOffline)

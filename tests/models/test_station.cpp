@@ -389,6 +389,12 @@ private slots:
         QTest::newRow("empty") << "   "
                                << "https://o"
                                << "";
+        QTest::newRow("service path without a service") << "/s/1"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("absolute without a service") << "https://live.example/a"
+                                                    << ""
+                                                    << "https://live.example/a";
     }
     void absolute()
     {

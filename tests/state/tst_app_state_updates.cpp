@@ -11,6 +11,7 @@
 #include "support/qml_task_wait.h"
 #include "support/test_http_server.h"
 #include "support/test_profile.h"
+#include "support/update_signing.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -28,6 +29,19 @@ using OptionalText = std::optional<QString>;
 namespace {
 
 const QString manifestPath = QString::fromUtf8(BuildConfig::updatePath) + QStringLiteral("/latest.json");
+const QString signaturePath = manifestPath + QStringLiteral(".sig");
+
+// The manifest, signed, at its place; every other path answers `other`, or the manifest too.
+TestHttpServer::Handler servingSigned(QByteArray manifest, TestHttpServer::Handler other = {})
+{
+    return [manifest, other](const RecordedRequest& request) {
+        if (request.path() == signaturePath)
+            return ScriptedResponse::text(200, UpdateSigning::byThisBuildsKey(manifest));
+        if (request.path() == manifestPath || !other)
+            return ScriptedResponse::json(200, manifest);
+        return other(request);
+    };
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -159,6 +173,8 @@ void TestAppStateUpdates::checkPublishesItsOutcome()
     TestHttpServer server;
     QVERIFY(server.start());
     server.enqueue(ScriptedResponse::json(status, manifest));
+    if (status == 200)
+        server.enqueue(ScriptedResponse::text(200, UpdateSigning::byThisBuildsKey(manifest)));
     Fixture f(server.origin());
     f.updates().setPendingUpdate(UpdateInfo({.version = QStringLiteral("0.9")}));
     f.updates().setUpdateReady(true);
@@ -204,7 +220,7 @@ void TestAppStateUpdates::autoUpdateSwitch()
     QFETCH(bool, enabled);
     TestHttpServer server;
     QVERIFY(server.start());
-    server.setFallback(ScriptedResponse::json(200, R"({"build":39})"));
+    server.setHandler(servingSigned(R"({"build":39})"));
     Fixture f(server.origin());
     f.state.updates()->load();
     waitForQml(f.updates().setAutoUpdateEnabled(!enabled));
@@ -228,7 +244,7 @@ void TestAppStateUpdates::startUpChecksWhenSwitchedOn()
     QFETCH(bool, enabled);
     TestHttpServer server;
     QVERIFY(server.start());
-    server.setFallback(ScriptedResponse::json(200, R"({"version":"1.4.0","build":40,"items":[]})"));
+    server.setHandler(servingSigned(R"({"version":"1.4.0","build":40,"items":[]})"));
     Fixture f(server.origin());
     f.prefs.setBool(PrefKeys::autoUpdateEnabled, enabled).waitForFinished();
     QCoro::waitFor(f.state.init(AppState::Progress()));
@@ -247,12 +263,10 @@ void TestAppStateUpdates::verifyUpdatesRefreshesAndChecks()
             {QStringLiteral("playUrl"), QStringLiteral("/s/%1").arg(id)}};
     };
     const QJsonArray items{station(1, QStringLiteral("Uno")), station(2, QStringLiteral("Due"))};
-    server.setHandler([&items](const RecordedRequest& request) {
-        if (request.path() == manifestPath)
-            return ScriptedResponse::json(200, R"({"version":"1.4.0","build":40})");
+    server.setHandler(servingSigned(R"({"version":"1.4.0","build":40})", [&items](const RecordedRequest&) {
         return ScriptedResponse::json(
             200, QJsonDocument(QJsonObject{{QStringLiteral("items"), items}}).toJson(QJsonDocument::Compact));
-    });
+    }));
     Fixture f(server.origin());
     QSignalSpy verifying(&f.updates(), &UpdatesState::verifyingUpdatesChanged);
     const QVariant answer = waitForQml(f.updates().verifyUpdates());

@@ -25,6 +25,7 @@ private slots:
     {
         Ui::prepareToolkit();
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
     }
     void cleanup()
     {
@@ -67,15 +68,18 @@ void TestEmittersPage::buttonsOpenTheirWebPages_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("claim") << "http://radio.example"
+    QTest::newRow("claim") << "https://radio.example"
                            << "emittersClaim"
-                           << "http://radio.example/Claim";
-    QTest::newRow("discover") << "http://radio.example"
+                           << "https://radio.example/Claim";
+    QTest::newRow("discover") << "https://radio.example"
                               << "emittersDiscover"
-                              << "http://radio.example/emittenti";
-    QTest::newRow("request, origin with a trailing slash") << "http://radio.example/"
+                              << "https://radio.example/emittenti";
+    QTest::newRow("request, origin with a trailing slash") << "https://radio.example/"
                                                            << "emittersRequest"
-                                                           << "http://radio.example/Stations/Request";
+                                                           << "https://radio.example/Stations/Request";
+    QTest::newRow("plain http to this machine") << "http://127.0.0.1:8080"
+                                                << "emittersClaim"
+                                                << "http://127.0.0.1:8080/Claim";
 }
 
 void TestEmittersPage::buttonsOpenTheirWebPages()
@@ -99,7 +103,8 @@ void TestEmittersPage::buttonsOpenTheirWebPages()
 
 void TestEmittersPage::aPageThatCannotOpenIsSaid()
 {
-    // Only web addresses open: an origin of another scheme is refused.
+    // Only web addresses open: an origin of another scheme, or plain http elsewhere, is refused,
+    // and the program has no service whose pages it could open.
     qputenv("VELLORA_SERVICE_ORIGIN", "ftp://radio.example");
     UiFixture f;
     auto view = showEmitters(f);
@@ -107,7 +112,7 @@ void TestEmittersPage::aPageThatCannotOpenIsSaid()
     Ui::click(Ui::find(*view, QStringLiteral("emittersClaim")));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("transientMessage")));
     QCOMPARE(Ui::find(*view, QStringLiteral("transientMessage"))->property("text").toString(),
-        QStringLiteral("Impossibile aprire il browser: ftp://radio.example/Claim"));
+        QStringLiteral("Impossibile aprire il browser: /Claim"));
     QVERIFY(m_browser.opened.isEmpty());
 }
 

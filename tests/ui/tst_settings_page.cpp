@@ -4,6 +4,7 @@
 #include "screens/shell_state.h"
 #include "state/pref_keys.h"
 #include "support/qml_task_wait.h"
+#include "support/update_signing.h"
 #include "ui_fixture.h"
 
 #include <QtTest>
@@ -152,6 +153,8 @@ void TestSettingsPage::verifyingReportsAndOffersTheUpdate()
     qputenv("VELLORA_SERVICE_ORIGIN", f.server().origin().toUtf8());
     f.state().updates()->load();
     f.answer(QString::fromLatin1(BuildConfig::updatePath) + QStringLiteral("/latest.json"), manifest);
+    f.answer(QString::fromLatin1(BuildConfig::updatePath) + QStringLiteral("/latest.json.sig"),
+        UpdateSigning::byThisBuildsKey(manifest));
     auto view = showSettings(f);
     QVERIFY(view);
     QCOMPARE(textOf(*view, QStringLiteral("versionRowSubtitle")), QString::fromLatin1(BuildConfig::version));

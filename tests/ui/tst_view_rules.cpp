@@ -340,6 +340,8 @@ void TestViewRules::youtubeEmbedUrl_data()
     QTest::newRow("empty id and nothing else: main origin")
         << text("") << none() << nocookie << "https://www.youtube.com";
     QTest::newRow("neither: main origin") << none() << none() << nocookie << "https://www.youtube.com";
+    QTest::newRow("embed origin refused: the video address") << text("abc") << text("https://video.example/live") << ""
+                                                             << "https://video.example/live";
     QTest::newRow("blank video address: main origin") << none() << text("   ") << nocookie << "https://www.youtube.com";
     QTest::newRow("not a web address: main origin")
         << none() << text("file:///etc/passwd") << nocookie << "https://www.youtube.com";

@@ -5,8 +5,10 @@
 #include "services/updater/app_updater.h"
 #include "services/updater/install_location.h"
 #include "services/updater/launcher_files.h"
+#include "services/updater/manifest_signature.h"
 #include "services/updater/relaunch_script.h"
 #include "support/test_http_server.h"
+#include "support/update_signing.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -20,6 +22,13 @@ namespace {
 using Progress = QList<double>;
 
 const QString manifestPath = QString::fromUtf8(BuildConfig::updatePath) + QStringLiteral("/latest.json");
+
+// The manifest and then its signature, as the service answers them.
+void serveSigned(TestHttpServer& server, const QByteArray& manifest)
+{
+    server.enqueue(ScriptedResponse::json(200, manifest));
+    server.enqueue(ScriptedResponse::text(200, UpdateSigning::byThisBuildsKey(manifest) + '\n'));
+}
 
 QByteArray bytes(qint64 size, char seed)
 {
@@ -96,6 +105,17 @@ private slots:
     void installedDigestIsNotOffered();
     void checkFailures_data();
     void checkFailures();
+    void signatureKeys_data();
+    void signatureKeys();
+    void manifestWithoutAValidSignatureOffersNothing_data();
+    void manifestWithoutAValidSignatureOffersNothing();
+    void manifestRequestsStayOnTheOrigin_data();
+    void manifestRequestsStayOnTheOrigin();
+    void refusedOriginIsNotAsked_data();
+    void refusedOriginIsNotAsked();
+    void signedManifestInstallsItsLauncher();
+    void insecureDownloads_data();
+    void insecureDownloads();
     void downloadInstallsTheLauncher();
     void refusedDownloads_data();
     void refusedDownloads();
@@ -126,7 +146,7 @@ void TestAppUpdater::init()
 void TestAppUpdater::checkOffersANewerRelease()
 {
     Installation installation;
-    m_server.enqueue(ScriptedResponse::json(200, R"({"version":"1.4.0","build":40,"sha256":"00ff","size":5})"));
+    serveSigned(m_server, R"({"version":"1.4.0","build":40,"sha256":"00ff","size":5})");
     AppUpdater updater(m_server.origin());
     const std::optional<UpdateInfo> found = QCoro::waitFor(updater.check());
     QVERIFY(found);
@@ -137,13 +157,16 @@ void TestAppUpdater::checkOffersANewerRelease()
     QCOMPARE(updater.phase(), UpdatePhase::Available);
     QCOMPARE(updater.message(), std::nullopt);
 
-    QCOMPARE(m_server.requests().size(), 1);
-    const RecordedRequest& request = m_server.requests().first();
-    QCOMPARE(request.path(), manifestPath);
-    QCOMPARE(request.query().queryItems().size(), 1);
-    QVERIFY(request.query().queryItemValue(QStringLiteral("t")).toLongLong() > 0);
-    QCOMPARE(request.header("Cache-Control"), QByteArray("no-cache"));
-    QCOMPARE(request.header("Pragma"), QByteArray("no-cache"));
+    QCOMPARE(m_server.requests().size(), 2);
+    const QStringList paths{manifestPath, manifestPath + QStringLiteral(".sig")};
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const RecordedRequest& request = m_server.requests().at(i);
+        QCOMPARE(request.path(), paths.at(i));
+        QCOMPARE(request.query().queryItems().size(), 1);
+        QVERIFY(request.query().queryItemValue(QStringLiteral("t")).toLongLong() > 0);
+        QCOMPARE(request.header("Cache-Control"), QByteArray("no-cache"));
+        QCOMPARE(request.header("Pragma"), QByteArray("no-cache"));
+    }
 }
 
 void TestAppUpdater::installedDigestIsNotOffered_data()
@@ -161,7 +184,7 @@ void TestAppUpdater::installedDigestIsNotOffered()
     Installation installation;
     const QJsonObject manifest{{QStringLiteral("version"), QStringLiteral("1.4.0")}, {QStringLiteral("build"), build},
         {QStringLiteral("sha256"), sha256("old launcher").toUpper()}};
-    m_server.enqueue(ScriptedResponse::json(200, QJsonDocument(manifest).toJson()));
+    serveSigned(m_server, QJsonDocument(manifest).toJson());
     AppUpdater updater(m_server.origin());
     QCOMPARE(QCoro::waitFor(updater.check()), std::nullopt);
     QCOMPARE(updater.phase(), UpdatePhase::UpToDate);
@@ -190,11 +213,203 @@ void TestAppUpdater::checkFailures()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     Installation installation;
-    m_server.enqueue(ScriptedResponse::json(status, body));
+    if (status == 200)
+        serveSigned(m_server, body);
+    else
+        m_server.enqueue(ScriptedResponse::json(status, body));
     AppUpdater updater(m_server.origin());
     QCOMPARE(QCoro::waitFor(updater.check()), std::nullopt);
     QCOMPARE(updater.phase(), UpdatePhase::Error);
     QCOMPARE(updater.message(), message);
+}
+
+void TestAppUpdater::signatureKeys_data()
+{
+    QTest::addColumn<QByteArray>("publicKey");
+    QTest::addColumn<bool>("verifies");
+    QTest::newRow("the build's key") << QByteArray(BuildConfig::updatePublicKey) << true;
+    QTest::newRow("the build's key with blanks around")
+        << QByteArray(" ") + BuildConfig::updatePublicKey + QByteArray("\n") << true;
+    QTest::newRow("no key") << QByteArray() << false;
+    QTest::newRow("not base64") << QByteArray("not a key!") << false;
+    QTest::newRow("the build's key cut short") << QByteArray(BuildConfig::updatePublicKey).left(40) << false;
+    // Public keys of other kinds, made with openssl for this table.
+    QTest::newRow("an EC P-256 key") << QByteArray(
+        "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEtHcyH/paRhO9NMNE9dEkaJ3E4k6ZNDyQ14acwp"
+        "ZTCkxckM/V2QJGzRoye7LBsHNG38331FkCQnDiTAtzxCXGDw==")
+                                     << false;
+    QTest::newRow("an Ed448 key") << QByteArray("MEMwBQYDK2VxAzoA4f4UkoVnL9dgkktSl8kVKB/GVBR/cDmOaJsK/wtbPjL40BNwPMfCE"
+                                                "ZQFScggXoywtH4uUswU+IQA")
+                                  << false;
+}
+
+void TestAppUpdater::signatureKeys()
+{
+    QFETCH(QByteArray, publicKey);
+    QFETCH(bool, verifies);
+    const QByteArray manifest = R"({"version":"1.4.0","build":40})";
+    const ManifestSignature signature(publicKey);
+    QCOMPARE(signature.hasKey(), verifies);
+    QCOMPARE(signature.verifies(manifest, UpdateSigning::byThisBuildsKey(manifest)), verifies);
+    QVERIFY(!signature.verifies(manifest, UpdateSigning::byAnotherKey(manifest)));
+}
+
+void TestAppUpdater::manifestWithoutAValidSignatureOffersNothing_data()
+{
+    QTest::addColumn<QByteArray>("served");
+    QTest::addColumn<int>("signatureStatus");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<QString>("message");
+    const QByteArray manifest = R"({"version":"1.4.0","build":40,"sha256":"00ff","size":5})";
+    const QByteArray edited = R"({"version":"1.4.0","build":40,"sha256":"11ff","size":5})";
+    const QString invalid = QStringLiteral("Firma del manifest non valida");
+    const QByteArray good = UpdateSigning::byThisBuildsKey(manifest);
+    QTest::newRow("unsigned: no signature beside it") << manifest << 404 << QByteArray() << invalid;
+    QTest::newRow("signed by another key") << manifest << 200 << UpdateSigning::byAnotherKey(manifest) << invalid;
+    QTest::newRow("edited after signing") << edited << 200 << good << invalid;
+    QTest::newRow("a byte added after signing") << manifest + ' ' << 200 << good << invalid;
+    QTest::newRow("empty signature") << manifest << 200 << QByteArray() << invalid;
+    QTest::newRow("not base64") << manifest << 200 << QByteArray("not a signature!") << invalid;
+    QTest::newRow("signature cut short") << manifest << 200 << good.left(40) << invalid;
+    QTest::newRow("signature in an error answer") << manifest << 500 << good << invalid;
+    const QByteArray plainDownload = R"({"version":"1.4.0","build":40,"url":"http://updates.example/v","sha256":"00"})";
+    QTest::newRow("signed, but the download is plain http elsewhere")
+        << plainDownload << 200 << UpdateSigning::byThisBuildsKey(plainDownload)
+        << QStringLiteral("Download non sicuro: serve HTTPS");
+}
+
+void TestAppUpdater::manifestWithoutAValidSignatureOffersNothing()
+{
+    QFETCH(QByteArray, served);
+    QFETCH(int, signatureStatus);
+    QFETCH(QByteArray, signature);
+    QFETCH(QString, message);
+    Installation installation;
+    m_server.enqueue(ScriptedResponse::json(200, served));
+    m_server.enqueue(ScriptedResponse::text(signatureStatus, signature));
+    AppUpdater updater(m_server.origin());
+    QCOMPARE(QCoro::waitFor(updater.check()), std::nullopt);
+    QCOMPARE(updater.phase(), UpdatePhase::Error);
+    QCOMPARE(updater.message(), message);
+    QCOMPARE(m_server.requests().size(), 2);
+}
+
+void TestAppUpdater::manifestRequestsStayOnTheOrigin_data()
+{
+    QTest::addColumn<bool>("redirectManifest");
+    QTest::addColumn<bool>("toTheSameOrigin");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("manifest redirected to another origin") << true << false << false;
+    QTest::newRow("signature redirected to another origin") << false << false << false;
+    QTest::newRow("manifest redirected within the origin") << true << true << true;
+}
+
+void TestAppUpdater::manifestRequestsStayOnTheOrigin()
+{
+    QFETCH(bool, redirectManifest);
+    QFETCH(bool, toTheSameOrigin);
+    QFETCH(bool, offered);
+    Installation installation;
+    // Another port is another origin, and it serves a properly signed manifest.
+    TestHttpServer elsewhere;
+    QVERIFY(elsewhere.start());
+    const QByteArray manifest = R"({"version":"1.4.0","build":40,"sha256":"00ff","size":5})";
+    serveSigned(elsewhere, manifest);
+    ScriptedResponse redirect = ScriptedResponse::text(302, QByteArray());
+    const QString target = (toTheSameOrigin ? m_server.origin() : elsewhere.origin()) + QStringLiteral("/moved");
+    redirect.headers.append({"Location", target.toUtf8()});
+    if (redirectManifest) {
+        m_server.enqueue(redirect);
+        if (toTheSameOrigin)
+            serveSigned(m_server, manifest);
+    } else {
+        m_server.enqueue(ScriptedResponse::json(200, manifest));
+        m_server.enqueue(redirect);
+    }
+    AppUpdater updater(m_server.origin());
+    const std::optional<UpdateInfo> found = QCoro::waitFor(updater.check());
+    QCOMPARE(found.has_value(), offered);
+    QCOMPARE(updater.phase(), offered ? UpdatePhase::Available : UpdatePhase::Error);
+    QCOMPARE(updater.message().has_value(), !offered);
+    QVERIFY(elsewhere.requests().isEmpty());
+}
+
+void TestAppUpdater::refusedOriginIsNotAsked_data()
+{
+    QTest::addColumn<QString>("origin");
+    // Either would reach the test server if it were used.
+    QTest::newRow("a user before the host") << QStringLiteral("http://listener@127.0.0.1:%1");
+    QTest::newRow("a path after the host") << QStringLiteral("http://127.0.0.1:%1/api");
+    QTest::newRow("empty: refused at start") << QString();
+}
+
+void TestAppUpdater::refusedOriginIsNotAsked()
+{
+    QFETCH(QString, origin);
+    Installation installation;
+    const QString address = origin.isEmpty() ? origin : origin.arg(m_server.port());
+    AppUpdater updater(address);
+    QCOMPARE(QCoro::waitFor(updater.check()), std::nullopt);
+    QCOMPARE(updater.phase(), UpdatePhase::Error);
+    QCOMPARE(updater.message(), QStringLiteral("Manifest non disponibile (origine del servizio rifiutata)"));
+    QVERIFY(m_server.requests().isEmpty());
+}
+
+void TestAppUpdater::signedManifestInstallsItsLauncher()
+{
+    Installation installation;
+    const QByteArray launcher = bytes(2 * 1024 * 1024, 'e');
+    const QJsonObject fields{{QStringLiteral("version"), QStringLiteral("1.4.0")}, {QStringLiteral("build"), 40},
+        {QStringLiteral("url"), m_server.origin() + QStringLiteral("/files/signed")},
+        {QStringLiteral("sha256"), sha256(launcher)}, {QStringLiteral("size"), launcher.size()}};
+    serveSigned(m_server, QJsonDocument(fields).toJson());
+    m_server.enqueue(ScriptedResponse::text(200, launcher, "application/octet-stream"));
+    AppUpdater updater(m_server.origin());
+    const std::optional<UpdateInfo> found = QCoro::waitFor(updater.check());
+    QVERIFY(found);
+    QCOMPARE(updater.phase(), UpdatePhase::Available);
+    AppUpdater::ProgressCallback none;
+    QVERIFY(QCoro::waitFor(updater.downloadAndApply(*found, none)));
+    QCOMPARE(updater.phase(), UpdatePhase::Ready);
+    QCOMPARE(readAll(installation.launcher()), launcher);
+    QCOMPARE(m_server.requests().size(), 3);
+    QCOMPARE(m_server.requests().last().path(), QStringLiteral("/files/signed"));
+}
+
+void TestAppUpdater::insecureDownloads_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("redirectTo");
+    QTest::newRow("plain http to another host")
+        << QStringLiteral("http://updates.example/vellora-launcher") << QString();
+    QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1/vellora-launcher") << QString();
+    QTest::newRow("redirected to plain http elsewhere")
+        << QString() << QStringLiteral("http://updates.example/vellora-launcher");
+}
+
+void TestAppUpdater::insecureDownloads()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, redirectTo);
+    Installation installation;
+    const QByteArray launcher = bytes(2 * 1024 * 1024, 'h');
+    if (!redirectTo.isEmpty()) {
+        ScriptedResponse redirect = ScriptedResponse::text(302, QByteArray());
+        redirect.headers.append({"Location", redirectTo.toUtf8()});
+        m_server.enqueue(redirect);
+    }
+    AppUpdater updater(m_server.origin());
+    const UpdateInfo info({.version = QStringLiteral("1.4.0"),
+        .build = 40,
+        .url = url.isEmpty() ? m_server.origin() + QStringLiteral("/files/new") : url,
+        .sha256 = sha256(launcher)});
+    AppUpdater::ProgressCallback none;
+    QVERIFY(!QCoro::waitFor(updater.downloadAndApply(info, none)));
+    QCOMPARE(updater.phase(), UpdatePhase::Error);
+    QCOMPARE(updater.message(), QStringLiteral("Download non sicuro: serve HTTPS"));
+    QCOMPARE(m_server.requests().size(), redirectTo.isEmpty() ? 0 : 1);
+    QVERIFY(!QFile::exists(installation.pending()));
+    QCOMPARE(readAll(installation.launcher()), QByteArray("old launcher"));
 }
 
 void TestAppUpdater::downloadInstallsTheLauncher()

@@ -15,6 +15,8 @@ constexpr qint64 catalog = 48 * MiB;
 constexpr qint64 serviceJson = 4 * MiB;
 // The update manifest: a few lines.
 constexpr qint64 updateManifest = 64 * KiB;
+// The manifest's detached signature: one line of base64.
+constexpr qint64 updateSignature = 1 * KiB;
 // The update package: the launcher file (a few MB), with room to grow.
 constexpr qint64 updatePackage = 256 * MiB;
 // A picture shown in a notification, or a station logo in the views.

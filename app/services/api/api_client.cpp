@@ -1,6 +1,7 @@
 #include "services/api/api_client.h"
 
 #include "build_config.h"
+#include "models/transport_rules.h"
 #include "services/api/bounded_answer.h"
 #include "services/api/listener_msg.h"
 #include "services/api/network_access.h"
@@ -157,6 +158,14 @@ HeaderList ApiClient::headers(const HeaderList& extra) const
 QCoro::Task<ApiResult<ApiResponse>> ApiClient::send(
     QByteArray method, QUrl url, std::optional<QByteArray> body, HeaderList extra, Duration timeLimit, qint64 sizeLimit)
 {
+    // The key, a password or the token never travel in clear text beyond this machine; nor does a
+    // request go anywhere without a service (its origin refused): that is a service out of reach.
+    if (!TransportRules::isProtected(url)) {
+        co_return ApiError::transport({TransportFailureKind::Socket,
+            QStringLiteral("no request to %1: https, or http to this machine only")
+                .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
+            timeLimit});
+    }
     QNetworkRequest request(url);
     // The key and the listener's token must not follow a redirect to another origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);

@@ -1,6 +1,7 @@
 #include "services/updater/app_updater.h"
 
 #include "build_config.h"
+#include "models/transport_rules.h"
 #include "services/api/answer_limits.h"
 #include "services/api/bounded_answer.h"
 #include "services/api/network_access.h"
@@ -65,6 +66,42 @@ Result<int> statusOf(QNetworkReply& reply)
     return status.toInt();
 }
 
+struct Fetched {
+    int status = 0;
+    QByteArray body;
+};
+
+// A small answer of the service: the manifest or its signature. Redirects stay on the service's
+// origin; elsewhere the request fails.
+QCoro::Task<Result<Fetched>> fetchSmall(QUrl url, qint64 sizeLimit)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    ReplyPtr reply(sharedNetworkAccess()->get(request));
+    auto* answer = new BoundedAnswer(reply.get(), sizeLimit);
+    const QPointer<QNetworkReply> alive(reply.get());
+    auto waiter = qCoro(reply.get());
+    const bool finished = co_await waiter.waitForFinished(manifestTimeLimit);
+    if (!alive) {
+        (void)reply.release();
+        co_return Result<Fetched>::failure(QStringLiteral("the HTTP client was shut down"));
+    }
+    if (!finished) {
+        abandonReply(reply.get());
+        co_return Result<Fetched>::failure(timedOut(manifestTimeLimit));
+    }
+    if (answer->exceeded())
+        co_return Result<Fetched>::failure(answer->exceededMessage());
+    const Result<int> status = statusOf(*reply);
+    if (!status)
+        co_return Result<Fetched>::failure(status.error());
+    co_return Fetched{*status, answer->takeBody()};
+}
+
+const QString insecureDownload = QStringLiteral("Download non sicuro: serve HTTPS");
+
 QString alreadyUpdatedNotice(const UpdateInfo& info)
 {
     return QStringLiteral("File già aggiornato (build UI %1, sito %2). Se la versione in Impostazioni è diversa, "
@@ -79,6 +116,7 @@ AppUpdater::AppUpdater(QString origin, QObject* parent)
     : QObject(parent)
     , m_origin(std::move(origin))
     , m_process(&ProcessControl::forThisProcess())
+    , m_signature(ManifestSignature::ofThisBuild())
 {
 }
 
@@ -102,12 +140,22 @@ void AppUpdater::fail(const QString& message)
     setStatus(UpdatePhase::Error, message, m_progress);
 }
 
-QUrl AppUpdater::manifestUri() const
+QString AppUpdater::manifestAddress() const
 {
     QString base = m_origin;
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return uncached(QUrl(base + QString::fromUtf8(BuildConfig::updatePath) + QStringLiteral("/latest.json")));
+    return base + QString::fromUtf8(BuildConfig::updatePath) + QStringLiteral("/latest.json");
+}
+
+QUrl AppUpdater::manifestUri() const
+{
+    return uncached(QUrl(manifestAddress()));
+}
+
+QUrl AppUpdater::signatureUri() const
+{
+    return uncached(QUrl(manifestAddress() + QStringLiteral(".sig")));
 }
 
 QCoro::Task<std::optional<UpdateInfo>> AppUpdater::check()
@@ -115,46 +163,44 @@ QCoro::Task<std::optional<UpdateInfo>> AppUpdater::check()
     QPointer<AppUpdater> self(this);
     setStatus(UpdatePhase::Checking, std::nullopt, 0);
 
-    QNetworkRequest request(manifestUri());
-    request.setRawHeader("Cache-Control", "no-cache");
-    request.setRawHeader("Pragma", "no-cache");
-    ReplyPtr reply(sharedNetworkAccess()->get(request));
-    auto* manifest = new BoundedAnswer(reply.get(), AnswerLimits::updateManifest);
-    const QPointer<QNetworkReply> alive(reply.get());
-    auto waiter = qCoro(reply.get());
-    const bool finished = co_await waiter.waitForFinished(manifestTimeLimit);
-    if (!alive)
-        (void)reply.release();
+    if (TransportRules::originRefusal(m_origin)) {
+        fail(QStringLiteral("Manifest non disponibile (origine del servizio rifiutata)"));
+        co_return std::nullopt;
+    }
+    const Result<Fetched> manifest = co_await fetchSmall(manifestUri(), AnswerLimits::updateManifest);
     if (!self)
         co_return std::nullopt;
-    if (!alive) {
-        fail(QStringLiteral("the HTTP client was shut down"));
+    if (!manifest) {
+        fail(manifest.error());
         co_return std::nullopt;
     }
-    if (!finished) {
-        abandonReply(reply.get());
-        fail(timedOut(manifestTimeLimit));
+    if (manifest->status != 200) {
+        fail(QStringLiteral("Manifest non disponibile (%1)").arg(manifest->status));
         co_return std::nullopt;
     }
-    if (manifest->exceeded()) {
-        fail(manifest->exceededMessage());
+    // The digest that the download must match comes from the manifest, so the manifest must come
+    // from the holder of the release key, whoever served it.
+    const Result<Fetched> signature = co_await fetchSmall(signatureUri(), AnswerLimits::updateSignature);
+    if (!self)
+        co_return std::nullopt;
+    if (!signature) {
+        fail(signature.error());
         co_return std::nullopt;
     }
-    const Result<int> status = statusOf(*reply);
-    if (!status) {
-        fail(status.error());
+    if (signature->status != 200 || !m_signature.verifies(manifest->body, signature->body)) {
+        fail(QStringLiteral("Firma del manifest non valida"));
         co_return std::nullopt;
     }
-    if (*status != 200) {
-        fail(QStringLiteral("Manifest non disponibile (%1)").arg(*status));
-        co_return std::nullopt;
-    }
-    const Result<UpdateInfo> read = UpdateInfo::fromManifest(manifest->takeBody(), m_origin);
+    const Result<UpdateInfo> read = UpdateInfo::fromManifest(manifest->body, m_origin);
     if (!read) {
         fail(read.error());
         co_return std::nullopt;
     }
     const UpdateInfo& info = read.value();
+    if (!TransportRules::isProtected(QUrl(info.url()))) {
+        fail(insecureDownload);
+        co_return std::nullopt;
+    }
     const std::optional<QString> local = LauncherFiles::sha256File(InstallLocation::launcherExeFile());
     if (info.shouldInstall(local)) {
         setStatus(UpdatePhase::Available, std::nullopt, 0);
@@ -200,13 +246,28 @@ QCoro::Task<bool> AppUpdater::downloadAndApply(UpdateInfo info, ProgressCallback
 QCoro::Task<Status> AppUpdater::download(UpdateInfo info, QString pending, ProgressCallback onProgress)
 {
     QPointer<AppUpdater> self(this);
+    const QUrl address(info.url());
+    if (!TransportRules::isProtected(address))
+        co_return Status::failure(insecureDownload);
     QFile file(pending);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         co_return Status::failure(QStringLiteral("cannot write %1: %2").arg(pending, file.errorString()));
 
-    QNetworkRequest request(uncached(QUrl(info.url())));
+    QNetworkRequest request(uncached(address));
     request.setRawHeader("Cache-Control", "no-cache");
+    // A redirect is followed only where the download itself could go.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     ReplyPtr reply(sharedNetworkAccess()->get(request));
+    bool redirectRefused = false;
+    QObject::connect(
+        reply.get(), &QNetworkReply::redirected, reply.get(), [&redirectRefused, &reply](const QUrl& target) {
+            if (TransportRules::isProtected(target)) {
+                emit reply->redirectAllowed();
+                return;
+            }
+            redirectRefused = true;
+            reply->abort();
+        });
     // The body goes to disk in pieces of at most this size, however fast it arrives.
     reply->setReadBufferSize(AnswerLimits::readPiece);
     const QPointer<QNetworkReply> alive(reply.get());
@@ -271,6 +332,8 @@ QCoro::Task<Status> AppUpdater::download(UpdateInfo info, QString pending, Progr
     drain();
     file.close();
 
+    if (redirectRefused)
+        co_return Status::failure(insecureDownload);
     if (headTimedOut)
         co_return Status::failure(timedOut(std::chrono::duration_cast<std::chrono::seconds>(downloadHeadTimeLimit)));
     if (tooLarge)

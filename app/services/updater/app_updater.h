@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/update_info.h"
+#include "services/updater/manifest_signature.h"
 
 #include <QObject>
 #include <QString>
@@ -13,9 +14,9 @@
 
 class ProcessControl;
 
-// Keeps an installation that no store manages up to date: reads the service's update manifest,
-// downloads the launcher it offers, checks its digest and size, swaps it in, and restarts the
-// program through it. Lives on the UI thread.
+// Keeps an installation that no store manages up to date: reads the service's update manifest and
+// its signature, downloads the launcher it offers, checks its digest and size, swaps it in, and
+// restarts the program through it. Lives on the UI thread.
 class AppUpdater : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +38,13 @@ public:
 
     // The manifest's address, with a query that no cache has answered.
     QUrl manifestUri() const;
-    // The release to offer, or none (up to date, or a failure in `message`).
+    // Its detached signature beside it ("latest.json.sig"), likewise.
+    QUrl signatureUri() const;
+    // The release to offer, or none (up to date, or a failure in `message`). Only a manifest whose
+    // exact bytes the build's key signed offers anything.
     QCoro::Task<std::optional<UpdateInfo>> check();
-    // True once the offered launcher is verified and in place.
+    // True once the offered launcher is verified and in place. It comes over HTTPS only (plain HTTP
+    // from this machine, for the dev service), redirects included.
     QCoro::Task<bool> downloadAndApply(UpdateInfo info, ProgressCallback onProgress);
     // Starts the launcher again through a short script and ends this program; without a launcher it
     // does nothing. When the restart cannot be started the program keeps running, and the reason is
@@ -51,6 +56,7 @@ signals:
     void statusChanged();
 
 private:
+    QString manifestAddress() const;
     void setStatus(UpdatePhase phase, std::optional<QString> message, double progress);
     void setProgress(double progress);
     // Streams the launcher into `pending` and checks it; the failure's text otherwise.
@@ -60,6 +66,7 @@ private:
 
     QString m_origin;
     ProcessControl* m_process;
+    ManifestSignature m_signature;
     UpdatePhase m_phase = UpdatePhase::Idle;
     std::optional<QString> m_message;
     double m_progress = 0;
