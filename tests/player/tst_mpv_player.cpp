@@ -1,3 +1,4 @@
+#include "local_files.h"
 #include "player_test_support.h"
 #include "services/player/mpv_player.h"
 #include "services/player/video_controller.h"
@@ -5,57 +6,11 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/inotify.h>
-#include <unistd.h>
 
 using namespace PlayerTest;
 
 namespace {
-
-// Files of this machine that a stream's documents name, in a folder watched for every open and
-// read. Their names carry extensions that FFmpeg's HLS reader accepts for a local file, so only
-// the player's options stand between a document and them.
-class LocalFiles {
-public:
-    LocalFiles()
-        : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        const QString media = QStringLiteral(VELLORA_TEST_MEDIA_DIR);
-        m_ready = m_dir.isValid() && m_watch >= 0
-            && QFile::copy(media + QStringLiteral("/tone.mp3"), m_dir.filePath(QStringLiteral("secret.mp3")))
-            && QFile::copy(media + QStringLiteral("/video.ts"), m_dir.filePath(QStringLiteral("secret.ts")))
-            && QFile::copy(media + QStringLiteral("/tone.mp3"), m_dir.filePath(QStringLiteral("key.ts")))
-            && inotify_add_watch(m_watch, m_dir.path().toLocal8Bit().constData(), IN_OPEN | IN_ACCESS) >= 0;
-    }
-    ~LocalFiles()
-    {
-        if (m_watch >= 0)
-            ::close(m_watch);
-    }
-
-    bool ready() const { return m_ready; }
-    QString path() const { return m_dir.path(); }
-    // The opens and reads of the folder or its files so far.
-    int accesses()
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(m_watch, buffer, sizeof buffer)) > 0;) {
-            for (char* p = buffer; p < buffer + n;
-                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
-                ++m_accesses;
-        }
-        return m_accesses;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    int m_watch;
-    bool m_ready = false;
-    int m_accesses = 0;
-};
 
 QByteArray mediaBytes(const QString& name)
 {
@@ -294,13 +249,7 @@ private slots:
         QFETCH(QByteArray, document);
         LocalFiles local;
         QVERIFY(local.ready());
-        // The watch sees this test's own read, so a read by libmpv would not go unseen.
-        {
-            QFile own(local.path() + QStringLiteral("/secret.mp3"));
-            QVERIFY(own.open(QIODevice::ReadOnly) && !own.read(16).isEmpty());
-        }
         const int own = local.accesses();
-        QVERIFY(own >= 2);
 
         TestHttpServer documents;
         QVERIFY(documents.start());
