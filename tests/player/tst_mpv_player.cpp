@@ -1,3 +1,4 @@
+#include "local_files.h"
 #include "player_test_support.h"
 #include "services/player/mpv_player.h"
 #include "services/player/video_controller.h"
@@ -8,6 +9,27 @@
 #include <QtTest>
 
 using namespace PlayerTest;
+
+namespace {
+
+QByteArray mediaBytes(const QString& name)
+{
+    QFile file(QStringLiteral(VELLORA_TEST_MEDIA_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray hlsManifest(const QByteArray& lines)
+{
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:40\n#EXT-X-MEDIA-SEQUENCE:0\n" + lines
+        + "#EXT-X-ENDLIST\n";
+}
+
+constexpr char m3uType[] = "audio/x-mpegurl";
+constexpr char plsType[] = "audio/x-scpls";
+constexpr char hlsType[] = "application/vnd.apple.mpegurl";
+constexpr char aesKeyLine[] = "#EXT-X-KEY:METHOD=AES-128,URI=\"@KEY@\",IV=0x00000000000000000000000000000000\n";
+
+} // namespace
 
 // The libmpv facade against real libmpv and a loopback server.
 class TestMpvPlayer : public QObject {
@@ -182,6 +204,130 @@ private slots:
         player.reset();
         const Status result = await(std::move(pending));
         QVERIFY(!result.ok());
+    }
+
+    // A playlist or manifest from the network that names a file of this machine, or a station
+    // address that is one: the local entry is passed over (the network entry after it is asked for;
+    // it has a segment's extension, or FFmpeg would refuse the whole manifest) and nothing of the
+    // folder is opened or read.
+    void refusesLocalFilesNamedByTheNetwork_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("document");
+        const QString served = QStringLiteral("@ORIGIN@/list");
+        QTest::newRow("m3u file:// entry")
+            << served << QByteArray(m3uType) << QByteArray("#EXTM3U\nfile://@DIR@/secret.mp3\n@ORIGIN@/after.ts\n");
+        QTest::newRow("m3u path entry") << served << QByteArray(m3uType)
+                                        << QByteArray("#EXTM3U\n@DIR@/secret.mp3\n@ORIGIN@/after.ts\n");
+        QTest::newRow("m3u lavf:// entry") << served << QByteArray(m3uType)
+                                           << QByteArray("#EXTM3U\nlavf://file:@DIR@/secret.mp3\n@ORIGIN@/after.ts\n");
+        QTest::newRow("pls file:// entry")
+            << served << QByteArray(plsType)
+            << QByteArray("[playlist]\nNumberOfEntries=2\nFile1=file://@DIR@/secret.mp3\nFile2=@ORIGIN@/after.ts\n");
+        QTest::newRow("hls file:// segment")
+            << served << QByteArray(hlsType)
+            << hlsManifest("#EXTINF:40.0,\nfile://@DIR@/secret.ts\n#EXTINF:40.0,\n@ORIGIN@/after.ts\n");
+        // FFmpeg takes a path as relative to the manifest; libmpv then reads the failed manifest as
+        // a playlist of its own, whose entries are the segment lines.
+        QTest::newRow("hls path segment")
+            << served << QByteArray(hlsType)
+            << hlsManifest("#EXTINF:40.0,\n@DIR@/secret.ts\n#EXTINF:40.0,\n@ORIGIN@/after.ts\n");
+        QTest::newRow("hls file:// key")
+            << served << QByteArray(hlsType)
+            << hlsManifest(QByteArray(aesKeyLine).replace("@KEY@", "file://@DIR@/key.ts")
+                   + "#EXTINF:8.0,\n@ORIGIN@/tone-aes128.ts\n#EXTINF:8.0,\n@ORIGIN@/after.ts\n");
+        QTest::newRow("station address file://")
+            << QStringLiteral("file://@DIR@/secret.mp3") << QByteArray() << QByteArray();
+        QTest::newRow("station address path") << QStringLiteral("@DIR@/secret.mp3") << QByteArray() << QByteArray();
+        QTest::newRow("station address fd://") << QStringLiteral("fd://0") << QByteArray() << QByteArray();
+    }
+    void refusesLocalFilesNamedByTheNetwork()
+    {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, document);
+        LocalFiles local;
+        QVERIFY(local.ready());
+        const int own = local.accesses();
+
+        TestHttpServer documents;
+        QVERIFY(documents.start());
+        const auto fill = [&](QByteArray text) {
+            return text.replace("@DIR@", local.path().toUtf8()).replace("@ORIGIN@", documents.origin().toUtf8());
+        };
+        const QByteArray body = fill(document);
+        const QByteArray segment = mediaBytes(QStringLiteral("tone-aes128.ts"));
+        documents.setHandler([&](const RecordedRequest& request) {
+            if (request.path() == QLatin1String("/list"))
+                return ScriptedResponse::text(200, body, contentType);
+            if (request.path() == QLatin1String("/tone-aes128.ts"))
+                return ScriptedResponse::text(200, segment, "video/mp2t");
+            return ScriptedResponse::text(404, "not here");
+        });
+        const auto asked = [&](const char* path) {
+            return std::any_of(documents.requests().begin(), documents.requests().end(),
+                [path](const RecordedRequest& r) { return r.path() == QLatin1String(path); });
+        };
+
+        MpvPlayer player(MediaPlayer::Config{false});
+        QSignalSpy playing(&player, &MediaPlayer::playingChanged);
+        const Status opened = await(player.open(QString::fromUtf8(fill(address.toUtf8())), {}));
+        if (document.isEmpty()) {
+            QVERIFY(!opened.ok());
+            QVERIFY(documents.requests().isEmpty());
+        } else {
+            QVERIFY2(opened.ok(), qPrintable(opened.error()));
+            QTRY_VERIFY_WITH_TIMEOUT(asked("/after.ts") || local.accesses() > own, 10000);
+            QVERIFY(asked("/list"));
+        }
+        QCOMPARE(local.accesses(), own);
+        QVERIFY(!player.playing());
+        QVERIFY(playing.isEmpty());
+    }
+
+    // The same documents with network entries play. The encrypted segment plays only through
+    // FFmpeg's HLS reader (libmpv's own reading of a failed manifest would play it undecrypted), so
+    // that row also shows that the reader, its key and its segments open over http.
+    void playsNetworkEntriesOfPlaylists_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("fetched");
+        QTest::newRow("m3u") << QByteArray(m3uType) << QByteArray("#EXTM3U\n@ORIGIN@/tone.mp3\n")
+                             << QStringLiteral("/tone.mp3");
+        QTest::newRow("pls") << QByteArray(plsType)
+                             << QByteArray("[playlist]\nNumberOfEntries=1\nFile1=@ORIGIN@/tone.mp3\n")
+                             << QStringLiteral("/tone.mp3");
+        QTest::newRow("hls aes-128") << QByteArray(hlsType)
+                                     << hlsManifest(QByteArray(aesKeyLine).replace("@KEY@", "@ORIGIN@/key")
+                                            + "#EXTINF:8.0,\n@ORIGIN@/tone-aes128.ts\n")
+                                     << QStringLiteral("/key");
+    }
+    void playsNetworkEntriesOfPlaylists()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, document);
+        QFETCH(QString, fetched);
+        TestHttpServer documents;
+        QVERIFY(documents.start());
+        const QByteArray body = document.replace("@ORIGIN@", documents.origin().toUtf8());
+        const QHash<QString, ScriptedResponse> answers{
+            {QStringLiteral("/list"), ScriptedResponse::text(200, body, contentType)},
+            {QStringLiteral("/tone.mp3"),
+                ScriptedResponse::text(200, mediaBytes(QStringLiteral("tone.mp3")), "audio/mpeg")},
+            {QStringLiteral("/tone-aes128.ts"),
+                ScriptedResponse::text(200, mediaBytes(QStringLiteral("tone-aes128.ts")), "video/mp2t")},
+            {QStringLiteral("/key"),
+                ScriptedResponse::text(200, QByteArray::fromHex(VELLORA_TEST_AES_KEY), "application/octet-stream")}};
+        documents.setHandler([&](const RecordedRequest& request) {
+            return answers.value(request.path(), ScriptedResponse::text(404, "not here"));
+        });
+        MpvPlayer player(MediaPlayer::Config{false});
+        QVERIFY(await(player.open(documents.origin() + QStringLiteral("/list"), {})).ok());
+        QTRY_VERIFY_WITH_TIMEOUT(player.playing() && !player.buffering(), 10000);
+        QVERIFY(std::any_of(documents.requests().begin(), documents.requests().end(),
+            [&](const RecordedRequest& r) { return r.path() == fetched; }));
     }
 
 private:

@@ -111,7 +111,7 @@ private slots:
     void protocolWhitelist()
     {
         QCOMPARE(MpvPlayer::demuxerLavfOptions(),
-            QStringLiteral("protocol_whitelist=[file,http,https,tcp,tls,crypto,data,udp,rtp,hls,applehttp,httpproxy]"));
+            QStringLiteral("protocol_whitelist=[http,https,tcp,tls,crypto,data,httpproxy]"));
         QCOMPARE(MpvPlayer::demuxerCacheBytes, qint64(32) * 1024 * 1024);
     }
 };

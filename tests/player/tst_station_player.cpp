@@ -1,6 +1,8 @@
+#include "local_files.h"
 #include "player_test_support.h"
 #include "scripted_player.h"
 #include "services/player/recording_paths.h"
+#include "support/test_http_server.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -216,6 +218,24 @@ private slots:
             m_server.url(QStringLiteral("/status/404/entry4")).prepend(QStringLiteral("Failed to open "))
                 + QLatin1Char('.'));
         QCOMPARE(errorChanges, 1);
+    }
+
+    // The engine's own writes after creation leave a network playlist's local entries refused.
+    void playlistNamingALocalFileDoesNotStart()
+    {
+        LocalFiles local;
+        QVERIFY(local.ready());
+        const int own = local.accesses();
+        TestHttpServer documents;
+        QVERIFY(documents.start());
+        const QByteArray list = "#EXTM3U\nfile://" + local.path().toUtf8() + "/secret.mp3\n";
+        documents.setHandler(
+            [&](const RecordedRequest&) { return ScriptedResponse::text(200, list, "audio/x-mpegurl"); });
+        const Status started = await(m_player->playStation(
+            station(5, QStringLiteral("Lista"), documents.origin() + QStringLiteral("/list.m3u")), false));
+        QVERIFY(!started.ok());
+        QCOMPARE(documents.requests().size(), 1);
+        QCOMPARE(local.accesses(), own);
     }
 
     void errorLinesRightAfterResumeAreDropped()

@@ -24,6 +24,7 @@ inline constexpr char optInputDefaultBindings[] = "input-default-bindings";
 inline constexpr char optVid[] = "vid";
 inline constexpr char optHwdec[] = "hwdec";
 inline constexpr char optAudioClientName[] = "audio-client-name";
+inline constexpr char optLoadUnsafePlaylists[] = "load-unsafe-playlists";
 
 // Values of those options.
 inline constexpr char voNull[] = "null";
@@ -32,7 +33,6 @@ inline constexpr char yes[] = "yes";
 inline constexpr char no[] = "no";
 
 // Native properties that the engine writes after creation.
-inline constexpr char propLoadUnsafePlaylists[] = "load-unsafe-playlists";
 inline constexpr char propNetworkTimeout[] = "network-timeout";
 inline constexpr char propDemuxerLavfProbescore[] = "demuxer-lavf-probescore";
 

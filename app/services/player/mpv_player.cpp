@@ -2,11 +2,13 @@
 
 #include "services/player/mpv_names.h"
 #include "services/player/video_controller.h"
+#include "util/web_address.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QUrl>
 
 #include <mpv/client.h>
 
@@ -68,12 +70,15 @@ private:
     Reply m_reply;
 };
 
+// What a stream's own documents (HLS manifests, their segments and keys) may open inside FFmpeg:
+// http and https with what they run on (tcp, tls, and httpproxy for a proxy's tunnel), crypto for
+// AES-128 segments, data for bytes written into the manifest itself. Nothing that reaches this
+// machine's files or devices (file, pipe, fd, concat, subfile), and no udp or rtp: a fetched SDP
+// description would have the program listen on every interface at ports it names.
 const QStringList& MpvPlayer::protocolWhitelist()
 {
-    static const QStringList names{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
-        QStringLiteral("tcp"), QStringLiteral("tls"), QStringLiteral("crypto"), QStringLiteral("data"),
-        QStringLiteral("udp"), QStringLiteral("rtp"), QStringLiteral("hls"), QStringLiteral("applehttp"),
-        QStringLiteral("httpproxy")};
+    static const QStringList names{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("tcp"),
+        QStringLiteral("tls"), QStringLiteral("crypto"), QStringLiteral("data"), QStringLiteral("httpproxy")};
     return names;
 }
 
@@ -129,6 +134,9 @@ void MpvPlayer::configureCore(mpv_handle* handle, bool video)
     setOption(handle, optDemuxerLavfO, demuxerLavfOptions().toUtf8());
     // libmpv takes any certificate unless told otherwise; a stream over TLS is checked like the service.
     setOption(handle, optTlsVerify, yes);
+    // A playlist from the network may name only network addresses: a local path or a file:// entry
+    // would be opened by libmpv's own file layer, which FFmpeg's whitelist does not govern.
+    setOption(handle, optLoadUnsafePlaylists, no);
     // The system's audio output, unless the environment names one (tests use "null"); a machine
     // without a sound device still plays.
     const QByteArray ao = qgetenv("VELLORA_MPV_AO").trimmed();
@@ -433,6 +441,10 @@ MpvPlayer::ReplyAwaiter MpvPlayer::commandAsync(const QStringList& args)
 
 QCoro::Task<Status> MpvPlayer::open(QString url, QStringList headers)
 {
+    // Station addresses come from the network; libmpv would open a local path, file:// or one of
+    // its own schemes (fd://, av://, lavf://) for any client without asking.
+    if (!WebAddress::isWebAddress(QUrl(url)))
+        co_return Status::failure(QStringLiteral("not a web address"));
     QPointer<MpvPlayer> self(this);
     CoreAwaiter core(this);
     co_await core;

@@ -30,9 +30,10 @@ public:
     // The fixed configuration, for tests and the benchmark.
     static constexpr qint64 demuxerCacheBytes = 33554432;
     static const QStringList& protocolWhitelist();
-    // The value of `demuxer-lavf-o`: "protocol_whitelist=[file,http,...]".
+    // The value of `demuxer-lavf-o`: "protocol_whitelist=[http,https,...]".
     static QString demuxerLavfOptions();
 
+    // Fails, without asking libmpv, for an address that is not http or https.
     QCoro::Task<Status> open(QString url, QStringList headers) override;
     QCoro::Task<Status> play() override;
     QCoro::Task<Status> pause() override;

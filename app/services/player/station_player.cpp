@@ -37,8 +37,7 @@ Status disposedFailure()
 const struct {
     const char* name;
     const char* value;
-} nativeProperties[] = {{MpvNames::propLoadUnsafePlaylists, "yes"}, {MpvNames::propNetworkTimeout, "60"},
-    {MpvNames::propDemuxerLavfProbescore, "1"}};
+} nativeProperties[] = {{MpvNames::propNetworkTimeout, "60"}, {MpvNames::propDemuxerLavfProbescore, "1"}};
 
 } // namespace
 
