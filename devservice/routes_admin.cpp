@@ -59,8 +59,9 @@ void DevService::registerAdminRoutes(Router& router)
         if (station <= 0)
             return HttpResponse::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("station?")}});
         setStreamTitle(station, title);
-        return HttpResponse::json(
-            200, QJsonObject{{QStringLiteral("stationId"), station}, {QStringLiteral("title"), currentStreamTitle(station)}});
+        return HttpResponse::json(200,
+            QJsonObject{
+                {QStringLiteral("stationId"), station}, {QStringLiteral("title"), currentStreamTitle(station)}});
     });
 }
 

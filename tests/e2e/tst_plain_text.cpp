@@ -35,7 +35,8 @@ void TestPlainTextE2e::hostileTitleAndChatMessageFetchNothing()
     DevServiceProcess service;
     QVERIFY(service.waitForPort());
     ApiClient admin(service.origin(), QString());
-    const QJsonObject chosen{{QStringLiteral("stationId"), station}, {QStringLiteral("title"), hostile(QStringLiteral("title"))}};
+    const QJsonObject chosen{
+        {QStringLiteral("stationId"), station}, {QStringLiteral("title"), hostile(QStringLiteral("title"))}};
     const ApiResult<ApiResponse> set
         = QCoro::waitFor(admin.sendJson(QByteArrayLiteral("POST"), QStringLiteral("/admin/stream-title"), chosen, 10s));
     QVERIFY(set.ok());
@@ -48,7 +49,8 @@ void TestPlainTextE2e::hostileTitleAndChatMessageFetchNothing()
     ApiClient other(service.origin(), QStringLiteral("vd-test"));
     other.setListenerToken(token);
     ChatApi chat(&other);
-    const ApiResult<LiveChatMessage> posted = QCoro::waitFor(chat.sendChat(station, hostile(QStringLiteral("message"))));
+    const ApiResult<LiveChatMessage> posted
+        = QCoro::waitFor(chat.sendChat(station, hostile(QStringLiteral("message"))));
     QVERIFY(posted.ok());
 
     QTemporaryDir profile;
@@ -60,9 +62,8 @@ void TestPlainTextE2e::hostileTitleAndChatMessageFetchNothing()
 
     const QString title = hostile(QStringLiteral("title"));
     const QString message = hostile(QStringLiteral("message"));
-    QVERIFY(app.waitForState([&title](const QJsonObject& s) {
-        return s.value(QStringLiteral("nowPlayingTrackLine")).toString() == title;
-    }));
+    QVERIFY(app.waitForState(
+        [&title](const QJsonObject& s) { return s.value(QStringLiteral("nowPlayingTrackLine")).toString() == title; }));
     QVERIFY(app.waitForState([&message](const QJsonObject& s) {
         const QJsonArray shown = s.value(QStringLiteral("chatMessages")).toArray();
         return std::any_of(shown.begin(), shown.end(),

@@ -134,8 +134,7 @@ public:
 
     std::optional<ObjectDecl> file()
     {
-        while (i < t.size() && t[i].kind == TokenKind::Name
-            && (t[i].text == u"import" || t[i].text == u"pragma")) {
+        while (i < t.size() && t[i].kind == TokenKind::Name && (t[i].text == u"import" || t[i].text == u"pragma")) {
             ++i;
             while (i < t.size() && !t[i].lineStart)
                 ++i;
@@ -224,8 +223,7 @@ private:
                     return;
                 continue;
             }
-            if (tk.text == u"readonly" || tk.text == u"required" || tk.text == u"default"
-                || tk.text == u"property") {
+            if (tk.text == u"readonly" || tk.text == u"required" || tk.text == u"default" || tk.text == u"property") {
                 propertyDeclaration(decl, prefix);
             } else if (tk.text == u"signal" || tk.text == u"function" || tk.text == u"enum") {
                 const bool function = tk.text == u"function";
@@ -281,8 +279,7 @@ private:
     void propertyDeclaration(ObjectDecl& decl, const QString& prefix)
     {
         const int line = t[i].line;
-        while (name(i)
-            && (t[i].text == u"readonly" || t[i].text == u"required" || t[i].text == u"default"))
+        while (name(i) && (t[i].text == u"readonly" || t[i].text == u"required" || t[i].text == u"default"))
             ++i;
         if (name(i) && t[i].text == u"property" && name(i + 1)) {
             ++i;
@@ -409,7 +406,8 @@ const QHash<QString, Kind>& builtInKinds()
             k.insert(QString::fromLatin1(control), Kind{content, false});
         k.insert(QStringLiteral("Dialog"), Kind{TextRule{QStringLiteral("title"), QStringLiteral("header")}, false});
         k.insert(QStringLiteral("GroupBox"), Kind{TextRule{QStringLiteral("title"), QStringLiteral("label")}, false});
-        k.insert(QStringLiteral("ComboBox"), Kind{TextRule{QStringLiteral("model"), QStringLiteral("delegate")}, false});
+        k.insert(
+            QStringLiteral("ComboBox"), Kind{TextRule{QStringLiteral("model"), QStringLiteral("delegate")}, false});
         k.insert(QStringLiteral("Tumbler"), Kind{TextRule{QStringLiteral("model"), QStringLiteral("delegate")}, false});
         return k;
     }();

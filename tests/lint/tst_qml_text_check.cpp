@@ -61,8 +61,7 @@ void TestQmlTextCheck::rule_data()
     QTest::addColumn<Lines>("expected");
     QTest::newRow("Text bound to data") << wrapped("Text { text: station.name }") << Lines{4};
     QTest::newRow("Text with a literal") << wrapped("Text { text: \"<b>Vellora</b>\" }") << Lines{};
-    QTest::newRow("Text with the program's text")
-        << wrapped("Text { text: Texts.t(\"catalog\") }") << Lines{};
+    QTest::newRow("Text with the program's text") << wrapped("Text { text: Texts.t(\"catalog\") }") << Lines{};
     QTest::newRow("the program's text with outside text in it")
         << wrapped("Text { text: Texts.t(\"playing\").arg(station.name) }") << Lines{4};
     QTest::newRow("Text made plain") << wrapped("Text {\n textFormat: Text.PlainText\n text: station.name\n}")
@@ -73,10 +72,8 @@ void TestQmlTextCheck::rule_data()
     QTest::newRow("format from an expression")
         << wrapped("Text {\n textFormat: plain ? Text.PlainText : Text.AutoText\n text: \"x\"\n}") << Lines{5};
     QTest::newRow("rich format marked as the program's own")
-        << wrapped("Text {\n textFormat: Text.StyledText // own rich text\n text: Texts.t(\"a\").arg(n)\n}")
-        << Lines{};
-    QTest::newRow("marker on the text line") << wrapped("Text {\n text: station.name // own rich text\n}")
-                                             << Lines{};
+        << wrapped("Text {\n textFormat: Text.StyledText // own rich text\n text: Texts.t(\"a\").arg(n)\n}") << Lines{};
+    QTest::newRow("marker on the text line") << wrapped("Text {\n text: station.name // own rich text\n}") << Lines{};
     QTest::newRow("marker elsewhere does not count")
         << wrapped("// own rich text\nText {\n text: station.name\n}") << Lines{6};
     QTest::newRow("Label bound to data") << wrapped("Label { text: station.genre }") << Lines{4};
@@ -88,8 +85,7 @@ void TestQmlTextCheck::rule_data()
     QTest::newRow("Button bound to data") << wrapped("Button { text: station.name }") << Lines{4};
     QTest::newRow("ItemDelegate bound to data") << wrapped("ItemDelegate { text: station.name }") << Lines{4};
     QTest::newRow("Button with its own plain item")
-        << wrapped("Button {\n text: station.name\n contentItem: PlainText { text: station.name }\n}")
-        << Lines{};
+        << wrapped("Button {\n text: station.name\n contentItem: PlainText { text: station.name }\n}") << Lines{};
     QTest::newRow("ToolTip bound to data") << wrapped("ToolTip { text: station.name }") << Lines{4};
     QTest::newRow("attached ToolTip bound to data")
         << wrapped("Item {\n ToolTip.visible: true\n ToolTip.text: station.name\n}") << Lines{6};
@@ -100,16 +96,15 @@ void TestQmlTextCheck::rule_data()
         << wrapped("Dialog {\n title: station.name\n header: PlainText { text: station.name }\n}") << Lines{};
     QTest::newRow("Tumbler with the style's delegate") << wrapped("Tumbler { model: names }") << Lines{4};
     QTest::newRow("multi-line binding, found at its start")
-        << wrapped("Text {\n width: 10\n text: station\n   ? station.name\n   : \"\"\n color: \"red\"\n}")
-        << Lines{6};
+        << wrapped("Text {\n width: 10\n text: station\n   ? station.name\n   : \"\"\n color: \"red\"\n}") << Lines{6};
     QTest::newRow("block binding with braces in it")
         << wrapped("Text {\n text: {\n  if (a) { return \"}\"; }\n  return station.name;\n }\n}") << Lines{5};
     QTest::newRow("object inside a list")
         << wrapped("Item {\n data: [\n  Item {},\n  Text { text: station.name }\n ]\n}") << Lines{7};
     QTest::newRow("text of a grouped property is another property")
         << wrapped("Text {\n font { family: station.name }\n}") << Lines{};
-    QTest::newRow("inside a Behavior")
-        << wrapped("Item {\n Behavior on x {\n  Text { text: station.name }\n }\n}") << Lines{6};
+    QTest::newRow("inside a Behavior") << wrapped("Item {\n Behavior on x {\n  Text { text: station.name }\n }\n}")
+                                       << Lines{6};
     QTest::newRow("function and signal bodies are no elements")
         << wrapped("function f() {\n return { text: station.name };\n}\nsignal s(string text)") << Lines{};
     QTest::newRow("inline component on a Text")
@@ -137,8 +132,7 @@ void TestQmlTextCheck::componentsAreHeldToTheirBase_data()
     QTest::newRow("built on Text made plain") << "import QtQuick\nText { textFormat: Text.PlainText }" << Lines{};
     QTest::newRow("built on a Button with its own item")
         << "import QtQuick.Controls\nButton { contentItem: Item {} }" << Lines{};
-    QTest::newRow("built on a component built on Text")
-        << "import QtQuick\nNameBase { font.bold: true }" << Lines{4};
+    QTest::newRow("built on a component built on Text") << "import QtQuick\nNameBase { font.bold: true }" << Lines{4};
     QTest::newRow("built on nothing that shows text") << "import QtQuick\nItem { property string text }" << Lines{};
 }
 

@@ -30,8 +30,7 @@ QString signedInToken(const QString& origin, const QString& email, const QString
 {
     ApiClient client(origin, QStringLiteral("vd-test"));
     ListenerApi api(&client);
-    const ListenerApi::Registration registration{
-        email, name, QLatin1String(password), {}, ListenerSettings()};
+    const ListenerApi::Registration registration{email, name, QLatin1String(password), {}, ListenerSettings()};
     const ApiResult<ListenerAuthResult> registered = QCoro::waitFor(api.registerListener(registration));
     if (!registered.ok())
         return {};

@@ -9,8 +9,8 @@
 
 #include <QDir>
 #include <QFontMetricsF>
-#include <QTemporaryFile>
 #include <QJsonDocument>
+#include <QTemporaryFile>
 #include <QtTest>
 
 // Every kind of text that stations, the service and other listeners send, written as markup that
@@ -88,8 +88,8 @@ void TestPlainText::initTestCase()
     m_trap.setHandler([](const RecordedRequest&) { return ScriptedResponse::text(404, {}); });
     m_trap.start();
 
-    QJsonObject first = UiFixture::stationJson(1, hostile(QStringLiteral("name")), hostile(QStringLiteral("genre")),
-        hostile(QStringLiteral("country")));
+    QJsonObject first = UiFixture::stationJson(
+        1, hostile(QStringLiteral("name")), hostile(QStringLiteral("genre")), hostile(QStringLiteral("country")));
     first.insert(QStringLiteral("shortName"), hostile(QStringLiteral("short")));
     QJsonArray catalog = UiFixture::defaultCatalog();
     catalog.replace(0, first);
@@ -103,8 +103,9 @@ void TestPlainText::initTestCase()
     f.answer(QStringLiteral("/api/chat/1"),
         json({{QStringLiteral("latestId"), 1},
             {QStringLiteral("messages"),
-                QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), hostile(QStringLiteral("author"))},
-                    {QStringLiteral("text"), hostile(QStringLiteral("message"))}}}}}));
+                QJsonArray{
+                    QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), hostile(QStringLiteral("author"))},
+                        {QStringLiteral("text"), hostile(QStringLiteral("message"))}}}}}));
     f.answer(QStringLiteral("/api/listener/login"),
         json({{QStringLiteral("token"), QStringLiteral("t-1")},
             {QStringLiteral("user"),
@@ -116,7 +117,8 @@ void TestPlainText::initTestCase()
             {QStringLiteral("rankTitle"), hostile(QStringLiteral("rank"))}, {QStringLiteral("stamps"), 1},
             {QStringLiteral("countries"), 1}, {QStringLiteral("genres"), 1},
             {QStringLiteral("recentStamps"),
-                QJsonArray{QJsonObject{{QStringLiteral("stationId"), 1}, {QStringLiteral("name"), hostile(QStringLiteral("stamp"))},
+                QJsonArray{QJsonObject{{QStringLiteral("stationId"), 1},
+                    {QStringLiteral("name"), hostile(QStringLiteral("stamp"))},
                     {QStringLiteral("country"), hostile(QStringLiteral("stampCountry"))}}}},
             {QStringLiteral("shareEnabled"), false}}));
     f.sync();
@@ -148,8 +150,8 @@ void TestPlainText::outsideTextIsShownAsWritten_data()
     QTest::addColumn<QStringList>("kinds");
     const QString none;
     QTest::newRow("home and the bar") << 0 << none
-                                      << QStringList{"name", "short", "programme", "host", "stream", "author",
-                                             "message"};
+                                      << QStringList{
+                                             "name", "short", "programme", "host", "stream", "author", "message"};
     QTest::newRow("favourites and the playlist import")
         << 2 << none << QStringList{"name", "genre", "country", "skipped"};
     QTest::newRow("account") << 0 << "account" << QStringList{"account", "email"};
@@ -167,7 +169,8 @@ void TestPlainText::outsideTextIsShownAsWritten()
     UiFixture& f = *m_fixture;
     if (kinds.contains(QLatin1String("error"))) {
         waitForQml(f.state().session()->signOutListener(false));
-        f.answer(QStringLiteral("/api/listener/login"), json({{QStringLiteral("error"), hostile(QStringLiteral("error"))}}), 401);
+        f.answer(QStringLiteral("/api/listener/login"),
+            json({{QStringLiteral("error"), hostile(QStringLiteral("error"))}}), 401);
         waitForQml(f.state().session()->signInListener(QStringLiteral("ada@example.org"), QStringLiteral("wrong")));
     }
     auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 900});
@@ -175,8 +178,8 @@ void TestPlainText::outsideTextIsShownAsWritten()
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
     if (!page.isEmpty())
-        QVERIFY(Ui::pushPage(*view, page, page == QLatin1String("timers") ? QStringLiteral("timerPage")
-                                                                            : page + QStringLiteral("Page")));
+        QVERIFY(Ui::pushPage(*view, page,
+            page == QLatin1String("timers") ? QStringLiteral("timerPage") : page + QStringLiteral("Page")));
 
     for (const QString& kind : kinds) {
         const QString written = hostile(kind);
