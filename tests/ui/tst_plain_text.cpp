@@ -148,17 +148,20 @@ void TestPlainText::outsideTextIsShownAsWritten_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("kinds");
+    // A button whose tooltip shows the first kind, pointed at once the texts are there.
+    QTest::addColumn<QString>("hover");
     const QString none;
     QTest::newRow("home and the bar") << 0 << none
-                                      << QStringList{
-                                             "name", "short", "programme", "host", "stream", "author", "message"};
-    QTest::newRow("favourites and the playlist import")
-        << 2 << none << QStringList{"name", "genre", "country", "skipped"};
-    QTest::newRow("account") << 0 << "account" << QStringList{"account", "email"};
-    QTest::newRow("timers") << 0 << "timers" << QStringList{"name"};
-    QTest::newRow("passport") << 0 << "passport" << QStringList{"passport", "stamp"};
+                                      << QStringList{"name", "short", "programme", "host", "stream", "author",
+                                             "message"}
+                                      << none;
+    QTest::newRow("favourites, a tile's tooltip and the playlist import")
+        << 2 << none << QStringList{"name", "genre", "country", "skipped"} << "tilePlay";
+    QTest::newRow("account") << 0 << "account" << QStringList{"account", "email"} << none;
+    QTest::newRow("timers") << 0 << "timers" << QStringList{"name"} << none;
+    QTest::newRow("passport") << 0 << "passport" << QStringList{"passport", "stamp"} << none;
     // Last: it signs the listener out to be refused at the next sign-in.
-    QTest::newRow("the service's refusal") << 0 << "account" << QStringList{"error"};
+    QTest::newRow("the service's refusal") << 0 << "account" << QStringList{"error"} << none;
 }
 
 void TestPlainText::outsideTextIsShownAsWritten()
@@ -166,6 +169,7 @@ void TestPlainText::outsideTextIsShownAsWritten()
     QFETCH(int, tab);
     QFETCH(QString, page);
     QFETCH(QStringList, kinds);
+    QFETCH(QString, hover);
     UiFixture& f = *m_fixture;
     if (kinds.contains(QLatin1String("error"))) {
         waitForQml(f.state().session()->signOutListener(false));
@@ -186,6 +190,14 @@ void TestPlainText::outsideTextIsShownAsWritten()
         QTRY_VERIFY2_WITH_TIMEOUT(!textsShowing(*view, written).isEmpty(), qPrintable(kind), 10000);
     }
     Ui::settle(*view);
+    if (!hover.isEmpty()) {
+        QQuickItem* button = Ui::find(*view, hover);
+        QVERIFY(button);
+        const QString written = hostile(kinds.first());
+        const qsizetype before = textsShowing(*view, written).size();
+        QTest::mouseMove(view.get(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_VERIFY(textsShowing(*view, written).size() > before);
+    }
     for (const QString& kind : kinds) {
         for (QQuickItem* item : textsShowing(*view, hostile(kind))) {
             const QString text = item->property("text").toString();
