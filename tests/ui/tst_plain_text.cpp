@@ -1,9 +1,10 @@
-#include "l10n/l10n.h"
+#include "build_config.h"
 #include "screens/shell_state.h"
 #include "state/chat_state.h"
 #include "state/listener_session.h"
 #include "state/playlists_state.h"
 #include "state/schedule_state.h"
+#include "state/updates_state.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -121,7 +122,14 @@ void TestPlainText::initTestCase()
                     {QStringLiteral("name"), hostile(QStringLiteral("stamp"))},
                     {QStringLiteral("country"), hostile(QStringLiteral("stampCountry"))}}}},
             {QStringLiteral("shareEnabled"), false}}));
+    // The service's update manifest names a release whose version goes on with markup.
+    f.answer(QString::fromLatin1(BuildConfig::updatePath) + QStringLiteral("/latest.json"),
+        json({{QStringLiteral("version"), QStringLiteral("99.0 ") + hostile(QStringLiteral("version"))},
+            {QStringLiteral("build"), 40}, {QStringLiteral("items"), QJsonArray()}}));
     f.sync();
+    f.state().updates()->load();
+    waitForQml(f.state().updates()->checkForUpdates());
+    QVERIFY(f.state().updates()->pendingUpdate());
 
     f.play(1);
     waitForQml(f.state().session()->signInListener(QStringLiteral("ada@example.org"), QStringLiteral("secret")));
@@ -151,10 +159,9 @@ void TestPlainText::outsideTextIsShownAsWritten_data()
     // A button whose tooltip shows the first kind, pointed at once the texts are there.
     QTest::addColumn<QString>("hover");
     const QString none;
-    QTest::newRow("home and the bar") << 0 << none
-                                      << QStringList{"name", "short", "programme", "host", "stream", "author",
-                                             "message"}
-                                      << none;
+    QTest::newRow("home, the bar and the update banner")
+        << 0 << none << QStringList{"name", "short", "programme", "host", "stream", "author", "message", "version"}
+        << none;
     QTest::newRow("favourites, a tile's tooltip and the playlist import")
         << 2 << none << QStringList{"name", "genre", "country", "skipped"} << "tilePlay";
     QTest::newRow("account") << 0 << "account" << QStringList{"account", "email"} << none;
