@@ -44,6 +44,8 @@ set(VELLORA_QML_FILES
     screens/StationOfTheDayCard.qml
     widgets/AppSplash.qml
     widgets/MaterialIcon.qml
+    widgets/PlainText.qml
+    widgets/PlainToolTip.qml
     widgets/IconButton.qml
     widgets/SurfaceCard.qml
     widgets/CardButton.qml

@@ -3,6 +3,7 @@
 #include "demo_catalog.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 
@@ -84,6 +85,7 @@ QList<QJsonObject> DevService::byPlayCount() const
 
 namespace {
 qint64 g_titlePeriod = 20;
+QHash<qint64, QString> g_chosenTitles;
 } // namespace
 
 void setTitlePeriod(qint64 seconds)
@@ -96,8 +98,18 @@ qint64 currentTitleSlot()
     return QDateTime::currentSecsSinceEpoch() / g_titlePeriod;
 }
 
+void setStreamTitle(qint64 stationId, const QString& title)
+{
+    if (title.isEmpty())
+        g_chosenTitles.remove(stationId);
+    else
+        g_chosenTitles.insert(stationId, title);
+}
+
 QString currentStreamTitle(qint64 stationId)
 {
+    if (const auto chosen = g_chosenTitles.constFind(stationId); chosen != g_chosenTitles.cend())
+        return *chosen;
     const Track track = trackFor(stationId, currentTitleSlot());
     return track.artist + QStringLiteral(" - ") + track.title;
 }

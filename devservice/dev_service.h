@@ -107,6 +107,8 @@ private:
 // The ICY title of a station at this moment; it changes every title period (20 seconds unless
 // --title-period says otherwise), and the now-playing answer follows it.
 QString currentStreamTitle(qint64 stationId);
+// A title of the caller's choosing for a station's stream until an empty one gives back the demo titles.
+void setStreamTitle(qint64 stationId, const QString& title);
 qint64 currentTitleSlot();
 void setTitlePeriod(qint64 seconds);
 

@@ -26,6 +26,7 @@ void DevService::registerAdminRoutes(Router& router)
             "vellora-devservice: a local stand-in for the Vellora backend.\n"
             "GET  /admin/state\n"
             "POST /admin/mode?maintenance=on|off&catalog=on|off\n"
+            "POST /admin/stream-title?station=ID&title=TEXT\n"
             "GET  /admin/mail\n");
     });
     router.get(QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::text(200, "ok\n"); });
@@ -44,6 +45,23 @@ void DevService::registerAdminRoutes(Router& router)
             catalog = body.value(QStringLiteral("catalogEndpoint")).toBool();
         m_store->setModes(maintenance, catalog);
         return adminState();
+    });
+    // Query parameters or a JSON body {"stationId": number, "title": text}; an empty title gives the
+    // station its demo titles back. Demos and tests send the titles a real station might.
+    router.post(QStringLiteral("/admin/stream-title"), [](const HttpRequest& r) {
+        qint64 station = r.queryValue(QStringLiteral("station")).toLongLong();
+        QString title = r.queryValue(QStringLiteral("title"));
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        if (body.value(QStringLiteral("stationId")).isDouble())
+            station = body.value(QStringLiteral("stationId")).toInteger();
+        if (body.value(QStringLiteral("title")).isString())
+            title = body.value(QStringLiteral("title")).toString();
+        if (station <= 0)
+            return HttpResponse::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("station?")}});
+        setStreamTitle(station, title);
+        return HttpResponse::json(200,
+            QJsonObject{
+                {QStringLiteral("stationId"), station}, {QStringLiteral("title"), currentStreamTitle(station)}});
     });
 }
 

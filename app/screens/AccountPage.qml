@@ -43,7 +43,7 @@ ScrollPage {
         })
     }
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("account")
         color: Theme.text
@@ -51,7 +51,7 @@ ScrollPage {
         font.weight: Font.Bold
     }
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("accountHint")
         color: Theme.mutedText
@@ -82,7 +82,7 @@ ScrollPage {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            PlainText {
                 objectName: "accountWho"
                 Layout.fillWidth: true
                 text: Texts.t("accountSignedInAs") + " "
@@ -93,7 +93,7 @@ ScrollPage {
                 elide: Text.ElideRight
             }
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 visible: !!page.session.listenerEmail
                 text: page.session.listenerEmail || ""
@@ -103,7 +103,7 @@ ScrollPage {
             }
         }
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("syncFavoritesHint")
             color: Theme.mutedText
@@ -111,7 +111,7 @@ ScrollPage {
             wrapMode: Text.Wrap
         }
 
-        Text {
+        PlainText {
             Layout.topMargin: 6
             text: Texts.t("history")
             color: Theme.text
@@ -124,7 +124,7 @@ ScrollPage {
             visible: history.loading
         }
 
-        Text {
+        PlainText {
             objectName: "emptyHistory"
             Layout.fillWidth: true
             visible: !history.loading && history.stations.length === 0
@@ -166,7 +166,7 @@ ScrollPage {
         visible: !page.session.listenerSignedIn
         spacing: 14
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("syncFavoritesHint")
             color: Theme.mutedText
@@ -234,7 +234,7 @@ ScrollPage {
                         iconColor: rule.modelData.holds ? Theme.success : Theme.mutedText
                     }
 
-                    Text {
+                    PlainText {
                         text: Texts.t(rule.modelData.key)
                         color: rule.modelData.holds ? Theme.success : Theme.mutedText
                         font.pixelSize: Theme.font.label
@@ -271,14 +271,14 @@ ScrollPage {
                 iconColor: Theme.success
             }
 
-            Text {
+            PlainText {
                 text: form.passwordsMatch ? Texts.t("passwordsMatchOk") : Texts.t("passwordMismatch")
                 color: form.passwordsMatch ? Theme.success : Theme.error
                 font.pixelSize: Theme.font.label
             }
         }
 
-        Text {
+        PlainText {
             objectName: "accountNotice"
             Layout.fillWidth: true
             visible: !!page.session.listenerNotice
@@ -288,7 +288,7 @@ ScrollPage {
             wrapMode: Text.Wrap
         }
 
-        Text {
+        PlainText {
             objectName: "accountError"
             Layout.fillWidth: true
             visible: !!page.session.listenerError

@@ -77,7 +77,7 @@ Rectangle {
                         }
                     }
 
-                    Text {
+                    PlainText {
                         objectName: "tabLabel"
                         anchors.top: holder.bottom
                         anchors.topMargin: 4

@@ -14,7 +14,7 @@ ScrollPage {
     objectName: "catalogHub"
     spacing: 14
 
-    Text {
+    PlainText {
         width: hub.columnWidth
         text: Texts.t("browseCatalogLead")
         color: Theme.mutedText
@@ -22,7 +22,7 @@ ScrollPage {
         wrapMode: Text.Wrap
     }
 
-    Text {
+    PlainText {
         visible: hub.appState.catalog.genreFacets.count > 0
         topPadding: 6
         text: Texts.t("genres")
@@ -42,7 +42,7 @@ ScrollPage {
         onOpen: label => hub.appState.catalog.openGenre(label)
     }
 
-    Text {
+    PlainText {
         visible: hub.appState.catalog.countryFacets.count > 0
         topPadding: 10
         text: Texts.t("countries")

@@ -47,7 +47,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 0
 
-                Text {
+                PlainText {
                     objectName: "resultsTitle"
                     Layout.fillWidth: true
                     text: results.catalog.title
@@ -57,7 +57,7 @@ Item {
                     elide: Text.ElideRight
                 }
 
-                Text {
+                PlainText {
                     objectName: "resultsCount"
                     text: Texts.radioCount(results.appState.catalog.filteredStations.count)
                     color: Theme.mutedText
@@ -114,7 +114,7 @@ Item {
             Layout.fillHeight: true
             visible: results.appState.catalog.filteredStations.count === 0
 
-            Text {
+            PlainText {
                 objectName: "emptySelection"
                 anchors.centerIn: parent
                 width: parent.width

@@ -21,7 +21,7 @@ ScrollPage {
 
     Component.onCompleted: charts.startAfterFirstFrame(page)
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("charts")
         color: Theme.text
@@ -30,7 +30,7 @@ ScrollPage {
         elide: Text.ElideRight
     }
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("chartsHint")
         color: Theme.mutedText
@@ -117,7 +117,7 @@ ScrollPage {
             iconColor: Theme.secondary
         }
 
-        Text {
+        PlainText {
             id: label
 
             anchors.verticalCenter: parent.verticalCenter

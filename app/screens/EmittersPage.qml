@@ -24,7 +24,7 @@ ScrollPage {
         width: page.columnWidth
         spacing: 6
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("emittersTitle")
             color: Theme.text
@@ -33,7 +33,7 @@ ScrollPage {
             wrapMode: Text.Wrap
         }
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("emittersSubtitle")
             color: Theme.mutedText
@@ -60,7 +60,7 @@ ScrollPage {
         }
     }
 
-    Text {
+    PlainText {
         topPadding: 8
         text: Texts.t("emittersValueTitle")
         color: Theme.mutedText
@@ -94,7 +94,7 @@ ScrollPage {
                     anchors.margins: Theme.card.padding + 2
                     spacing: 4
 
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: Texts.t("emittersVp" + card.modelData + "Title")
                         color: Theme.secondary
@@ -103,7 +103,7 @@ ScrollPage {
                         font.letterSpacing: 1
                     }
 
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         text: Texts.t("emittersVp" + card.modelData + "Body")
@@ -124,7 +124,7 @@ ScrollPage {
         width: page.columnWidth
         spacing: 6
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("emittersMissingTitle")
             color: Theme.text
@@ -133,7 +133,7 @@ ScrollPage {
             wrapMode: Text.Wrap
         }
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("emittersMissingBody")
             color: Theme.mutedText

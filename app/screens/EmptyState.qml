@@ -22,7 +22,7 @@ SurfaceCard {
         anchors.margins: 24
         spacing: 10
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: card.title
             color: Theme.text
@@ -31,7 +31,7 @@ SurfaceCard {
             wrapMode: Text.Wrap
         }
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: card.message
             color: Theme.mutedText

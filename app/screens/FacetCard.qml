@@ -32,7 +32,7 @@ CardButton {
             Layout.fillWidth: true
             spacing: 1
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: card.label
                 color: Theme.text
@@ -42,7 +42,7 @@ CardButton {
                 maximumLineCount: 1
             }
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: Texts.radioCount(card.count)
                 color: Theme.mutedText

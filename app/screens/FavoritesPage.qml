@@ -31,7 +31,7 @@ Item {
         height: page.height - page.padding
         spacing: 10
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("favorites")
             color: Theme.text
@@ -39,7 +39,7 @@ Item {
             font.weight: Font.Bold
         }
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             visible: page.signedIn
             text: Texts.t("accountHint")
@@ -85,7 +85,7 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             objectName: "playlistMessage"
             Layout.fillWidth: true
             visible: page.appState.playlists.playlistMessage !== null

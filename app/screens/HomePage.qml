@@ -83,7 +83,7 @@ ScrollPage {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "homeEmptyFavorites"
         visible: !page.hasFavorites
         text: Texts.t("emptyFavorites")
@@ -171,7 +171,7 @@ ScrollPage {
         width: page.columnWidth
         visible: page.appState.catalog.error != null
 
-        Text {
+        PlainText {
             objectName: "homeError"
             Layout.fillWidth: true
             text: page.appState.catalog.error ?? ""

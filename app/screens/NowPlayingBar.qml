@@ -41,7 +41,7 @@ Item {
         visible: barModel.hasStation || bar.appState.playback.playbackError != null || bar.showsVideo
         spacing: 6
 
-        Text {
+        PlainText {
             objectName: "playbackError"
             Layout.fillWidth: true
             visible: bar.appState.playback.playbackError != null
@@ -83,7 +83,7 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             objectName: "listenersLine"
             Layout.fillWidth: true
             visible: barModel.hasStation && text.length > 0

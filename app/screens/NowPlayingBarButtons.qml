@@ -56,7 +56,7 @@ RowLayout {
         onClicked: sleepSheet.open()
     }
 
-    Text {
+    PlainText {
         objectName: "barSleepRemaining"
         visible: text.length > 0
         text: buttons.appState.sleepTimer.sleepRemainingText

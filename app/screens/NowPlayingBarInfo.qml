@@ -23,7 +23,7 @@ MouseArea {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
 
-        Text {
+        PlainText {
             objectName: "barStatusLine"
             Layout.fillWidth: true
             text: info.model.statusLine
@@ -31,7 +31,7 @@ MouseArea {
             font.pixelSize: Theme.textSize(11)
         }
 
-        Text {
+        PlainText {
             objectName: "barStationName"
             Layout.fillWidth: true
             text: info.model.hasStation ? info.model.station.name : ""
@@ -42,7 +42,7 @@ MouseArea {
             elide: Text.ElideRight
         }
 
-        Text {
+        PlainText {
             objectName: "barDetailLine"
             Layout.fillWidth: true
             visible: text.length > 0

@@ -92,7 +92,7 @@ Item {
                     radius: height / 2
                     color: model.playingThis ? card.cardTheme.onAir : card.cardTheme.readyPill
 
-                    Text {
+                    PlainText {
                         id: statusText
 
                         objectName: "cardStatus"
@@ -105,7 +105,7 @@ Item {
                     }
                 }
 
-                Text {
+                PlainText {
                     objectName: "cardStationName"
                     Layout.fillWidth: true
                     text: model.hasStation ? model.station.name : "VELLORA"
@@ -115,13 +115,13 @@ Item {
                     elide: Text.ElideRight
                 }
 
-                Text {
+                PlainText {
                     text: Texts.t("whoIsOnAir")
                     color: card.cardTheme.caption
                     font.pixelSize: Theme.font.caption
                 }
 
-                Text {
+                PlainText {
                     objectName: "cardOnAirLine"
                     Layout.fillWidth: true
                     text: Texts.t("onAirPrefix") + ": " + model.onAirLine
@@ -132,7 +132,7 @@ Item {
                     elide: Text.ElideRight
                 }
 
-                Text {
+                PlainText {
                     objectName: "cardSecondLine"
                     Layout.fillWidth: true
                     text: model.secondLine

@@ -23,7 +23,7 @@ SurfaceCard {
             iconColor: Theme.warning
         }
 
-        Text {
+        PlainText {
             objectName: "offlineBannerText"
             Layout.fillWidth: true
             text: banner.appState.catalog.usingSeedCatalog ? Texts.t("bundledCatalog") : Texts.t("offlineCatalog")

@@ -58,7 +58,7 @@ Dialog {
         border.color: Theme.outline
     }
 
-    header: Text {
+    header: PlainText {
         topPadding: 20
         leftPadding: 20
         rightPadding: 20
@@ -102,7 +102,7 @@ Dialog {
                 running: dialog.own.ownStationBusy
             }
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: Texts.t("ownStationChecking")
                 color: Theme.mutedText
@@ -110,7 +110,7 @@ Dialog {
             }
         }
 
-        Text {
+        PlainText {
             objectName: "ownStationMessage"
             Layout.fillWidth: true
             visible: dialog.own.ownStationMessage !== null

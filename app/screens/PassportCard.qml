@@ -54,7 +54,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 4
 
-                Text {
+                PlainText {
                     objectName: "passportRank"
                     Layout.fillWidth: true
                     text: card.passport.rankTitle.toUpperCase()
@@ -65,7 +65,7 @@ Item {
                     elide: Text.ElideRight
                 }
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: card.passport.displayName
                     color: Theme.text
@@ -74,7 +74,7 @@ Item {
                     elide: Text.ElideRight
                 }
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: card.passport.rankBlurb
                     color: Theme.mutedText
@@ -90,7 +90,7 @@ Item {
                 radius: 24
                 color: Theme.gold
 
-                Text {
+                PlainText {
                     anchors.centerIn: parent
                     text: "VL"
                     color: Theme.passportGradient[2]
@@ -127,7 +127,7 @@ Item {
                         width: parent.width - 20
                         spacing: 2
 
-                        Text {
+                        PlainText {
                             width: parent.width
                             text: tile.modelData.value
                             color: Theme.text
@@ -136,7 +136,7 @@ Item {
                             elide: Text.ElideRight
                         }
 
-                        Text {
+                        PlainText {
                             width: parent.width
                             text: tile.modelData.label
                             color: Theme.text
@@ -144,7 +144,7 @@ Item {
                             elide: Text.ElideRight
                         }
 
-                        Text {
+                        PlainText {
                             width: parent.width
                             visible: tile.modelData.hint.length > 0
                             text: tile.modelData.hint
@@ -177,7 +177,7 @@ Item {
                     radius: 14
                     color: modelData.genre ? Theme.genreTint : Theme.countryTint
 
-                    Text {
+                    PlainText {
                         id: chipText
 
                         anchors.centerIn: parent
@@ -189,7 +189,7 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             visible: card.passport.recentStamps.length > 0
             text: "Francobolli recenti"
             color: Theme.gold
@@ -220,7 +220,7 @@ Item {
                         color: Theme.passportGradient[2]
                         border.color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.5)
 
-                        Text {
+                        PlainText {
                             objectName: "stampLetter"
                             anchors.centerIn: parent
                             text: PassportViewRules.stampLetter(row.modelData)
@@ -252,7 +252,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 2
 
-                    Text {
+                    PlainText {
                         objectName: "stampTitle"
                         Layout.fillWidth: true
                         text: PassportViewRules.stampTitle(row.modelData)
@@ -262,7 +262,7 @@ Item {
                         elide: Text.ElideRight
                     }
 
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: PassportViewRules.stampDetail(row.modelData)
                         color: Theme.mutedText

@@ -22,7 +22,7 @@ ScrollPage {
 
     Component.onCompleted: Qt.callLater(model.opened)
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("passport")
         color: Theme.text
@@ -30,7 +30,7 @@ ScrollPage {
         font.weight: Font.Bold
     }
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: page.signedIn ? Texts.t("passportHintSignedIn") : Texts.t("passportHintGuest")
         color: Theme.mutedText
@@ -38,7 +38,7 @@ ScrollPage {
         wrapMode: Text.Wrap
     }
 
-    Text {
+    PlainText {
         objectName: "passportStatus"
         width: page.columnWidth
         visible: model.statusMessage.length > 0
@@ -54,7 +54,7 @@ ScrollPage {
         passport: page.passport
     }
 
-    Text {
+    PlainText {
         objectName: "passportEmpty"
         width: page.columnWidth
         visible: page.passport.stamps === 0
@@ -94,7 +94,7 @@ ScrollPage {
         onClicked: model.setSharing(!model.showsPublicLink)
     }
 
-    Text {
+    PlainText {
         objectName: "passportSyncHint"
         width: page.columnWidth
         visible: !page.signedIn

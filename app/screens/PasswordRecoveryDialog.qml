@@ -37,7 +37,7 @@ Dialog {
         border.color: Theme.outline
     }
 
-    header: Text {
+    header: PlainText {
         topPadding: 20
         leftPadding: 20
         rightPadding: 20
@@ -50,7 +50,7 @@ Dialog {
     contentItem: ColumnLayout {
         spacing: 14
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("recoverPasswordHint")
             color: Theme.mutedText

@@ -23,7 +23,7 @@ ScrollPage {
         onMessage: text => page.message(text)
     }
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("recording")
         color: Theme.text
@@ -31,7 +31,7 @@ ScrollPage {
         font.weight: Font.Bold
     }
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("recordingHint")
         color: Theme.mutedText
@@ -58,7 +58,7 @@ ScrollPage {
                 iconColor: Theme.mutedText
             }
 
-            Text {
+            PlainText {
                 objectName: "recordingNeedPlayback"
                 Layout.fillWidth: true
                 visible: !page.station
@@ -80,13 +80,13 @@ ScrollPage {
                 visible: !!page.station
                 spacing: 2
 
-                Text {
+                PlainText {
                     text: Texts.t("nowPlaying")
                     color: Theme.mutedText
                     font.pixelSize: Theme.font.caption
                 }
 
-                Text {
+                PlainText {
                     objectName: "recordingStationName"
                     Layout.fillWidth: true
                     text: page.station ? page.station.name : ""
@@ -118,13 +118,13 @@ ScrollPage {
             anchors.margins: 16
             spacing: 6
 
-            Text {
+            PlainText {
                 text: Texts.t("recordingFolder")
                 color: Theme.mutedText
                 font.pixelSize: Theme.font.caption
             }
 
-            Text {
+            PlainText {
                 objectName: "recordingFolderPath"
                 Layout.fillWidth: true
                 text: page.recording.recordingFolder
@@ -161,13 +161,13 @@ ScrollPage {
                 visible: recorder.fileName.length > 0
                 spacing: 2
 
-                Text {
+                PlainText {
                     text: Texts.t("recordingFile")
                     color: Theme.mutedText
                     font.pixelSize: Theme.font.caption
                 }
 
-                Text {
+                PlainText {
                     objectName: "recordingFileName"
                     Layout.fillWidth: true
                     text: recorder.fileName
@@ -196,13 +196,13 @@ ScrollPage {
                         Layout.fillWidth: true
                         spacing: 2
 
-                        Text {
+                        PlainText {
                             text: metric.modelData.label
                             color: Theme.mutedText
                             font.pixelSize: Theme.font.caption
                         }
 
-                        Text {
+                        PlainText {
                             objectName: metric.modelData.name + "Value"
                             text: metric.modelData.value
                             color: Theme.text
@@ -247,7 +247,7 @@ ScrollPage {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "recordingMessage"
         width: page.columnWidth
         visible: page.recording.recordingMessage !== undefined && page.recording.recordingMessage !== null

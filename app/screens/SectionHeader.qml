@@ -16,7 +16,7 @@ RowLayout {
 
     spacing: Theme.gap
 
-    Text {
+    PlainText {
         Layout.fillWidth: true
         text: header.title
         color: Theme.text

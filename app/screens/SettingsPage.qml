@@ -26,7 +26,7 @@ ScrollPage {
         onMessage: text => page.message(text)
     }
 
-    Text {
+    PlainText {
         width: page.columnWidth
         text: Texts.t("settings")
         color: Theme.text
@@ -34,7 +34,7 @@ ScrollPage {
         font.weight: Font.ExtraBold
     }
 
-    Text {
+    PlainText {
         text: Texts.t("language")
         color: Theme.mutedText
         font.pixelSize: Theme.font.label
@@ -59,7 +59,7 @@ ScrollPage {
         }
     }
 
-    Text {
+    PlainText {
         text: Texts.t("textSize")
         color: Theme.mutedText
         font.pixelSize: Theme.font.label

@@ -50,7 +50,7 @@ Item {
                 }
             }
 
-            contentItem: Text {
+            contentItem: PlainText {
                 objectName: "avatarInitials"
                 text: bar.shell.initials
                 color: Theme.text

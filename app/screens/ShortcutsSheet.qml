@@ -27,7 +27,7 @@ Dialog {
         border.color: Theme.outline
     }
 
-    header: Text {
+    header: PlainText {
         topPadding: 20
         leftPadding: 20
         rightPadding: 20
@@ -41,7 +41,7 @@ Dialog {
         width: parent.width
         spacing: 10
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.t("keyboardShortcutsHint")
             color: Theme.mutedText
@@ -58,7 +58,7 @@ Dialog {
             Repeater {
                 model: KeyboardShortcuts.table()
 
-                delegate: Text {
+                delegate: PlainText {
                     required property var modelData
                     required property int index
 
@@ -75,7 +75,7 @@ Dialog {
             Repeater {
                 model: KeyboardShortcuts.table()
 
-                delegate: Text {
+                delegate: PlainText {
                     required property var modelData
                     required property int index
 

@@ -39,7 +39,7 @@ SurfaceCard {
             Layout.fillWidth: true
             spacing: 3
 
-            Text {
+            PlainText {
                 text: Texts.t("stationOfTheDay").toUpperCase()
                 color: Theme.mutedText
                 font.pixelSize: Theme.font.caption - 1
@@ -47,7 +47,7 @@ SurfaceCard {
                 font.letterSpacing: 1.2
             }
 
-            Text {
+            PlainText {
                 objectName: "stationOfTheDayName"
                 Layout.fillWidth: true
                 text: card.station.name
@@ -57,7 +57,7 @@ SurfaceCard {
                 elide: Text.ElideRight
             }
 
-            Text {
+            PlainText {
                 objectName: "stationOfTheDayLine"
                 Layout.fillWidth: true
                 visible: text.length > 0

@@ -47,7 +47,7 @@ Dialog {
         border.color: Theme.outline
     }
 
-    header: Text {
+    header: PlainText {
         topPadding: 20
         leftPadding: 20
         rightPadding: 20
@@ -125,7 +125,7 @@ Dialog {
                             Layout.fillWidth: true
                             spacing: 2
 
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: choice.station.name
                                 color: Theme.text
@@ -134,7 +134,7 @@ Dialog {
                                 elide: Text.ElideRight
                             }
 
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 visible: text.length > 0
                                 text: StationViewRules.countryGenreLine(choice.station)
@@ -154,7 +154,7 @@ Dialog {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "stationPickerEmpty"
                 anchors.centerIn: parent
                 visible: list.count === 0

@@ -83,7 +83,7 @@ Drawer {
                     Layout.fillWidth: true
                     spacing: 4
 
-                    Text {
+                    PlainText {
                         objectName: "sheetStationName"
                         Layout.fillWidth: true
                         text: sheet.station.name
@@ -93,7 +93,7 @@ Drawer {
                         elide: Text.ElideRight
                     }
 
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         visible: text.length > 0
                         text: StationViewRules.countryGenreLine(sheet.station)
@@ -129,7 +129,7 @@ Drawer {
                 }
             }
 
-            Text {
+            PlainText {
                 text: Texts.t("schedule")
                 color: Theme.text
                 font.pixelSize: Theme.font.body
@@ -142,7 +142,7 @@ Drawer {
                 visible: schedule.loading
             }
 
-            Text {
+            PlainText {
                 objectName: "emptySchedule"
                 visible: !schedule.loading && schedule.lines.length === 0
                 text: Texts.t("emptySchedule")
@@ -153,7 +153,7 @@ Drawer {
             Repeater {
                 model: schedule.lines
 
-                Text {
+                PlainText {
                     required property string modelData
 
                     objectName: "scheduleLine"
@@ -165,7 +165,7 @@ Drawer {
                 }
             }
 
-            Text {
+            PlainText {
                 Layout.topMargin: 6
                 text: Texts.t("liveChat")
                 color: Theme.text

@@ -32,7 +32,7 @@ Dialog {
         border.color: Theme.outline
     }
 
-    header: Text {
+    header: PlainText {
         topPadding: 20
         leftPadding: 20
         rightPadding: 20
@@ -54,7 +54,7 @@ Dialog {
         Keys.onDownPressed: currentIndex = (currentIndex + 1) % count
 
         delegate: Component {
-            Text {
+            PlainText {
                 required property int index
 
                 text: (index < 10 ? "0" : "") + index
@@ -89,7 +89,7 @@ Dialog {
             model: 24
         }
 
-        Text {
+        PlainText {
             text: ":"
             color: Theme.text
             font.pixelSize: Theme.textSize(30)

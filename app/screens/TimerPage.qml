@@ -37,7 +37,7 @@ Item {
             Layout.topMargin: 8
             spacing: 12
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: Texts.t("timer")
                 color: Theme.text
@@ -56,7 +56,7 @@ Item {
             }
         }
 
-        Text {
+        PlainText {
             objectName: "emptyTimer"
             Layout.topMargin: 12
             visible: page.schedule.schedule.length === 0
@@ -108,7 +108,7 @@ Item {
                         Layout.fillWidth: true
                         spacing: 2
 
-                        Text {
+                        PlainText {
                             Layout.fillWidth: true
                             text: timerRow.modelData.time + " · " + page.schedule.timerStationName(timerRow.modelData)
                             color: Theme.text
@@ -117,7 +117,7 @@ Item {
                             elide: Text.ElideRight
                         }
 
-                        Text {
+                        PlainText {
                             objectName: "timerState_" + timerRow.index
                             text: Texts.t(timerRow.active ? "timerOn" : "timerOff")
                             color: timerRow.active ? Theme.primaryText : Theme.input.hint

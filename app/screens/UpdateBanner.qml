@@ -28,7 +28,7 @@ SurfaceCard {
             iconColor: Theme.primary
         }
 
-        Text {
+        PlainText {
             objectName: "updateBannerText"
             Layout.fillWidth: true
             text: banner.shown.text

@@ -26,7 +26,7 @@ Item {
         onClicked: bar.back()
     }
 
-    Text {
+    PlainText {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * 64)
         text: bar.title

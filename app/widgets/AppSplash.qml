@@ -71,7 +71,7 @@ Rectangle {
             }
         }
 
-        Text {
+        PlainText {
             objectName: "appSplashLabel"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: splash.label.trim().length > 0

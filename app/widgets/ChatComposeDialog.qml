@@ -33,7 +33,7 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: Texts.t("chatComposeTitle")
                 color: Theme.text
@@ -49,7 +49,7 @@ Dialog {
             }
         }
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: Texts.chatComposeTo(dialog.station.name)
             color: Theme.mutedText

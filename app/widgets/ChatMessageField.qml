@@ -29,7 +29,7 @@ ColumnLayout {
         onSent: field.sent()
     }
 
-    Text {
+    PlainText {
         Layout.fillWidth: true
         visible: !field.appState.session.listenerSignedIn
         text: Texts.t("liveChatSignIn")
@@ -102,7 +102,7 @@ ColumnLayout {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "chatCounter"
         Layout.alignment: Qt.AlignRight
         visible: input.visible
@@ -146,7 +146,7 @@ ColumnLayout {
                 color: cell.hovered ? Theme.surfaceHover : "transparent"
             }
 
-            contentItem: Text {
+            contentItem: PlainText {
                 text: cell.modelData
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -155,7 +155,7 @@ ColumnLayout {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "chatError"
         Layout.fillWidth: true
         visible: input.visible && fieldModel.error.length > 0

@@ -15,7 +15,7 @@ RowLayout {
 
     spacing: 6
 
-    Text {
+    PlainText {
         visible: line.name.length > 0
         text: line.name
         color: Theme.text
@@ -31,7 +31,7 @@ RowLayout {
         radius: height / 2
         color: Theme.chat.staff
 
-        Text {
+        PlainText {
             id: pill
 
             anchors.centerIn: parent
@@ -42,7 +42,7 @@ RowLayout {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "chatMessageText"
         Layout.fillWidth: true
         text: line.text

@@ -44,7 +44,7 @@ AbstractButton {
             iconColor: Theme.chip.selectedText
         }
 
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             color: chip.selected ? Theme.chip.selectedText : Theme.text

@@ -40,7 +40,7 @@ AbstractButton {
             iconColor: Theme.textOnPrimary
         }
 
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             color: Theme.textOnPrimary

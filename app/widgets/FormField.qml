@@ -26,7 +26,7 @@ ColumnLayout {
 
     spacing: 6
 
-    Text {
+    PlainText {
         text: formField.label
         // Qt gives a password field no name of its own over AT-SPI: a screen reader reads this label.
         Accessible.role: Accessible.StaticText
@@ -36,7 +36,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
     }
 
-    Text {
+    PlainText {
         Layout.fillWidth: true
         visible: formField.hint.length > 0
         text: formField.hint

@@ -50,7 +50,13 @@ AbstractButton {
         }
     }
 
-    ToolTip.visible: tooltip.length > 0 && hovered
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    // Made only while hovered: most buttons are never pointed at.
+    Loader {
+        active: control.tooltip.length > 0 && control.hovered
+        sourceComponent: PlainToolTip {
+            parent: control
+            visible: true
+            text: control.tooltip
+        }
+    }
 }

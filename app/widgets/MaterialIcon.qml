@@ -2,7 +2,7 @@ import QtQuick
 import Vellora
 
 // One glyph of the bundled Material Icons font, by its ligature name ("play_arrow").
-Text {
+PlainText {
     id: icon
 
     property string name

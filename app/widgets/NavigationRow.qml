@@ -56,7 +56,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: row.title
                 color: Theme.text
@@ -65,7 +65,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
 
-            Text {
+            PlainText {
                 objectName: row.objectName.length > 0 ? row.objectName + "Subtitle" : ""
                 Layout.fillWidth: true
                 visible: row.subtitle.length > 0

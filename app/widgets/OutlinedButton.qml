@@ -38,7 +38,7 @@ AbstractButton {
             iconColor: Theme.text
         }
 
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             color: Theme.text

@@ -25,7 +25,7 @@ Dialog {
         border.color: Theme.outline
     }
 
-    header: Text {
+    header: PlainText {
         topPadding: 20
         leftPadding: 20
         rightPadding: 20
@@ -39,7 +39,7 @@ Dialog {
         width: parent.width
         spacing: 14
 
-        Text {
+        PlainText {
             objectName: "sleepSheetRemaining"
             visible: text.length > 0
             text: sheet.timer.sleepRemainingText

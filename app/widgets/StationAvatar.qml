@@ -54,7 +54,7 @@ AbstractButton {
                 radius: height / 2
                 color: Theme.live
 
-                Text {
+                PlainText {
                     id: liveText
 
                     anchors.centerIn: parent
@@ -66,7 +66,7 @@ AbstractButton {
             }
         }
 
-        Text {
+        PlainText {
             anchors.top: logo.bottom
             anchors.topMargin: 6
             anchors.left: parent.left

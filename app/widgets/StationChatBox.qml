@@ -23,7 +23,7 @@ ColumnLayout {
         stationId: box.stationId
     }
 
-    Text {
+    PlainText {
         objectName: "chatEmpty"
         Layout.fillWidth: true
         visible: boxModel.empty

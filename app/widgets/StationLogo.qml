@@ -31,7 +31,7 @@ Item {
         radius: logo.radius
         color: logo.backgroundColor
 
-        Text {
+        PlainText {
             objectName: "logoInitials"
             anchors.centerIn: parent
             visible: image.status !== Image.Loading

@@ -38,7 +38,7 @@ CardButton {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: tile.station.name
                 color: Theme.text
@@ -48,7 +48,7 @@ CardButton {
                 maximumLineCount: 1
             }
 
-            Text {
+            PlainText {
                 visible: tile.station.hasVideo
                 text: "Video"
                 color: Theme.secondary
@@ -56,7 +56,7 @@ CardButton {
                 font.weight: Font.DemiBold
             }
 
-            Text {
+            PlainText {
                 objectName: "tileOwnMark"
                 visible: tile.ownStation
                 text: Texts.t("ownStationMark")
@@ -65,7 +65,7 @@ CardButton {
                 font.weight: Font.DemiBold
             }
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 visible: !tile.ownStation
                 text: StationViewRules.countryGenreLine(tile.station)

@@ -88,7 +88,7 @@ Item {
                 iconColor: Theme.videoPane.pillContent
             }
 
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.text
                 color: Theme.videoPane.pillContent

@@ -33,7 +33,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: row.title
                 color: row.enabled ? Theme.text : Theme.mutedText
@@ -42,7 +42,7 @@ AbstractButton {
                 wrapMode: Text.Wrap
             }
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 visible: row.subtitle.length > 0
                 text: row.subtitle

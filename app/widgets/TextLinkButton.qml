@@ -41,7 +41,7 @@ AbstractButton {
             iconColor: control.textColor
         }
 
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             color: control.textColor

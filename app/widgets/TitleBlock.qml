@@ -11,7 +11,7 @@ ColumnLayout {
 
     spacing: 2
 
-    Text {
+    PlainText {
         Layout.fillWidth: true
         text: block.station.name
         color: Theme.text
@@ -21,7 +21,7 @@ ColumnLayout {
         maximumLineCount: 1
     }
 
-    Text {
+    PlainText {
         Layout.fillWidth: true
         visible: block.subtitle.length > 0
         text: block.subtitle

@@ -27,7 +27,7 @@ Rectangle {
         NumberAnimation { duration: 180 }
     }
 
-    Text {
+    PlainText {
         id: label
 
         objectName: "transientMessageText"

@@ -37,7 +37,7 @@ RowLayout {
         onMoved: control.changed(value)
     }
 
-    Text {
+    PlainText {
         objectName: "volumeLabel"
         Layout.preferredWidth: 36
         horizontalAlignment: Text.AlignRight

@@ -26,12 +26,11 @@ int follow(const QString& link)
     return answer.ok() ? answer.value().status : 0;
 }
 
-QString signedInToken(const QString& origin, const QString& email)
+QString signedInToken(const QString& origin, const QString& email, const QString& name)
 {
     ApiClient client(origin, QStringLiteral("vd-test"));
     ListenerApi api(&client);
-    const ListenerApi::Registration registration{
-        email, QStringLiteral("Test"), QLatin1String(password), {}, ListenerSettings()};
+    const ListenerApi::Registration registration{email, name, QLatin1String(password), {}, ListenerSettings()};
     const ApiResult<ListenerAuthResult> registered = QCoro::waitFor(api.registerListener(registration));
     if (!registered.ok())
         return {};

@@ -12,7 +12,8 @@ constexpr const char* password = "Abcdefg1!";
 QJsonArray mails(const QString& origin);
 // Follows a link of a mail; the HTTP status, 0 without an answer.
 int follow(const QString& link);
-// Registers, follows the confirmation link and signs in: the session token, empty on any failure.
-QString signedInToken(const QString& origin, const QString& email);
+// Registers (under `name`), follows the confirmation link and signs in: the session token, empty on
+// any failure.
+QString signedInToken(const QString& origin, const QString& email, const QString& name = QStringLiteral("Test"));
 
 } // namespace ListenerAccounts
