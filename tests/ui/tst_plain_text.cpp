@@ -6,6 +6,7 @@
 #include "state/schedule_state.h"
 #include "state/updates_state.h"
 #include "support/qml_task_wait.h"
+#include "support/update_signing.h"
 #include "ui_fixture.h"
 
 #include <QDir>
@@ -123,9 +124,12 @@ void TestPlainText::initTestCase()
                     {QStringLiteral("country"), hostile(QStringLiteral("stampCountry"))}}}},
             {QStringLiteral("shareEnabled"), false}}));
     // The service's update manifest names a release whose version goes on with markup.
-    f.answer(QString::fromLatin1(BuildConfig::updatePath) + QStringLiteral("/latest.json"),
-        json({{QStringLiteral("version"), QStringLiteral("99.0 ") + hostile(QStringLiteral("version"))},
-            {QStringLiteral("build"), 40}, {QStringLiteral("items"), QJsonArray()}}));
+    const QByteArray manifest
+        = json({{QStringLiteral("version"), QStringLiteral("99.0 ") + hostile(QStringLiteral("version"))},
+            {QStringLiteral("build"), 40}, {QStringLiteral("items"), QJsonArray()}});
+    f.answer(QString::fromLatin1(BuildConfig::updatePath) + QStringLiteral("/latest.json"), manifest);
+    f.answer(QString::fromLatin1(BuildConfig::updatePath) + QStringLiteral("/latest.json.sig"),
+        UpdateSigning::byThisBuildsKey(manifest));
     f.sync();
     f.state().updates()->load();
     waitForQml(f.state().updates()->checkForUpdates());
