@@ -204,6 +204,8 @@ QtObject {
         readonly property int bubbleRadius: 14
         readonly property int feedTextSize: theme.textSize(12)
         readonly property int boxTextSize: theme.textSize(13)
+        // A long name is cut so that the message beside it stays readable.
+        readonly property int authorMaxWidth: theme.textSize(140)
         readonly property int emojiSize: theme.textSize(22)
         readonly property int entryMs: 420
         readonly property int entryOffset: 12

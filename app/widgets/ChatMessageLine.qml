@@ -16,11 +16,15 @@ RowLayout {
     spacing: 6
 
     PlainText {
+        objectName: "chatAuthorText"
         visible: line.name.length > 0
+        Layout.maximumWidth: Theme.chat.authorMaxWidth
         text: line.name
         color: Theme.text
         font.pixelSize: line.textSize
         font.weight: Font.Bold
+        elide: Text.ElideRight
+        maximumLineCount: 1
     }
 
     Rectangle {

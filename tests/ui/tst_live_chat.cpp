@@ -41,6 +41,7 @@ private slots:
     void presenceFollowsThePlayer();
 
     void overlayShowsTheFeed();
+    void longAuthorNameLeavesTheMessageVisible();
     void signedOutFieldOpensTheAccountPage_data();
     void signedOutFieldOpensTheAccountPage();
 };
@@ -419,6 +420,27 @@ void TestLiveChat::overlayShowsTheFeed()
     QTRY_COMPARE(Ui::findAll(view->rootObject(), QStringLiteral("liveChatBubble")).size(), 2);
     QCOMPARE(Ui::findAll(view->rootObject(), QStringLiteral("staffPill")).size(), 1);
     QVERIFY(view->rootObject()->height() > 0);
+}
+
+void TestLiveChat::longAuthorNameLeavesTheMessageVisible()
+{
+    UiFixture f;
+    QJsonObject message = messageJson(1, QStringLiteral("ciao a tutti"));
+    message[QStringLiteral("name")] = QString(120, u'W');
+    f.answer(chatPath,
+        QJsonDocument(QJsonObject{{QStringLiteral("latestId"), 1}, {QStringLiteral("messages"), QJsonArray{message}}})
+            .toJson(QJsonDocument::Compact));
+    auto view = f.showQml("LiveChatOverlay { width: 400 }", {{QStringLiteral("stationId"), station}});
+    QTRY_COMPARE(Ui::findAll(view->rootObject(), QStringLiteral("liveChatBubble")).size(), 1);
+    QQuickItem* bubble = Ui::findAll(view->rootObject(), QStringLiteral("liveChatBubble")).first();
+    auto* author = bubble->findChild<QQuickItem*>(QStringLiteral("chatAuthorText"));
+    auto* text = bubble->findChild<QQuickItem*>(QStringLiteral("chatMessageText"));
+    QVERIFY(author && text);
+    QTRY_VERIFY(text->width() > 0);
+    // The message is shown whole beside the cut name, inside the bubble.
+    QVERIFY(text->width() >= text->implicitWidth());
+    QVERIFY(author->width() < author->implicitWidth());
+    QVERIFY(text->mapToItem(bubble, QPointF(text->width(), 0)).x() <= bubble->width());
 }
 
 void TestLiveChat::signedOutFieldOpensTheAccountPage_data()
