@@ -140,6 +140,28 @@ bool openAndLoad(const QString& path, const QStringList& readWhenAsked, sqlite3*
     return true;
 }
 
+// The file holds the listener's email, name and favourites: it and its folder are the user's alone, also
+// when an earlier version or a permissive umask left them wider. SQLite gives its -wal and -shm files the
+// database's mode, so the database is created private before SQLite opens it.
+void makePrivate(const QString& path)
+{
+    constexpr QFile::Permissions folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr QFile::Permissions fileMode = QFile::ReadOwner | QFile::WriteOwner;
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    if (!QFile::setPermissions(folder, folderMode))
+        qCWarning(lcPrefs).noquote() << "cannot make" << folder << "private to the user";
+    if (!QFile::exists(path)) {
+        QFile created(path);
+        created.open(QIODevice::WriteOnly | QIODevice::NewOnly, fileMode);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString file = path + QLatin1String(suffix);
+        if (QFile::exists(file) && !QFile::setPermissions(file, fileMode))
+            qCWarning(lcPrefs).noquote() << "cannot make" << file << "private to the user";
+    }
+}
+
 QString moveAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
@@ -280,13 +302,14 @@ QCoro::Task<void> SqlitePreferenceStore::open()
 SqlitePreferenceStore::Loaded SqlitePreferenceStore::openOnWriter()
 {
     Loaded loaded;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    makePrivate(m_path);
     if (openAndLoad(m_path, m_readWhenAsked, &m_db, loaded.values))
         return loaded;
     loaded.movedAside = moveAside(m_path);
     qCWarning(lcPrefs).noquote() << "the preference file" << m_path << "is not a readable database; moved to"
                                  << loaded.movedAside << "and starting with defaults";
     loaded.values.clear();
+    makePrivate(m_path);
     if (!openAndLoad(m_path, m_readWhenAsked, &m_db, loaded.values))
         qCWarning(lcPrefs).noquote() << "cannot create" << m_path << "- settings are kept for this run only";
     return loaded;
