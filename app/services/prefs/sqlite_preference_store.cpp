@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 #include <QCoroFuture>
 
 #include <sqlite3.h>
@@ -268,7 +270,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(QString path, QStringList readWhenA
                               promise->finish();
                               return true;
                           },
-            nullptr, std::nullopt});
+            nullptr, std::nullopt, false});
     }
     m_wake.notify_one();
 }
@@ -369,19 +371,27 @@ QFuture<void> SqlitePreferenceStore::remove(const QString& key)
     return enqueue([key](sqlite3* db) { return runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr); });
 }
 
+QFuture<void> SqlitePreferenceStore::erase(const QString& key)
+{
+    m_values.remove(key);
+    return enqueue([key](sqlite3* db) { return runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr); },
+        std::nullopt, true);
+}
+
 QFuture<void> SqlitePreferenceStore::flush()
 {
     return enqueue([](sqlite3*) { return true; });
 }
 
-QFuture<void> SqlitePreferenceStore::enqueue(std::function<bool(sqlite3*)> run, std::optional<Written> longText)
+QFuture<void> SqlitePreferenceStore::enqueue(
+    std::function<bool(sqlite3*)> run, std::optional<Written> longText, bool rewrite)
 {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
     promise->start();
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back({std::move(run), promise, std::move(longText)});
+        m_jobs.push_back({std::move(run), promise, std::move(longText), rewrite});
     }
     m_wake.notify_one();
     return future;
@@ -430,6 +440,13 @@ void SqlitePreferenceStore::writerLoop()
             qCWarning(lcPrefs) << "commit failed:" << sqlite3_errmsg(m_db);
             exec(m_db, "ROLLBACK");
         }
+        // A deleted row's bytes stay in the page's free space, the write-ahead log and the old pages until
+        // they are overwritten: the rewrite copies only live rows into fresh pages, and the checkpoint
+        // writes them over the old file and empties the log.
+        const bool rewrite = std::any_of(batch.begin(), batch.end(), [](const Job& job) { return job.rewrite; });
+        if (committed && rewrite
+            && !(exec(m_db, "VACUUM") && exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)")))
+            qCWarning(lcPrefs) << "rewriting the file failed:" << sqlite3_errmsg(m_db);
         if (committed && !written.empty()) {
             std::lock_guard lock(m_mutex);
             m_committed.insert(m_committed.end(), written.begin(), written.end());
