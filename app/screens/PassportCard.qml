@@ -234,7 +234,7 @@ Item {
                         id: logo
 
                         anchors.fill: parent
-                        source: row.modelData.logoUrl
+                        source: PassportViewRules.stampLogoUrl(row.modelData)
                         sourceSize: Qt.size(80, 80)
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true

@@ -1,4 +1,5 @@
 #include "screens/catalog_page_rules.h"
+#include "screens/passport_view_rules.h"
 #include "screens/shell_rules.h"
 #include "widgets/genre_icon_rules.h"
 #include "widgets/station_view_rules.h"
@@ -72,6 +73,8 @@ private slots:
     void countryGenreLine();
     void logoUrl_data();
     void logoUrl();
+    void stampLogoUrl_data();
+    void stampLogoUrl();
     void iconFor_data();
     void iconFor();
     void iconsExistInTheBundledFont();
@@ -244,6 +247,35 @@ void TestViewRules::logoUrl()
     QFETCH(QString, overrideUrl);
     QFETCH(QString, url);
     QCOMPARE(StationViewRules::logoUrl(station("Radio", none(), none(), none(), logo), overrideUrl), url);
+}
+
+void TestViewRules::stampLogoUrl_data()
+{
+    QTest::addColumn<QString>("logoJson"); // the stamp's logoUrl as the passport's JSON holds it
+    QTest::addColumn<QString>("url");
+    QTest::newRow("web, trimmed") << R"(" https://a/l.png ")" << "https://a/l.png";
+    QTest::newRow("plain web") << R"("http://a/l.png")" << "http://a/l.png";
+    QTest::newRow("local file") << R"("file:///etc/passwd")" << "";
+    QTest::newRow("local file, upper case") << R"("FILE:///home/ada/.ssh/id_ed25519")" << "";
+    QTest::newRow("resource") << R"("qrc:/Vellora/assets/brand/mark.png")" << "";
+    QTest::newRow("resource, short form") << R"(":/Vellora/assets/brand/mark.png")" << "";
+    QTest::newRow("path without origin") << R"("/etc/hosts")" << "";
+    QTest::newRow("another program's scheme") << "\"javascript:alert(1)\"" << "";
+    QTest::newRow("web without host") << R"("http:///l.png")" << "";
+    QTest::newRow("none") << "null" << "";
+}
+
+// The stamps come from the service and from the stored passport; either way their logos pass the rule
+// of station logos.
+void TestViewRules::stampLogoUrl()
+{
+    QFETCH(QString, logoJson);
+    QFETCH(QString, url);
+    const auto stamps = PassportStamp::listFromJsonText(
+        QStringLiteral(R"([{"stationId":4,"name":"Radio","logoUrl":%1,"seconds":60}])").arg(logoJson));
+    QVERIFY2(stamps.ok(), qPrintable(stamps.error()));
+    QCOMPARE(stamps.value().size(), 1);
+    QCOMPARE(PassportViewRules::stampLogoUrl(stamps.value().constFirst()), url);
 }
 
 void TestViewRules::iconFor_data()
