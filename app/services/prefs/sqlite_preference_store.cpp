@@ -231,7 +231,7 @@ template <typename Read>
 auto readRow(const QString& path, const QString& key, const char* select, Read read) -> decltype(read(nullptr))
 {
     sqlite3* db = nullptr;
-    decltype(read(nullptr)) value;
+    decltype(read(nullptr)) value{};
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
         // A long text's overflow pages are then copied from the mapped file, not read one call each.
