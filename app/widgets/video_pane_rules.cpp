@@ -14,7 +14,8 @@ int effectivePort(const QUrl& url)
 bool onOrigin(const QUrl& url, const QUrl& origin)
 {
     return WebAddress::isWebAddress(url) && WebAddress::isWebAddress(origin) && url.userInfo().isEmpty()
-        && url.scheme() == origin.scheme() && url.host() == origin.host() && effectivePort(url) == effectivePort(origin);
+        && url.scheme() == origin.scheme() && url.host() == origin.host()
+        && effectivePort(url) == effectivePort(origin);
 }
 
 } // namespace

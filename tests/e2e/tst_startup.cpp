@@ -127,8 +127,7 @@ void TestStartup::overlongLineClosesOnlyItsConnection()
             peer.waitForBytesWritten(5000);
         }
         if (c.answered) {
-            while (!peer.canReadLine() && peer.waitForReadyRead(10000)) {
-            }
+            while (!peer.canReadLine() && peer.waitForReadyRead(10000)) { }
             QVERIFY2(peer.canReadLine(), c.name);
             const QJsonObject answer = QJsonDocument::fromJson(peer.readLine()).object();
             QVERIFY2(answer.value(QStringLiteral("ok")).toBool(), c.name);

@@ -163,11 +163,10 @@ void TestPackage::hardening()
     QString failure;
     const QString dynamic
         = QString::fromUtf8(runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(file)}, &failure));
-    const QString segments = QString::fromUtf8(
-        runTool(QStringLiteral("readelf"), {QStringLiteral("-lW"), installed(file)}, &failure));
-    const QString symbols = QString::fromUtf8(
-        runTool(QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), installed(file)},
-            &failure));
+    const QString segments
+        = QString::fromUtf8(runTool(QStringLiteral("readelf"), {QStringLiteral("-lW"), installed(file)}, &failure));
+    const QString symbols = QString::fromUtf8(runTool(
+        QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), installed(file)}, &failure));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY2(dynamic.contains(QRegularExpression(QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW"))), qPrintable(dynamic));
     const QRegularExpressionMatch flags1
@@ -178,8 +177,8 @@ void TestPackage::hardening()
     QCOMPARE(flags1.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QStringLiteral("PIE")), program);
     QVERIFY2(segments.contains(QStringLiteral("GNU_RELRO")), qPrintable(segments));
     for (const QString& symbol : checks)
-        QVERIFY2(symbols.contains(QRegularExpression(QStringLiteral("\\s%1(@|\\s|$)").arg(symbol),
-                     QRegularExpression::MultilineOption)),
+        QVERIFY2(symbols.contains(QRegularExpression(
+                     QStringLiteral("\\s%1(@|\\s|$)").arg(symbol), QRegularExpression::MultilineOption)),
             qPrintable(symbol));
 }
 

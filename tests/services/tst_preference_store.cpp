@@ -36,7 +36,7 @@ std::optional<QByteArray> utf8Of(const SqlitePreferenceStore& store, const QStri
 // The permission bits of a file, or -1 when it is absent.
 int modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 

@@ -122,7 +122,8 @@ void TestVideoPane::initTestCase()
 {
     Ui::prepareToolkit();
     m_ui = std::make_unique<UiFixture>();
-    m_elsewhere.setHandler([](const RecordedRequest&) { return ScriptedResponse::text(200, "elsewhere", "text/html"); });
+    m_elsewhere.setHandler(
+        [](const RecordedRequest&) { return ScriptedResponse::text(200, "elsewhere", "text/html"); });
     QVERIFY(m_elsewhere.start());
     m_pages.setHandler([elsewhere = m_elsewhere.origin().toUtf8()](const RecordedRequest& request) {
         const auto page = [](const QByteArray& script) {
@@ -224,8 +225,12 @@ void TestVideoPane::pageStaysOnTheEmbedOrigin_data()
     QTest::addColumn<QString>("youtubeId");
     QTest::addColumn<QString>("browserOpens"); // a path on the other origin, or empty
     QTest::addColumn<QString>("shownPath");
-    QTest::newRow("page moves to another origin") << "leave" << "/away" << "/embed/leave";
-    QTest::newRow("page opens a window") << "popup" << "/window" << "/embed/popup";
+    QTest::newRow("page moves to another origin") << "leave"
+                                                  << "/away"
+                                                  << "/embed/leave";
+    QTest::newRow("page opens a window") << "popup"
+                                         << "/window"
+                                         << "/embed/popup";
     QTest::newRow("page moves within the embed origin") << "hop" << QString() << "/embed/good";
 }
 
@@ -244,9 +249,8 @@ void TestVideoPane::pageStaysOnTheEmbedOrigin()
     QVERIFY(web);
     QTRY_COMPARE_WITH_TIMEOUT(web->property("url").toUrl().path(), shownPath, 20000);
     if (browserOpens.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::any_of(m_pages.requests().cbegin(), m_pages.requests().cend(),
-                [](const RecordedRequest& r) { return r.path() == QLatin1String("/embed/good"); }),
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_pages.requests().cbegin(), m_pages.requests().cend(),
+                                     [](const RecordedRequest& r) { return r.path() == QLatin1String("/embed/good"); }),
             20000);
         QVERIFY(m_browser.opened.isEmpty());
         return;

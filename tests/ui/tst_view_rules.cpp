@@ -258,16 +258,26 @@ void TestViewRules::stampLogoUrl_data()
 {
     QTest::addColumn<QString>("logoJson"); // the stamp's logoUrl as the passport's JSON holds it
     QTest::addColumn<QString>("url");
-    QTest::newRow("web, trimmed") << R"(" https://a/l.png ")" << "https://a/l.png";
-    QTest::newRow("plain web") << R"("http://a/l.png")" << "http://a/l.png";
-    QTest::newRow("local file") << R"("file:///etc/passwd")" << "";
-    QTest::newRow("local file, upper case") << R"("FILE:///home/ada/.ssh/id_ed25519")" << "";
-    QTest::newRow("resource") << R"("qrc:/Vellora/assets/brand/mark.png")" << "";
-    QTest::newRow("resource, short form") << R"(":/Vellora/assets/brand/mark.png")" << "";
-    QTest::newRow("path without origin") << R"("/etc/hosts")" << "";
-    QTest::newRow("another program's scheme") << "\"javascript:alert(1)\"" << "";
-    QTest::newRow("web without host") << R"("http:///l.png")" << "";
-    QTest::newRow("none") << "null" << "";
+    QTest::newRow("web, trimmed") << R"(" https://a/l.png ")"
+                                  << "https://a/l.png";
+    QTest::newRow("plain web") << R"("http://a/l.png")"
+                               << "http://a/l.png";
+    QTest::newRow("local file") << R"("file:///etc/passwd")"
+                                << "";
+    QTest::newRow("local file, upper case") << R"("FILE:///home/ada/.ssh/id_ed25519")"
+                                            << "";
+    QTest::newRow("resource") << R"("qrc:/Vellora/assets/brand/mark.png")"
+                              << "";
+    QTest::newRow("resource, short form") << R"(":/Vellora/assets/brand/mark.png")"
+                                          << "";
+    QTest::newRow("path without origin") << R"("/etc/hosts")"
+                                         << "";
+    QTest::newRow("another program's scheme") << "\"javascript:alert(1)\""
+                                              << "";
+    QTest::newRow("web without host") << R"("http:///l.png")"
+                                      << "";
+    QTest::newRow("none") << "null"
+                          << "";
 }
 
 // The stamps come from the service and from the stored passport; either way their logos pass the rule
@@ -398,26 +408,26 @@ void TestViewRules::paneNavigation_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("mainFrame");
     QTest::addColumn<VideoPaneRules::Navigation>("expected");
-    QTest::newRow("another video of the embed player") << "https://www.youtube-nocookie.com/embed/x1?autoplay=1"
-                                                       << true << Follow;
+    QTest::newRow("another video of the embed player")
+        << "https://www.youtube-nocookie.com/embed/x1?autoplay=1" << true << Follow;
     QTest::newRow("embed origin, any case") << "HTTPS://WWW.YouTube-NoCookie.com/embed/x1" << true << Follow;
-    QTest::newRow("embed origin, its default port") << "https://www.youtube-nocookie.com:443/embed/x1" << true
-                                                    << Follow;
+    QTest::newRow("embed origin, its default port")
+        << "https://www.youtube-nocookie.com:443/embed/x1" << true << Follow;
     QTest::newRow("the pane's own address") << "https://video.example/live?v=1" << true << Follow;
     QTest::newRow("the pane's own address, other query") << "https://video.example/live?v=2" << true << OpenInBrowser;
     QTest::newRow("main site") << "https://www.youtube.com/watch?v=x1" << true << OpenInBrowser;
     QTest::newRow("another site") << "https://evil.example/" << true << OpenInBrowser;
-    QTest::newRow("plain http of the embed host") << "http://www.youtube-nocookie.com/embed/x1" << true
-                                                  << OpenInBrowser;
+    QTest::newRow("plain http of the embed host")
+        << "http://www.youtube-nocookie.com/embed/x1" << true << OpenInBrowser;
     QTest::newRow("another port") << "https://www.youtube-nocookie.com:8443/embed/x1" << true << OpenInBrowser;
-    QTest::newRow("embed host as a prefix") << "https://www.youtube-nocookie.com.evil.example/" << true
-                                            << OpenInBrowser;
-    QTest::newRow("embed host as user info") << "https://www.youtube-nocookie.com@evil.example/" << true
-                                             << OpenInBrowser;
-    QTest::newRow("user info before the embed host") << "https://ada:pw@www.youtube-nocookie.com/embed/x1" << true
-                                                     << OpenInBrowser;
-    QTest::newRow("embed host in the path") << "https://evil.example/www.youtube-nocookie.com/embed/x1" << true
-                                            << OpenInBrowser;
+    QTest::newRow("embed host as a prefix")
+        << "https://www.youtube-nocookie.com.evil.example/" << true << OpenInBrowser;
+    QTest::newRow("embed host as user info")
+        << "https://www.youtube-nocookie.com@evil.example/" << true << OpenInBrowser;
+    QTest::newRow("user info before the embed host")
+        << "https://ada:pw@www.youtube-nocookie.com/embed/x1" << true << OpenInBrowser;
+    QTest::newRow("embed host in the path")
+        << "https://evil.example/www.youtube-nocookie.com/embed/x1" << true << OpenInBrowser;
     QTest::newRow("script") << "javascript:alert(document.cookie)" << true << Drop;
     QTest::newRow("data page") << "data:text/html,<h1>hi</h1>" << true << Drop;
     QTest::newRow("local file") << "file:///etc/passwd" << true << Drop;
@@ -434,8 +444,9 @@ void TestViewRules::paneNavigation()
     QFETCH(QString, target);
     QFETCH(bool, mainFrame);
     QFETCH(VideoPaneRules::Navigation, expected);
-    QCOMPARE(VideoPaneRules::navigationFor(QUrl(target), mainFrame, QUrl(QStringLiteral("https://video.example/live?v=1")),
-                 QStringLiteral(" https://www.youtube-nocookie.com/ ")),
+    QCOMPARE(
+        VideoPaneRules::navigationFor(QUrl(target), mainFrame, QUrl(QStringLiteral("https://video.example/live?v=1")),
+            QStringLiteral(" https://www.youtube-nocookie.com/ ")),
         expected);
 }
 

@@ -49,8 +49,8 @@ TEST_CASE(whatIsNoPipeIsNobody)
     wchar_t folder[MAX_PATH] = {};
     REQUIRE(GetTempPathW(MAX_PATH, folder) > 0);
     const std::wstring path = std::wstring(folder) + L"vellora-peer-test.txt";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE file = CreateFileW(
+        path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     REQUIRE(file != INVALID_HANDLE_VALUE);
     CHECK(!PipePeer::clientIsCurrentUser(file));
     CHECK(!PipePeer::serverIsCurrentUser(file));

@@ -58,8 +58,7 @@ QString LinkReceiver::defaultName()
     // Pipe names are shared by every user of the machine: the SID tells the users apart, a user name
     // (from the environment, and the same for two accounts of two domains) does not.
     const std::optional<std::wstring> sid = PipePeer::currentUserSid();
-    return QStringLiteral("vellora-links-")
-        + (sid ? QString::fromStdWString(*sid) : qEnvironmentVariable("USERNAME"));
+    return QStringLiteral("vellora-links-") + (sid ? QString::fromStdWString(*sid) : qEnvironmentVariable("USERNAME"));
 #else
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
         .filePath(QStringLiteral("vellora-links"));

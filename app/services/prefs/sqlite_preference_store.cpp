@@ -444,8 +444,7 @@ void SqlitePreferenceStore::writerLoop()
         // they are overwritten: the rewrite copies only live rows into fresh pages, and the checkpoint
         // writes them over the old file and empties the log.
         const bool rewrite = std::any_of(batch.begin(), batch.end(), [](const Job& job) { return job.rewrite; });
-        if (committed && rewrite
-            && !(exec(m_db, "VACUUM") && exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)")))
+        if (committed && rewrite && !(exec(m_db, "VACUUM") && exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)")))
             qCWarning(lcPrefs) << "rewriting the file failed:" << sqlite3_errmsg(m_db);
         if (committed && !written.empty()) {
             std::lock_guard lock(m_mutex);
