@@ -374,7 +374,16 @@ QFuture<void> SqlitePreferenceStore::remove(const QString& key)
 QFuture<void> SqlitePreferenceStore::erase(const QString& key)
 {
     m_values.remove(key);
-    return enqueue([key](sqlite3* db) { return runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr); },
+    return enqueue(
+        [key](sqlite3* db) {
+            if (!db)
+                return false;
+            // The page written to the log holds zeros where the row was, should the rewrite not get through.
+            exec(db, "PRAGMA secure_delete=ON");
+            const bool deleted = runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr);
+            exec(db, "PRAGMA secure_delete=OFF");
+            return deleted;
+        },
         std::nullopt, true);
 }
 
