@@ -233,6 +233,7 @@ Item {
                     Image {
                         id: logo
 
+                        objectName: "stampLogo"
                         anchors.fill: parent
                         source: PassportViewRules.stampLogoUrl(row.modelData)
                         sourceSize: Qt.size(80, 80)
