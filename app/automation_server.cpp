@@ -54,6 +54,13 @@ QQuickItem* findVisibleItem(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
+void dropOverlong(QLocalSocket* socket)
+{
+    qCWarning(lcAutomation) << "a command line passed" << AutomationServer::maxLineBytes
+                            << "bytes; closing its connection";
+    socket->abort();
+}
+
 } // namespace
 
 AutomationServer::AutomationServer(QQuickWindow* window, QQmlEngine* engine, AppRoot* root)
@@ -112,12 +119,23 @@ QCoro::Task<void> AutomationServer::serve(QLocalSocket* socket)
     QPointer<QLocalSocket> guard(socket);
     QPointer<AutomationServer> self(this);
     auto reader = qCoro(socket);
+    // The start of a line whose newline has not come yet. The socket's own buffer is emptied at each
+    // read: a wait for more data ends at once while that buffer holds any.
+    QByteArray pending;
     while (guard && self && guard->state() == QLocalSocket::ConnectedState) {
-        if (!guard->canReadLine()) {
+        const qsizetype end = pending.indexOf('\n');
+        if (end > maxLineBytes || (end < 0 && pending.size() > maxLineBytes)) {
+            dropOverlong(guard);
+            co_return;
+        }
+        if (end < 0) {
             co_await reader.waitForReadyRead(-1);
+            if (guard)
+                pending += guard->readAll();
             continue;
         }
-        const QByteArray line = guard->readLine().trimmed();
+        const QByteArray line = pending.left(end).trimmed();
+        pending.remove(0, end + 1);
         if (line.isEmpty())
             continue;
         QJsonParseError parseError;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 
 #include "models/result.h"
 
@@ -19,7 +20,6 @@ struct QmlTask;
 }
 class QLocalServer;
 class QLocalSocket;
-class QQuickWindow;
 
 // Test automation hook: listens on the local socket named by VELLORA_AUTOMATION_SOCKET (readable only
 // by this user) for one JSON command per line and answers one JSON object per line.
@@ -31,6 +31,10 @@ public:
     using Operation = QCoro::Task<Result<QJsonValue>> (*)(AutomationServer* server, QJsonArray args);
 
     AutomationServer(QQuickWindow* window, QQmlEngine* engine, AppRoot* root);
+
+    // The longest command line, without its newline. A peer that sends more is disconnected, before
+    // its line fills the memory.
+    static constexpr qint64 maxLineBytes = 64 * 1024;
 
     // Starts a server owned by `root` when the environment asks for one.
     static void startIfRequested(QQuickWindow& window, QQmlEngine& engine, AppRoot& root);

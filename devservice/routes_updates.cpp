@@ -7,9 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
-#include <QTimer>
-
-#include <memory>
 
 namespace dev {
 
@@ -18,26 +15,6 @@ namespace {
 QString launcherName(const QString& platform)
 {
     return platform == QLatin1String("windows") ? QStringLiteral("Vellora.exe") : QStringLiteral("vellora-launcher");
-}
-
-// Sends the file in pieces of 64 KiB, 20 ms apart (about 3 MB/s), so that a download shows its
-// progress on the way, and closes the connection after the last one.
-void sendPaced(QTcpSocket* socket, const QByteArray& file)
-{
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-        + QByteArray::number(file.size()) + "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
-    auto* timer = new QTimer(socket);
-    auto sent = std::make_shared<qsizetype>(0);
-    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, file, sent] {
-        constexpr qsizetype piece = 64 * 1024;
-        socket->write(file.mid(*sent, piece));
-        *sent += piece;
-        if (*sent >= file.size()) {
-            timer->stop();
-            socket->disconnectFromHost();
-        }
-    });
-    timer->start(20);
 }
 
 } // namespace

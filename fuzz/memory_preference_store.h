@@ -23,6 +23,8 @@ public:
         m_values.remove(key);
         return QtFuture::makeReadyFuture();
     }
+    // Memory keeps nothing of a removed value.
+    QFuture<void> erase(const QString& key) override { return remove(key); }
     QFuture<void> flush() override { return QtFuture::makeReadyFuture(); }
 
 private:

@@ -233,8 +233,9 @@ Item {
                     Image {
                         id: logo
 
+                        objectName: "stampLogo"
                         anchors.fill: parent
-                        source: row.modelData.logoUrl
+                        source: PassportViewRules.stampLogoUrl(row.modelData)
                         sourceSize: Qt.size(80, 80)
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true

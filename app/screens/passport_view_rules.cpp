@@ -1,5 +1,7 @@
 #include "screens/passport_view_rules.h"
 
+#include "util/web_address.h"
+
 #include <QVariantMap>
 
 QVariantList PassportViewRules::shownHighlights(const RadioPassport& passport)
@@ -17,6 +19,11 @@ QVariantList PassportViewRules::shownHighlights(const RadioPassport& passport)
 QString PassportViewRules::stampTitle(const PassportStamp& stamp)
 {
     return stamp.name() ? *stamp.name() : QStringLiteral("Radio #") + QString::number(stamp.stationId());
+}
+
+QString PassportViewRules::stampLogoUrl(const PassportStamp& stamp)
+{
+    return WebAddress::pictureSource(stamp.logoUrl().value_or(QString()));
 }
 
 QString PassportViewRules::stampLetter(const PassportStamp& stamp)

@@ -21,6 +21,9 @@ public:
     Q_INVOKABLE static QVariantList shownHighlights(const RadioPassport& passport);
     // The name, or "Radio #" and the station id.
     Q_INVOKABLE static QString stampTitle(const PassportStamp& stamp);
+    // The address the stamp's logo is loaded from, by the rule of station logos: empty for anything but
+    // a web address.
+    Q_INVOKABLE static QString stampLogoUrl(const PassportStamp& stamp);
     // The letter in place of a missing logo: the name's first character, or "R".
     Q_INVOKABLE static QString stampLetter(const PassportStamp& stamp);
     // The country (or "—"), then " · " and the genre when there is one.

@@ -34,11 +34,8 @@ void Announcer::onTitleChanged()
 {
     // The new station's first title may come before the station's own change: the station is told first.
     onStationChanged();
-    std::optional<QString> title = m_nowPlaying->nowPlayingTrackLine();
-    if (title)
-        title = title->trimmed();
-    if (title && title->isEmpty())
-        title.reset();
+    const QString line = m_nowPlaying->nowPlayingTrackLine().value_or(QString()).trimmed();
+    const std::optional<QString> title = line.isEmpty() ? std::nullopt : std::optional(line);
     if (title == m_title)
         return;
     m_title = title;

@@ -98,7 +98,7 @@ QCoro::Task<void> ListenerSession::restoreToken()
             co_return;
         if (written != CredentialStore::Status::Ok)
             qCWarning(lcState) << "no keyring answered; the session token is kept in memory for this run only";
-        co_await m_prefs->remove(PrefKeys::listenerToken);
+        co_await m_prefs->erase(PrefKeys::listenerToken);
         if (!self)
             co_return;
     } else if (stored.status == CredentialStore::Status::Unavailable) {

@@ -250,7 +250,10 @@ QCoro::Task<void> OwnStationsState::persist()
 
 void OwnStationsState::setActivity(bool busy, std::optional<QString> message)
 {
-    const bool changed = StateValues::assign(m_busy, busy) | StateValues::assign(m_message, std::move(message));
+    // Both are assigned, whichever changed.
+    const bool busyChanged = StateValues::assign(m_busy, busy);
+    const bool messageChanged = StateValues::assign(m_message, std::move(message));
+    const bool changed = busyChanged || messageChanged;
     if (changed)
         emit activityChanged();
 }

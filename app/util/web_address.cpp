@@ -8,4 +8,10 @@ bool isWebAddress(const QUrl& url)
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
+QString pictureSource(const QString& address)
+{
+    const QString trimmed = address.trimmed();
+    return isWebAddress(QUrl(trimmed)) ? trimmed : QString();
+}
+
 } // namespace WebAddress

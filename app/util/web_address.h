@@ -8,5 +8,8 @@ namespace WebAddress {
 
 // A valid http or https address with a host.
 bool isWebAddress(const QUrl& url);
+// The address a picture from outside (a station's logo, a stamp's) is loaded from: the text trimmed
+// when it is a web address, else empty, which loads nothing.
+QString pictureSource(const QString& address);
 
 } // namespace WebAddress

@@ -17,6 +17,13 @@ WebEngineView {
     // The embed address asks for autoplay.
     settings.playbackRequiresUserGesture: false
 
+    // The pane stays on the embed player; links and windows elsewhere go to the browser.
+    onNavigationRequested: request => {
+        if (!VideoPaneViews.followInPane(request.url, request.isMainFrame, view.address))
+            request.reject()
+    }
+    onNewWindowRequested: request => VideoPaneViews.openNewWindow(request.requestedUrl)
+
     // Qt 6.4 fills errorString even after a success: only the status tells.
     onLoadingChanged: loadingInfo => {
         if (loadingInfo.status === WebEngineLoadingInfo.LoadSucceededStatus)

@@ -2,8 +2,6 @@
 
 #include "util/web_address.h"
 
-#include <QUrl>
-
 QString StationViewRules::logoInitials(const Station& station)
 {
     const QString& shortName = station.shortName().value_or(QString());
@@ -30,6 +28,5 @@ QString StationViewRules::countryGenreLine(const Station& station)
 QString StationViewRules::logoUrl(const Station& station, const QVariant& overrideUrl)
 {
     const QString given = overrideUrl.isValid() && !overrideUrl.isNull() ? overrideUrl.toString() : QString();
-    const QString url = (given.isNull() ? station.logoUrl().value_or(QString()) : given).trimmed();
-    return WebAddress::isWebAddress(QUrl(url)) ? url : QString();
+    return WebAddress::pictureSource(given.isNull() ? station.logoUrl().value_or(QString()) : given);
 }

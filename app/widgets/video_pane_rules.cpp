@@ -4,6 +4,22 @@
 
 #include <QUrl>
 
+namespace {
+
+int effectivePort(const QUrl& url)
+{
+    return url.port(url.scheme() == u"https" ? 443 : 80);
+}
+
+bool onOrigin(const QUrl& url, const QUrl& origin)
+{
+    return WebAddress::isWebAddress(url) && WebAddress::isWebAddress(origin) && url.userInfo().isEmpty()
+        && url.scheme() == origin.scheme() && url.host() == origin.host()
+        && effectivePort(url) == effectivePort(origin);
+}
+
+} // namespace
+
 namespace VideoPaneRules {
 
 Content contentFor(const Station& station, bool hasVideoOutput)
@@ -29,6 +45,21 @@ QString youtubeEmbedUrl(const Station& station, const QString& embedOrigin, cons
     if (video && WebAddress::isWebAddress(QUrl(*video)))
         return *video;
     return mainOrigin.trimmed();
+}
+
+Navigation navigationFor(const QUrl& target, bool mainFrame, const QUrl& paneAddress, const QString& embedOrigin)
+{
+    if (!mainFrame)
+        return Navigation::Follow;
+    if (onOrigin(target, QUrl(embedOrigin.trimmed()))
+        || (WebAddress::isWebAddress(target) && target.userInfo().isEmpty() && target == paneAddress))
+        return Navigation::Follow;
+    return newWindowFor(target);
+}
+
+Navigation newWindowFor(const QUrl& target)
+{
+    return WebAddress::isWebAddress(target) ? Navigation::OpenInBrowser : Navigation::Drop;
 }
 
 } // namespace VideoPaneRules

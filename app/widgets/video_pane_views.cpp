@@ -51,3 +51,23 @@ bool VideoPaneViews::openInBrowser(const QString& address) const
 {
     return WebBrowser::open(QUrl(address));
 }
+
+bool VideoPaneViews::followInPane(const QUrl& target, bool mainFrame, const QUrl& paneAddress) const
+{
+    switch (VideoPaneRules::navigationFor(target, mainFrame, paneAddress, Origins::youtubeEmbed.current())) {
+    case VideoPaneRules::Navigation::Follow:
+        return true;
+    case VideoPaneRules::Navigation::OpenInBrowser:
+        WebBrowser::open(target);
+        break;
+    case VideoPaneRules::Navigation::Drop:
+        break;
+    }
+    return false;
+}
+
+void VideoPaneViews::openNewWindow(const QUrl& target) const
+{
+    if (VideoPaneRules::newWindowFor(target) == VideoPaneRules::Navigation::OpenInBrowser)
+        WebBrowser::open(target);
+}

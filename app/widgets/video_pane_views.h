@@ -36,4 +36,9 @@ public:
     Q_INVOKABLE QString embedUrl(const Station& station) const;
     // Opens a web address in the default browser; false when it was refused or could not open.
     Q_INVOKABLE bool openInBrowser(const QString& address) const;
+    // Whether the YouTube pane showing paneAddress follows a navigation its page asks for; what it does
+    // not follow goes to the browser, or nowhere.
+    Q_INVOKABLE bool followInPane(const QUrl& target, bool mainFrame, const QUrl& paneAddress) const;
+    // A window the pane's page asks for: the browser opens it, or nothing does.
+    Q_INVOKABLE void openNewWindow(const QUrl& target) const;
 };

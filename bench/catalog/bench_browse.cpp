@@ -63,7 +63,10 @@ int main(int argc, char** argv)
     QElapsedTimer applyClock;
     applyClock.start();
     // The cache holds it: the state shows it as its local catalog.
-    QCoro::waitFor(state.catalogStore().save(catalog, {}, QStringLiteral("bench"), Timestamp::nowUtc()));
+    if (!QCoro::waitFor(state.catalogStore().save(catalog, {}, QStringLiteral("bench"), Timestamp::nowUtc()))) {
+        std::fprintf(stderr, "bench: cannot cache the catalog\n");
+        return 1;
+    }
     QCoro::waitFor(state.catalog()->loadLocalCatalog());
     std::printf("catalog of %lld stations loaded and applied in %.0f ms\n",
         static_cast<long long>(state.catalog()->stations().size()), double(applyClock.nsecsElapsed()) / 1e6);

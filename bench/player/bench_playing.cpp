@@ -106,7 +106,10 @@ void print(const char* name, std::optional<double> value, const char* unit)
 
 void printRatio(const char* name, std::optional<double> value, std::optional<double> base)
 {
-    print(name, value && base && *base > 0 ? std::optional(*value / *base) : std::nullopt, "x");
+    std::optional<double> ratio;
+    if (value && base && *base > 0)
+        ratio = *value / *base;
+    print(name, ratio, "x");
 }
 
 // The top-level windows of one process on the display, as an outside client (a window manager)
@@ -170,7 +173,7 @@ private:
             xcb_intern_atom_reply(
                 m_connection, xcb_intern_atom(m_connection, 1, uint16_t(strlen(name)), name), nullptr),
             &free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     xcb_connection_t* m_connection;
@@ -321,7 +324,9 @@ void measureCatalogMemory()
     print("catalog.idle_rss_seed_mb", seedRss, "MB");
     print("catalog.idle_rss_50k_mb", bigRss, "MB");
     print("catalog.text_50k_mb", textMb, "MB");
-    const std::optional<double> added = seedRss && bigRss ? std::optional(*bigRss - *seedRss) : std::nullopt;
+    std::optional<double> added;
+    if (seedRss && bigRss)
+        added = *bigRss - *seedRss;
     print("catalog.rss_50k_added_mb", added, "MB");
     printRatio("catalog.rss_50k_added_vs_text", added, textMb);
 }
@@ -434,7 +439,9 @@ int main(int argc, char** argv)
     const bool stillPlaying = client.state().value(QStringLiteral("isPlaying")).toBool();
     client.quit();
 
-    const std::optional<double> base = peerStarted ? shownShares[1] : std::nullopt;
+    std::optional<double> base;
+    if (peerStarted)
+        base = shownShares[1];
     printRatio("play.shown_cpu_vs_peer", shownShares[0], base);
     printRatio("play.hidden_cpu_vs_peer", hidden, base);
     printRatio("play.rss_vs_peer", rss, peerRss);

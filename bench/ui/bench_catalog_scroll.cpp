@@ -156,7 +156,10 @@ int main(int argc, char** argv)
     StationActions actions(&state);
     TextsSource texts(state.settings());
     QList<Station> stations = generate(logos.origin());
-    QCoro::waitFor(state.catalogStore().save(stations, {}, QStringLiteral("bench"), Timestamp::nowUtc()));
+    if (!QCoro::waitFor(state.catalogStore().save(stations, {}, QStringLiteral("bench"), Timestamp::nowUtc()))) {
+        std::fprintf(stderr, "bench: cannot cache the catalog\n");
+        return 1;
+    }
     QCoro::waitFor(state.catalog()->loadLocalCatalog());
 
     CachedNetworkAccessFactory imageCache(profile.path(QStringLiteral("images")));

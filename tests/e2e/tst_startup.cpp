@@ -1,7 +1,10 @@
+#include "automation_server.h"
 #include "support/automation_client.h"
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
 #include <QtTest>
 
 // The real program, started as a listener would, driven through its automation socket.
@@ -9,6 +12,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void startsShowsTheShellAndQuitsCleanly();
+    void overlongLineClosesOnlyItsConnection();
 };
 
 void TestStartup::startsShowsTheShellAndQuitsCleanly()
@@ -92,6 +96,47 @@ void TestStartup::startsShowsTheShellAndQuitsCleanly()
                 .toBool());
     QCOMPARE(app.state().value(QStringLiteral("tabIndex")).toInt(), 1);
 
+    QCOMPARE(app.quit(), 0);
+}
+
+// A peer that never ends its line is cut off; everyone else is still answered.
+void TestStartup::overlongLineClosesOnlyItsConnection()
+{
+    AutomationClient app;
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("shellShown")).toBool(); }));
+    const qint64 limit = AutomationServer::maxLineBytes;
+    const QByteArray state = R"({"cmd":"state"})";
+    struct Case {
+        const char* name;
+        QByteArray line;
+        bool answered;
+    };
+    const QList<Case> cases{
+        {"a command padded to the limit", state + QByteArray(limit - state.size(), ' ') + '\n', true},
+        {"past the limit without a newline", QByteArray(limit + 1, 'x'), false},
+        {"a command past the limit", state + QByteArray(limit + 1 - state.size(), ' ') + '\n', false},
+        {"a megabyte in pieces", QByteArray(1024 * 1024, '{'), false},
+    };
+    for (const Case& c : cases) {
+        QLocalSocket peer;
+        peer.connectToServer(app.tempPath(QStringLiteral("automation.sock")));
+        QVERIFY2(peer.waitForConnected(5000), c.name);
+        for (qsizetype at = 0; at < c.line.size() && peer.state() == QLocalSocket::ConnectedState; at += 16 * 1024) {
+            peer.write(c.line.mid(at, 16 * 1024));
+            peer.waitForBytesWritten(5000);
+        }
+        if (c.answered) {
+            while (!peer.canReadLine() && peer.waitForReadyRead(10000)) { }
+            QVERIFY2(peer.canReadLine(), c.name);
+            const QJsonObject answer = QJsonDocument::fromJson(peer.readLine()).object();
+            QVERIFY2(answer.value(QStringLiteral("ok")).toBool(), c.name);
+        } else {
+            QVERIFY2(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(10000), c.name);
+            QVERIFY2(!peer.canReadLine(), c.name);
+        }
+        QVERIFY2(app.state().value(QStringLiteral("shellShown")).toBool(), c.name);
+    }
     QCOMPARE(app.quit(), 0);
 }
 

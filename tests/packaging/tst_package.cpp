@@ -36,6 +36,8 @@ private slots:
     void devServiceIsNotPackaged();
     void runpath_data();
     void runpath();
+    void hardening_data();
+    void hardening();
     void depends_data();
     void depends();
     void desktopEntry_data();
@@ -138,6 +140,46 @@ void TestPackage::runpath()
     QString resolved = runpath;
     resolved.replace(QLatin1String("$ORIGIN"), QFileInfo(installed(file)).absolutePath());
     QVERIFY2(QFileInfo::exists(QDir(resolved).filePath(library)), qPrintable(resolved));
+}
+
+void TestPackage::hardening_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<QStringList>("checks"); // the stack guard's and the checked functions' imports
+    QTest::newRow("program") << "usr/bin/vellora" << true << QStringList{QStringLiteral("__stack_chk_fail")};
+    QTest::newRow("library") << "usr/lib/vellora/libvellora_app.so" << false
+                             << QStringList{QStringLiteral("__stack_chk_fail"), QStringLiteral("__fprintf_chk")};
+    QTest::newRow("qml plugin") << "usr/lib/vellora/qml/Vellora/libvellora_appplugin.so" << false << QStringList();
+}
+
+// Position-independent, relocations read-only from the start (full RELRO), the stack guard and the
+// checked copies of _FORTIFY_SOURCE in the packaged files.
+void TestPackage::hardening()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, program);
+    QFETCH(QStringList, checks);
+    QString failure;
+    const QString dynamic
+        = QString::fromUtf8(runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(file)}, &failure));
+    const QString segments
+        = QString::fromUtf8(runTool(QStringLiteral("readelf"), {QStringLiteral("-lW"), installed(file)}, &failure));
+    const QString symbols = QString::fromUtf8(runTool(
+        QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), installed(file)}, &failure));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(dynamic.contains(QRegularExpression(QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW"))), qPrintable(dynamic));
+    const QRegularExpressionMatch flags1
+        = QRegularExpression(QStringLiteral("\\(FLAGS_1\\)\\s+Flags:([^\\n]*)")).match(dynamic);
+    QVERIFY2(flags1.hasMatch(), qPrintable(dynamic));
+    QVERIFY2(flags1.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QStringLiteral("NOW")),
+        qPrintable(flags1.captured(1)));
+    QCOMPARE(flags1.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QStringLiteral("PIE")), program);
+    QVERIFY2(segments.contains(QStringLiteral("GNU_RELRO")), qPrintable(segments));
+    for (const QString& symbol : checks)
+        QVERIFY2(symbols.contains(QRegularExpression(
+                     QStringLiteral("\\s%1(@|\\s|$)").arg(symbol), QRegularExpression::MultilineOption)),
+            qPrintable(symbol));
 }
 
 void TestPackage::depends_data()

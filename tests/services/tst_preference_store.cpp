@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +31,13 @@ std::optional<QByteArray> utf8Of(const SqlitePreferenceStore& store, const QStri
             })
         .waitForFinished();
     return bytes;
+}
+
+// The permission bits of a file, or -1 when it is absent.
+int modeOf(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // A value long enough that a torn write would show: the counter at both ends of a long body.
@@ -72,6 +80,8 @@ private slots:
     void textsAroundTheLargeBlockSizeReadBackExactly();
     void writesBeforeOpenFinishAreKept();
     void corruptFileIsMovedAside();
+    void filesArePrivateToTheUser_data();
+    void filesArePrivateToTheUser();
     void killDuringBurstLosesNothing();
 };
 
@@ -289,6 +299,47 @@ void TestPreferenceStore::corruptFileIsMovedAside()
     openStore(reopened);
     QCOMPARE(reopened.getString(QStringLiteral("fresh")), QStringLiteral("start"));
     QVERIFY(reopened.movedAsidePath().isEmpty());
+}
+
+void TestPreferenceStore::filesArePrivateToTheUser_data()
+{
+    QTest::addColumn<int>("existingMode"); // of the folder and the files before the open; 0 when absent
+    QTest::newRow("created") << 0;
+    QTest::newRow("left readable by all") << 0755;
+    QTest::newRow("left writable by all") << 0777;
+}
+
+void TestPreferenceStore::filesArePrivateToTheUser()
+{
+    QFETCH(int, existingMode);
+    TestProfile profile;
+    const QString folder = profile.path(QStringLiteral("data/vellora"));
+    const QString path = folder + QStringLiteral("/preferences.sqlite");
+    const mode_t umaskBefore = ::umask(0);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    if (existingMode != 0) {
+        {
+            QDir().mkpath(folder);
+            SqlitePreferenceStore store(path);
+            openStore(store);
+            store.setString(QStringLiteral("listenerEmail"), QStringLiteral("a@example.org")).waitForFinished();
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(existingMode)) == 0);
+        for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+            QFile side(file);
+            QVERIFY(side.open(QIODevice::Append));
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(existingMode & 0666)) == 0);
+        }
+    }
+    SqlitePreferenceStore store(path);
+    openStore(store);
+    store.setString(QStringLiteral("listenerName"), QStringLiteral("Ada")).waitForFinished();
+    QCOMPARE(modeOf(folder), 0700);
+    // The open store keeps its write-ahead log and shared index, so all three are there to check.
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QCOMPARE(modeOf(file), 0600);
+    QCOMPARE(store.getString(QStringLiteral("listenerEmail")),
+        existingMode != 0 ? std::optional(QStringLiteral("a@example.org")) : std::nullopt);
 }
 
 void TestPreferenceStore::killDuringBurstLosesNothing()

@@ -116,6 +116,7 @@ private slots:
     void signInFailures();
     void registrationAwaitingConfirmation();
     void blankTokenCountsAsSignedOut();
+    void legacyTokenLeavesNoBytesInTheFile();
     void quickTogglesPushOnceASecondLater();
     void settingsEditsArePushedButAppliedOnesAreNot();
     void toggleFailures_data();
@@ -324,6 +325,30 @@ void TestListenerSession::blankTokenCountsAsSignedOut()
     for (const RecordedRequest& request : m_server->requests())
         QVERIFY2(!request.path().startsWith(QStringLiteral("/api/listener/")), request.target.constData());
     QCOMPARE(session->favoriteIds(), QList<qint64>{12});
+}
+
+// An older version kept the token in the preferences, and replaced it there at each sign-in: the move to
+// the keyring must leave neither token in the file's free space, its old pages or its log.
+void TestListenerSession::legacyTokenLeavesNoBytesInTheFile()
+{
+    m_server->setHandler([](const RecordedRequest&) { return ScriptedResponse::json(200, "{}"); });
+    const QString earlier = QStringLiteral("LEGACYTOKEN-earlier-sign-in-5f2e");
+    const QString current = QStringLiteral("LEGACYTOKEN-current-sign-in-9a41");
+    Listener listener(*m_server,
+        {{PrefKeys::listenerToken, earlier}, {PrefKeys::listenerName, QStringLiteral("Ada")},
+            {PrefKeys::listenerToken, current}, {QStringLiteral("catalog_stations_v1"), QString(300000, u'c')}});
+    QVERIFY(listener.session()->isSignedIn());
+    QCOMPARE(listener.api.listenerToken(), current);
+    QCOMPARE(listener.credentials.entries.value(CredentialKeys::listenerToken), current);
+    listener.prefs.flush().waitForFinished();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile file(listener.profile.prefsPath() + suffix);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(!bytes.contains("LEGACYTOKEN"), qPrintable(QStringLiteral("a token is left in ") + file.fileName()));
+    }
+    QCOMPARE(listener.prefs.getString(PrefKeys::listenerName), QStringLiteral("Ada"));
 }
 
 void TestListenerSession::quickTogglesPushOnceASecondLater()

@@ -220,7 +220,7 @@ private:
             client->write(upstream->readAll());
             client->disconnectFromHost();
         });
-        connect(upstream, &QTcpSocket::errorOccurred, client, [upstream, client](QAbstractSocket::SocketError error) {
+        connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError error) {
             if (error != QAbstractSocket::RemoteHostClosedError)
                 resetSocket(client);
         });

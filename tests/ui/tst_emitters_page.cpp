@@ -51,7 +51,8 @@ std::unique_ptr<QQuickView> showEmitters(UiFixture& f)
     Ui::settle(*view);
     Ui::click(Ui::find(*view, QStringLiteral("emittersRow")));
     // Until the push has slid the page into its place.
-    QTest::qWaitFor([&view] {
+    // A page that never gets there fails the checks that follow.
+    std::ignore = QTest::qWaitFor([&view] {
         QQuickItem* page = Ui::find(*view, QStringLiteral("emittersPage"));
         return page && page->mapToScene(QPointF()).x() == 0
             && Ui::find(*view, QStringLiteral("settingsPage")) == nullptr;

@@ -17,6 +17,7 @@ private slots:
     void signedOutWithoutStampsThereIsNothingToShare();
     void theServicePassport_data();
     void theServicePassport();
+    void stampLogosLoadOnlyWebAddresses();
     void sharingSaysWhatHappened_data();
     void sharingSaysWhatHappened();
 };
@@ -136,6 +137,38 @@ void TestPassportPage::theServicePassport()
         (QStringList{QStringLiteral("Jazz FM"), QStringLiteral("Radio #77")}));
     QCOMPARE(texts(Ui::findAll(card, QStringLiteral("stampLetter"))),
         (QStringList{QStringLiteral("J"), QStringLiteral("R")}));
+}
+
+// The service's stamps name their logos; only a web address is loaded, as for station logos.
+void TestPassportPage::stampLogosLoadOnlyWebAddresses()
+{
+    const QStringList logos{QStringLiteral("http://127.0.0.1:9/logos/1.png"), QStringLiteral("file:///etc/hosts"),
+        QStringLiteral("qrc:/Vellora/assets/brand/mark.png"), QStringLiteral(" https://cdn.example/2.png ")};
+    QJsonArray recent;
+    for (int i = 0; i < logos.size(); ++i)
+        recent.append(QJsonObject{{QStringLiteral("stationId"), i + 1},
+            {QStringLiteral("name"), QStringLiteral("Radio %1").arg(i + 1)}, {QStringLiteral("logoUrl"), logos.at(i)}});
+    const QJsonObject passport{{QStringLiteral("displayName"), QStringLiteral("Ada")},
+        {QStringLiteral("rankTitle"), QStringLiteral("Ascoltatore curioso")}, {QStringLiteral("stamps"), 4},
+        {QStringLiteral("recentStamps"), recent}};
+    UiFixture f;
+    f.answer(QStringLiteral("/api/listener/passport/sync"), QJsonDocument(passport).toJson(QJsonDocument::Compact));
+    signIn(f);
+    QTRY_VERIFY(f.state().passport()->passport().has_value());
+    auto view = showPassport(f);
+    QVERIFY(view);
+    QQuickItem* card = Ui::find(*view, QStringLiteral("passportCard"));
+    QVERIFY(card);
+    // A logo is hidden until its picture has loaded: each stamp's row holds its own.
+    QStringList sources;
+    for (QQuickItem* row : Ui::findAll(card, QStringLiteral("recentStamp"))) {
+        const auto found = row->findChildren<QQuickItem*>(QStringLiteral("stampLogo"));
+        QCOMPARE(found.size(), 1);
+        sources.append(found.first()->property("source").toUrl().toString());
+    }
+    QCOMPARE(sources,
+        (QStringList{QStringLiteral("http://127.0.0.1:9/logos/1.png"), QString(), QString(),
+            QStringLiteral("https://cdn.example/2.png")}));
 }
 
 void TestPassportPage::sharingSaysWhatHappened_data()

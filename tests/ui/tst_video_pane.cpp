@@ -96,6 +96,8 @@ private slots:
     void failingOriginLeavesTheFallback_data();
     void failingOriginLeavesTheFallback();
     void hidingReleasesTheWebView();
+    void pageStaysOnTheEmbedOrigin_data();
+    void pageStaysOnTheEmbedOrigin();
     void fallbackOpensTheEmbedInTheBrowser();
     void withoutWebViewOnlyTheFallback();
     void pillReturnsToTheRadio_data();
@@ -112,6 +114,7 @@ private:
 
     std::unique_ptr<UiFixture> m_ui;
     TestHttpServer m_pages;
+    TestHttpServer m_elsewhere; // another origin: same host, another port
     BrowserStandIn m_browser;
 };
 
@@ -119,7 +122,23 @@ void TestVideoPane::initTestCase()
 {
     Ui::prepareToolkit();
     m_ui = std::make_unique<UiFixture>();
-    m_pages.setHandler([](const RecordedRequest& request) {
+    m_elsewhere.setHandler(
+        [](const RecordedRequest&) { return ScriptedResponse::text(200, "elsewhere", "text/html"); });
+    QVERIFY(m_elsewhere.start());
+    m_pages.setHandler([elsewhere = m_elsewhere.origin().toUtf8()](const RecordedRequest& request) {
+        const auto page = [](const QByteArray& script) {
+            // After the load, as a page's link or player would.
+            return ScriptedResponse::text(200,
+                "<html><body><script>addEventListener('load', () => setTimeout(() => { " + script
+                    + " }, 50));</script></body></html>",
+                "text/html");
+        };
+        if (request.path() == QLatin1String("/embed/leave"))
+            return page("location.href = '" + elsewhere + "/away';");
+        if (request.path() == QLatin1String("/embed/popup"))
+            return page("window.open('" + elsewhere + "/window');");
+        if (request.path() == QLatin1String("/embed/hop"))
+            return page("location.href = '/embed/good';");
         if (request.path() == QLatin1String("/embed/good"))
             return ScriptedResponse::text(200,
                 "<html><body style=\"background:#202040;color:white\"><h1>good</h1></body></html>",
@@ -135,6 +154,7 @@ void TestVideoPane::initTestCase()
 void TestVideoPane::cleanup()
 {
     m_pages.clearRequests();
+    m_elsewhere.clearRequests();
     m_browser.opened.clear();
 }
 
@@ -198,6 +218,48 @@ void TestVideoPane::hidingReleasesTheWebView()
     QTRY_VERIFY_WITH_TIMEOUT(youtube->property("ready").toBool(), 20000);
     QVERIFY(Ui::find(*view, QStringLiteral("youtubeWebView")));
     QCOMPARE(embedRequests(), 2);
+}
+
+void TestVideoPane::pageStaysOnTheEmbedOrigin_data()
+{
+    QTest::addColumn<QString>("youtubeId");
+    QTest::addColumn<QString>("browserOpens"); // a path on the other origin, or empty
+    QTest::addColumn<QString>("shownPath");
+    QTest::newRow("page moves to another origin") << "leave"
+                                                  << "/away"
+                                                  << "/embed/leave";
+    QTest::newRow("page opens a window") << "popup"
+                                         << "/window"
+                                         << "/embed/popup";
+    QTest::newRow("page moves within the embed origin") << "hop" << QString() << "/embed/good";
+}
+
+void TestVideoPane::pageStaysOnTheEmbedOrigin()
+{
+    if (!VideoPaneViews::webViewAvailable())
+        QSKIP("built without the web view");
+    QFETCH(QString, youtubeId);
+    QFETCH(QString, browserOpens);
+    QFETCH(QString, shownPath);
+    auto view = showYoutubePane(m_pages.origin(), youtubeId);
+    QQuickItem* youtube = pane(*view);
+    QVERIFY(youtube);
+    QTRY_VERIFY_WITH_TIMEOUT(youtube->property("ready").toBool(), 20000);
+    QObject* web = youtube->findChild<QObject*>(QStringLiteral("youtubeWebView"));
+    QVERIFY(web);
+    QTRY_COMPARE_WITH_TIMEOUT(web->property("url").toUrl().path(), shownPath, 20000);
+    if (browserOpens.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_pages.requests().cbegin(), m_pages.requests().cend(),
+                                     [](const RecordedRequest& r) { return r.path() == QLatin1String("/embed/good"); }),
+            20000);
+        QVERIFY(m_browser.opened.isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser.opened, QList<QUrl>{QUrl(m_elsewhere.origin() + browserOpens)}, 20000);
+    QCOMPARE(web->property("url").toUrl().path(), shownPath);
+    QVERIFY(m_elsewhere.requests().isEmpty());
+    QVERIFY(youtube->property("ready").toBool());
+    QVERIFY(!youtube->property("failed").toBool());
 }
 
 void TestVideoPane::fallbackOpensTheEmbedInTheBrowser()

@@ -1,4 +1,5 @@
 #include "screens/catalog_page_rules.h"
+#include "screens/passport_view_rules.h"
 #include "screens/shell_rules.h"
 #include "widgets/genre_icon_rules.h"
 #include "widgets/station_view_rules.h"
@@ -16,6 +17,7 @@
 using Opt = std::optional<QString>;
 Q_DECLARE_METATYPE(Opt)
 Q_DECLARE_METATYPE(GenreIconKind::Kind)
+Q_DECLARE_METATYPE(VideoPaneRules::Navigation)
 
 namespace {
 
@@ -72,11 +74,17 @@ private slots:
     void countryGenreLine();
     void logoUrl_data();
     void logoUrl();
+    void stampLogoUrl_data();
+    void stampLogoUrl();
     void iconFor_data();
     void iconFor();
     void iconsExistInTheBundledFont();
     void youtubeEmbedUrl_data();
     void youtubeEmbedUrl();
+    void paneNavigation_data();
+    void paneNavigation();
+    void paneNewWindow_data();
+    void paneNewWindow();
     void videoPaneContent_data();
     void videoPaneContent();
     void facetColumns_data();
@@ -246,6 +254,45 @@ void TestViewRules::logoUrl()
     QCOMPARE(StationViewRules::logoUrl(station("Radio", none(), none(), none(), logo), overrideUrl), url);
 }
 
+void TestViewRules::stampLogoUrl_data()
+{
+    QTest::addColumn<QString>("logoJson"); // the stamp's logoUrl as the passport's JSON holds it
+    QTest::addColumn<QString>("url");
+    QTest::newRow("web, trimmed") << R"(" https://a/l.png ")"
+                                  << "https://a/l.png";
+    QTest::newRow("plain web") << R"("http://a/l.png")"
+                               << "http://a/l.png";
+    QTest::newRow("local file") << R"("file:///etc/passwd")"
+                                << "";
+    QTest::newRow("local file, upper case") << R"("FILE:///home/ada/.ssh/id_ed25519")"
+                                            << "";
+    QTest::newRow("resource") << R"("qrc:/Vellora/assets/brand/mark.png")"
+                              << "";
+    QTest::newRow("resource, short form") << R"(":/Vellora/assets/brand/mark.png")"
+                                          << "";
+    QTest::newRow("path without origin") << R"("/etc/hosts")"
+                                         << "";
+    QTest::newRow("another program's scheme") << "\"javascript:alert(1)\""
+                                              << "";
+    QTest::newRow("web without host") << R"("http:///l.png")"
+                                      << "";
+    QTest::newRow("none") << "null"
+                          << "";
+}
+
+// The stamps come from the service and from the stored passport; either way their logos pass the rule
+// of station logos.
+void TestViewRules::stampLogoUrl()
+{
+    QFETCH(QString, logoJson);
+    QFETCH(QString, url);
+    const auto stamps = PassportStamp::listFromJsonText(
+        QStringLiteral(R"([{"stationId":4,"name":"Radio","logoUrl":%1,"seconds":60}])").arg(logoJson));
+    QVERIFY2(stamps.ok(), qPrintable(stamps.error()));
+    QCOMPARE(stamps.value().size(), 1);
+    QCOMPARE(PassportViewRules::stampLogoUrl(stamps.value().constFirst()), url);
+}
+
 void TestViewRules::iconFor_data()
 {
     QTest::addColumn<QString>("label");
@@ -355,6 +402,74 @@ void TestViewRules::youtubeEmbedUrl()
     QFETCH(QString, expected);
     const Station s = videoStation(text("youtube"), youtubeId, videoPlayUrl);
     QCOMPARE(VideoPaneRules::youtubeEmbedUrl(s, embedOrigin, QStringLiteral("https://www.youtube.com")), expected);
+}
+
+void TestViewRules::paneNavigation_data()
+{
+    using enum VideoPaneRules::Navigation;
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<VideoPaneRules::Navigation>("expected");
+    QTest::newRow("another video of the embed player")
+        << "https://www.youtube-nocookie.com/embed/x1?autoplay=1" << true << Follow;
+    QTest::newRow("embed origin, any case") << "HTTPS://WWW.YouTube-NoCookie.com/embed/x1" << true << Follow;
+    QTest::newRow("embed origin, its default port")
+        << "https://www.youtube-nocookie.com:443/embed/x1" << true << Follow;
+    QTest::newRow("the pane's own address") << "https://video.example/live?v=1" << true << Follow;
+    QTest::newRow("the pane's own address, other query") << "https://video.example/live?v=2" << true << OpenInBrowser;
+    QTest::newRow("main site") << "https://www.youtube.com/watch?v=x1" << true << OpenInBrowser;
+    QTest::newRow("another site") << "https://evil.example/" << true << OpenInBrowser;
+    QTest::newRow("plain http of the embed host")
+        << "http://www.youtube-nocookie.com/embed/x1" << true << OpenInBrowser;
+    QTest::newRow("another port") << "https://www.youtube-nocookie.com:8443/embed/x1" << true << OpenInBrowser;
+    QTest::newRow("embed host as a prefix")
+        << "https://www.youtube-nocookie.com.evil.example/" << true << OpenInBrowser;
+    QTest::newRow("embed host as user info")
+        << "https://www.youtube-nocookie.com@evil.example/" << true << OpenInBrowser;
+    QTest::newRow("user info before the embed host")
+        << "https://ada:pw@www.youtube-nocookie.com/embed/x1" << true << OpenInBrowser;
+    QTest::newRow("embed host in the path")
+        << "https://evil.example/www.youtube-nocookie.com/embed/x1" << true << OpenInBrowser;
+    QTest::newRow("script") << "javascript:alert(document.cookie)" << true << Drop;
+    QTest::newRow("data page") << "data:text/html,<h1>hi</h1>" << true << Drop;
+    QTest::newRow("local file") << "file:///etc/passwd" << true << Drop;
+    QTest::newRow("resource of the program") << "qrc:/Vellora/widgets/YoutubeWebView.qml" << true << Drop;
+    QTest::newRow("blob of the embed origin") << "blob:https://www.youtube-nocookie.com/1234" << true << Drop;
+    QTest::newRow("another program's scheme") << "vellora://play/1" << true << Drop;
+    QTest::newRow("web without host") << "https:///embed/x1" << true << Drop;
+    QTest::newRow("blank page") << "about:blank" << true << Drop;
+    QTest::newRow("a frame inside the page") << "https://evil.example/frame" << false << Follow;
+}
+
+void TestViewRules::paneNavigation()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, mainFrame);
+    QFETCH(VideoPaneRules::Navigation, expected);
+    QCOMPARE(
+        VideoPaneRules::navigationFor(QUrl(target), mainFrame, QUrl(QStringLiteral("https://video.example/live?v=1")),
+            QStringLiteral(" https://www.youtube-nocookie.com/ ")),
+        expected);
+}
+
+void TestViewRules::paneNewWindow_data()
+{
+    using enum VideoPaneRules::Navigation;
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<VideoPaneRules::Navigation>("expected");
+    QTest::newRow("embed origin") << "https://www.youtube-nocookie.com/embed/x1" << OpenInBrowser;
+    QTest::newRow("main site") << "https://www.youtube.com/watch?v=x1" << OpenInBrowser;
+    QTest::newRow("plain http") << "http://example.org/" << OpenInBrowser;
+    QTest::newRow("local file") << "file:///etc/passwd" << Drop;
+    QTest::newRow("script") << "javascript:void(0)" << Drop;
+    QTest::newRow("blank page") << "about:blank" << Drop;
+}
+
+void TestViewRules::paneNewWindow()
+{
+    QFETCH(QString, target);
+    QFETCH(VideoPaneRules::Navigation, expected);
+    QCOMPARE(VideoPaneRules::newWindowFor(QUrl(target)), expected);
 }
 
 void TestViewRules::videoPaneContent_data()

@@ -132,7 +132,7 @@ std::unique_ptr<QQuickView> UiFixture::show(const QString& path, QSize size)
 {
     auto view = prepare(size);
     auto* component = new QQmlComponent(view->engine(), QUrl(QStringLiteral("qrc:/Vellora/") + path), view.get());
-    return showComponent(std::move(view), component, {}, size);
+    return showComponent(std::move(view), component, {});
 }
 
 std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVariantMap& properties, QSize size)
@@ -141,11 +141,11 @@ std::unique_ptr<QQuickView> UiFixture::showQml(const QByteArray& qml, const QVar
     auto* component = new QQmlComponent(view->engine(), view.get());
     component->setData("import QtQuick\nimport QtQuick.Controls\nimport Vellora\n" + qml,
         QUrl(QStringLiteral("qrc:/Vellora/test/View.qml")));
-    return showComponent(std::move(view), component, properties, size);
+    return showComponent(std::move(view), component, properties);
 }
 
 std::unique_ptr<QQuickView> UiFixture::showComponent(
-    std::unique_ptr<QQuickView> view, QQmlComponent* component, QVariantMap properties, QSize size)
+    std::unique_ptr<QQuickView> view, QQmlComponent* component, QVariantMap properties)
 {
     if (component->isError()) {
         qWarning() << component->errors();
@@ -167,7 +167,8 @@ std::unique_ptr<QQuickView> UiFixture::showComponent(
     view->setContent(component->url(), component, root);
     view->show();
     view->requestActivate();
-    QTest::qWaitForWindowActive(view.get());
+    // A window that the window system does not activate is still shown and can be tested.
+    std::ignore = QTest::qWaitForWindowActive(view.get());
     return view;
 }
 

@@ -67,7 +67,7 @@ public:
 private:
     std::unique_ptr<QQuickView> prepare(QSize size);
     std::unique_ptr<QQuickView> showComponent(
-        std::unique_ptr<QQuickView> view, QQmlComponent* component, QVariantMap properties, QSize size);
+        std::unique_ptr<QQuickView> view, QQmlComponent* component, QVariantMap properties);
 
     TestProfile m_profile;
     TestHttpServer m_server;

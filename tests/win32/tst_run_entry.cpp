@@ -2,6 +2,7 @@
 // run against the real registry.
 #include "check.h"
 #include "services/desktop/run_entry.h"
+#include "services/desktop/system_programs.h"
 #include "test_windows.h"
 #include "text_encoding.h"
 
@@ -38,12 +39,13 @@ TEST_CASE(runEntryRoundTrip)
     CHECK(added.started);
     CHECK_EQ(added.exitCode, DWORD(0));
     CHECK(registered());
-    CHECK_EQ(storedValue().value_or("(none)"), first);
+    // In quotes: Windows reads the value as a command line, and would start C:\Program.exe without them.
+    CHECK_EQ(storedValue().value_or("(none)"), "\"" + first + "\"");
 
-    // Registering again overwrites the one value; the path is kept as given, unquoted, in any script.
+    // Registering again overwrites the one value; the path is kept as given, in any script.
     const std::string second = "C:\\Users\\Jos\xc3\xa9\\AppData\\Local\\Vellora\\Vellora.exe";
     CHECK_EQ(TestWindows::runProgram("reg", RunEntry::addArguments(second)).exitCode, DWORD(0));
-    CHECK_EQ(storedValue().value_or("(none)"), second);
+    CHECK_EQ(storedValue().value_or("(none)"), "\"" + second + "\"");
 
     const TestWindows::ProgramRun removed = TestWindows::runProgram("reg", RunEntry::deleteArguments());
     CHECK_EQ(removed.exitCode, DWORD(0));
@@ -59,4 +61,17 @@ TEST_CASE(anAnswerCountsOnlyWhenTheQuerySucceededAndNamesTheProgram)
     CHECK(RunEntry::isRegistered(0, "    VELLORA    REG_SZ    x"));
     CHECK(!RunEntry::isRegistered(1, "ERROR: Vellora not found"));
     CHECK(!RunEntry::isRegistered(0, ""));
+}
+
+TEST_CASE(toolsAreStartedFromTheSystemFolder)
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    REQUIRE(length > 0);
+    const std::wstring reg = SystemPrograms::path(L"reg.exe");
+    CHECK_EQ(reg, std::wstring(folder, length) + L"\\reg.exe");
+    CHECK(GetFileAttributesW(SystemPrograms::path(L"cmd.exe").c_str()) != INVALID_FILE_ATTRIBUTES);
+    // By that path, the system's tool answers.
+    const TestWindows::ProgramRun run = TestWindows::runProgram(Win32::utf8FromUtf16(reg), RunEntry::queryArguments());
+    CHECK(run.started);
 }

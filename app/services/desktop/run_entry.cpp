@@ -12,7 +12,9 @@ std::vector<std::string> queryArguments()
 
 std::vector<std::string> addArguments(std::string_view executable)
 {
-    return {"add", std::string(key), "/v", std::string(valueName), "/t", "REG_SZ", "/d", std::string(executable), "/f"};
+    // Windows reads the value as a command line: unquoted, "C:\Program Files\..." would start C:\Program.exe.
+    const std::string command = "\"" + std::string(executable) + "\"";
+    return {"add", std::string(key), "/v", std::string(valueName), "/t", "REG_SZ", "/d", command, "/f"};
 }
 
 std::vector<std::string> deleteArguments()

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// Start with Windows: the value "Vellora" (REG_SZ, the executable's full path, no arguments and no
-// added quotes) in the current user's Run key, written and read by the system's "reg" tool. These are
+// Start with Windows: the value "Vellora" (REG_SZ, the executable's full path in quotes, no arguments)
+// in the current user's Run key, written and read by the system's "reg" tool. These are
 // the tool's argument lists and the reading of its answer; texts are UTF-8.
 namespace RunEntry {
 

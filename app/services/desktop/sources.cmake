@@ -9,6 +9,7 @@ target_sources(vellora_app PRIVATE
 )
 if(WIN32)
     target_sources(vellora_app PRIVATE services/desktop/run_entry.h services/desktop/run_entry.cpp
+        services/desktop/system_programs.h services/desktop/system_programs.cpp
         services/desktop/windows_startup.h services/desktop/windows_startup.cpp)
 else()
     target_sources(vellora_app PRIVATE services/desktop/xdg_autostart.h services/desktop/xdg_autostart.cpp)

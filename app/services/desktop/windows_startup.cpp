@@ -1,6 +1,7 @@
 #include "services/desktop/windows_startup.h"
 
 #include "services/desktop/run_entry.h"
+#include "services/desktop/system_programs.h"
 
 #include <QProcess>
 
@@ -25,7 +26,7 @@ QCoro::Task<RegOutcome> runReg(std::vector<std::string> arguments)
     QProcess process;
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
-    process.setProgram(QStringLiteral("reg"));
+    process.setProgram(QString::fromStdWString(SystemPrograms::path(L"reg.exe")));
     process.setArguments(list);
     auto coro = qCoro(process);
     const bool started = co_await coro.start();

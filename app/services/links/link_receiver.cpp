@@ -10,6 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include "services/links/pipe_peer.h"
+#endif
 
 Q_LOGGING_CATEGORY(lcLinks, "vellora.links")
 
@@ -19,7 +22,8 @@ namespace {
 constexpr qint64 maxLinkBytes = 8192;
 constexpr int handOffLimitMs = 3000;
 
-// The socket lives in a folder only this user can enter; on Linux the peer's user is checked as well.
+// The socket lives in a folder only this user can enter (on Windows: the pipe only this user may open);
+// the peer's user is checked as well.
 bool peerIsThisUser(QLocalSocket* socket)
 {
 #ifdef Q_OS_LINUX
@@ -28,8 +32,20 @@ bool peerIsThisUser(QLocalSocket* socket)
     if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == getuid();
+#elif defined(Q_OS_WIN)
+    return PipePeer::clientIsCurrentUser(reinterpret_cast<void*>(socket->socketDescriptor()));
 #else
     Q_UNUSED(socket);
+    return true;
+#endif
+}
+
+// Whether the program that answers is this user's: on Windows another user may have made the pipe first.
+bool serverIsThisUser([[maybe_unused]] QLocalSocket* socket)
+{
+#ifdef Q_OS_WIN
+    return PipePeer::serverIsCurrentUser(reinterpret_cast<void*>(socket->socketDescriptor()));
+#else
     return true;
 #endif
 }
@@ -39,7 +55,10 @@ bool peerIsThisUser(QLocalSocket* socket)
 QString LinkReceiver::defaultName()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("vellora-links-") + qEnvironmentVariable("USERNAME");
+    // Pipe names are shared by every user of the machine: the SID tells the users apart, a user name
+    // (from the environment, and the same for two accounts of two domains) does not.
+    const std::optional<std::wstring> sid = PipePeer::currentUserSid();
+    return QStringLiteral("vellora-links-") + (sid ? QString::fromStdWString(*sid) : qEnvironmentVariable("USERNAME"));
 #else
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
         .filePath(QStringLiteral("vellora-links"));
@@ -110,6 +129,10 @@ bool handLinkToRunningInstance(const QString& name, const QString& text)
     socket.connectToServer(name);
     if (!socket.waitForConnected(handOffLimitMs))
         return false;
+    if (!serverIsThisUser(&socket)) {
+        qCWarning(lcLinks) << "the link socket is served by another user; the link is not handed over";
+        return false;
+    }
     QString line = text;
     line.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     socket.write(line.toUtf8() + '\n');

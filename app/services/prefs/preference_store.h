@@ -30,6 +30,9 @@ public:
     virtual QFuture<void> readUtf8(const QString& key, Utf8Reader read) const;
     virtual QFuture<void> set(const QString& key, Value value) = 0;
     virtual QFuture<void> remove(const QString& key) = 0;
+    // Removes a key that held a secret so that none of its bytes stay behind in the file's free space or
+    // its log: slower than remove, for the rare secret an older version stored.
+    virtual QFuture<void> erase(const QString& key) = 0;
     // Finishes when every write queued before it is on disk.
     virtual QFuture<void> flush() = 0;
 

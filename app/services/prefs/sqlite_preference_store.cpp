@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 #include <QCoroFuture>
 
 #include <sqlite3.h>
@@ -140,6 +142,28 @@ bool openAndLoad(const QString& path, const QStringList& readWhenAsked, sqlite3*
     return true;
 }
 
+// The file holds the listener's email, name and favourites: it and its folder are the user's alone, also
+// when an earlier version or a permissive umask left them wider. SQLite gives its -wal and -shm files the
+// database's mode, so the database is created private before SQLite opens it.
+void makePrivate(const QString& path)
+{
+    constexpr QFile::Permissions folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr QFile::Permissions fileMode = QFile::ReadOwner | QFile::WriteOwner;
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    if (!QFile::setPermissions(folder, folderMode))
+        qCWarning(lcPrefs).noquote() << "cannot make" << folder << "private to the user";
+    if (!QFile::exists(path)) {
+        QFile created(path);
+        created.open(QIODevice::WriteOnly | QIODevice::NewOnly, fileMode);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString file = path + QLatin1String(suffix);
+        if (QFile::exists(file) && !QFile::setPermissions(file, fileMode))
+            qCWarning(lcPrefs).noquote() << "cannot make" << file << "private to the user";
+    }
+}
+
 QString moveAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
@@ -207,7 +231,7 @@ template <typename Read>
 auto readRow(const QString& path, const QString& key, const char* select, Read read) -> decltype(read(nullptr))
 {
     sqlite3* db = nullptr;
-    decltype(read(nullptr)) value;
+    decltype(read(nullptr)) value{};
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
         // A long text's overflow pages are then copied from the mapped file, not read one call each.
@@ -246,7 +270,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(QString path, QStringList readWhenA
                               promise->finish();
                               return true;
                           },
-            nullptr, std::nullopt});
+            nullptr, std::nullopt, false});
     }
     m_wake.notify_one();
 }
@@ -280,13 +304,14 @@ QCoro::Task<void> SqlitePreferenceStore::open()
 SqlitePreferenceStore::Loaded SqlitePreferenceStore::openOnWriter()
 {
     Loaded loaded;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    makePrivate(m_path);
     if (openAndLoad(m_path, m_readWhenAsked, &m_db, loaded.values))
         return loaded;
     loaded.movedAside = moveAside(m_path);
     qCWarning(lcPrefs).noquote() << "the preference file" << m_path << "is not a readable database; moved to"
                                  << loaded.movedAside << "and starting with defaults";
     loaded.values.clear();
+    makePrivate(m_path);
     if (!openAndLoad(m_path, m_readWhenAsked, &m_db, loaded.values))
         qCWarning(lcPrefs).noquote() << "cannot create" << m_path << "- settings are kept for this run only";
     return loaded;
@@ -346,19 +371,36 @@ QFuture<void> SqlitePreferenceStore::remove(const QString& key)
     return enqueue([key](sqlite3* db) { return runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr); });
 }
 
+QFuture<void> SqlitePreferenceStore::erase(const QString& key)
+{
+    m_values.remove(key);
+    return enqueue(
+        [key](sqlite3* db) {
+            if (!db)
+                return false;
+            // The page written to the log holds zeros where the row was, should the rewrite not get through.
+            exec(db, "PRAGMA secure_delete=ON");
+            const bool deleted = runStatement(db, "DELETE FROM kv WHERE key = ?1", key, nullptr);
+            exec(db, "PRAGMA secure_delete=OFF");
+            return deleted;
+        },
+        std::nullopt, true);
+}
+
 QFuture<void> SqlitePreferenceStore::flush()
 {
     return enqueue([](sqlite3*) { return true; });
 }
 
-QFuture<void> SqlitePreferenceStore::enqueue(std::function<bool(sqlite3*)> run, std::optional<Written> longText)
+QFuture<void> SqlitePreferenceStore::enqueue(
+    std::function<bool(sqlite3*)> run, std::optional<Written> longText, bool rewrite)
 {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
     promise->start();
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back({std::move(run), promise, std::move(longText)});
+        m_jobs.push_back({std::move(run), promise, std::move(longText), rewrite});
     }
     m_wake.notify_one();
     return future;
@@ -407,6 +449,12 @@ void SqlitePreferenceStore::writerLoop()
             qCWarning(lcPrefs) << "commit failed:" << sqlite3_errmsg(m_db);
             exec(m_db, "ROLLBACK");
         }
+        // A deleted row's bytes stay in the page's free space, the write-ahead log and the old pages until
+        // they are overwritten: the rewrite copies only live rows into fresh pages, and the checkpoint
+        // writes them over the old file and empties the log.
+        const bool rewrite = std::any_of(batch.begin(), batch.end(), [](const Job& job) { return job.rewrite; });
+        if (committed && rewrite && !(exec(m_db, "VACUUM") && exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)")))
+            qCWarning(lcPrefs) << "rewriting the file failed:" << sqlite3_errmsg(m_db);
         if (committed && !written.empty()) {
             std::lock_guard lock(m_mutex);
             m_committed.insert(m_committed.end(), written.begin(), written.end());

@@ -35,6 +35,7 @@ public:
     QFuture<void> readUtf8(const QString& key, Utf8Reader read) const override;
     QFuture<void> set(const QString& key, Value value) override;
     QFuture<void> remove(const QString& key) override;
+    QFuture<void> erase(const QString& key) override;
     QFuture<void> flush() override;
 
     // Where an unreadable file was moved when the store was opened; empty when none was.
@@ -59,13 +60,15 @@ private:
         std::function<bool(sqlite3*)> run;
         std::shared_ptr<QPromise<void>> done; // finished once the batch holding the job is committed
         std::optional<Written> longText; // a long text whose copy in memory may go once committed
+        bool rewrite = false; // the file is rewritten once the batch is committed
     };
     struct Loaded {
         QHash<QString, Held> values;
         QString movedAside;
     };
 
-    QFuture<void> enqueue(std::function<bool(sqlite3*)> run, std::optional<Written> longText = std::nullopt);
+    QFuture<void> enqueue(
+        std::function<bool(sqlite3*)> run, std::optional<Written> longText = std::nullopt, bool rewrite = false);
     void writerLoop();
     Loaded openOnWriter();
     // Drops the copies of long texts that are now on disk.

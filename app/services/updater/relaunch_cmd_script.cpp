@@ -37,9 +37,9 @@ std::string build(std::string_view exePath, std::string_view folder)
     std::string dir = clean(folder);
     while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/'))
         dir.pop_back();
-    const std::string eol = "\r\n";
-    return "@echo off" + eol + "timeout /t 2 /nobreak >nul" + eol + "start \"\" /D \"" + dir + "\" \"" + exe + "\""
-        + eol + "del \"%~f0\"" + eol;
+    std::string script = "@echo off\r\ntimeout /t 2 /nobreak >nul\r\nstart \"\" /D \"";
+    script.append(dir).append("\" \"").append(exe).append("\"\r\ndel \"%~f0\"\r\n");
+    return script;
 }
 
 #ifdef _WIN32

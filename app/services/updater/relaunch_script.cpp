@@ -2,6 +2,10 @@
 
 #include "services/updater/relaunch_cmd_script.h"
 
+#ifdef Q_OS_WIN
+#include "services/desktop/system_programs.h"
+#endif
+
 #include <QDir>
 
 namespace RelaunchScript {
@@ -68,7 +72,7 @@ QString fileSuffix()
 QString interpreter()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("cmd.exe");
+    return QString::fromStdWString(SystemPrograms::path(L"cmd.exe"));
 #else
     return QStringLiteral("/bin/sh");
 #endif
