@@ -59,9 +59,8 @@ PlaybackState::PlaybackState(StationPlayer* player, PreferenceStore* prefs, Cata
 {
     if (m_player) {
         connect(m_player, &StationPlayer::changed, this, &PlaybackState::onPlayerChanged);
-        connect(m_player, &StationPlayer::titleEncodingLearned, this, [this] {
-            m_prefs->setStringList(PrefKeys::stationTitleEncodings, m_player->titleEncodings());
-        });
+        connect(m_player, &StationPlayer::titleEncodingLearned, this,
+            [this] { m_prefs->setStringList(PrefKeys::stationTitleEncodings, m_player->titleEncodings()); });
     }
     connect(&m_reconnect, &StreamReconnect::gaveUp, this,
         [this](const Station& station) { setPlaybackError(cannotPlayText(station)); });

@@ -97,8 +97,8 @@ private slots:
         QTest::addColumn<QString>("withoutMemory");
         QTest::newRow("latin-2 letters that are accented latin-1 ones")
             << encoded("ISO-8859-2", QStringLiteral("Czesław Niemen - Dziwny jest ten świat"))
-            << encoded("ISO-8859-2", QStringLiteral("Čechomor - Mezi horami")) << QStringLiteral("Čechomor - Mezi horami")
-            << QString();
+            << encoded("ISO-8859-2", QStringLiteral("Čechomor - Mezi horami"))
+            << QStringLiteral("Čechomor - Mezi horami") << QString();
         QTest::newRow("cyrillic word in a mostly latin title")
             << encoded("windows-1251", QStringLiteral("Кино - Группа крови"))
             << encoded("windows-1251", QStringLiteral("DJ Smash - Moscow (ремикс)"))

@@ -206,8 +206,8 @@ QCoro::Task<void> StationPlayer::configureNative(quint64 generation)
     m_configuring = true;
     for (const auto& property : nativeProperties) {
         QString name = QString::fromLatin1(property.name);
-        QString value = property.value ? QString::fromLatin1(property.value)
-                                       : QString::number(m_timing.stallLimit.count());
+        QString value
+            = property.value ? QString::fromLatin1(property.value) : QString::number(m_timing.stallLimit.count());
         const Status written = co_await player->setProperty(std::move(name), std::move(value));
         if (!self)
             co_return;
