@@ -125,7 +125,8 @@ void TestLegacyStations::legacyTitlesShowEverywhere()
         20000));
     QCOMPARE(app.state().value(QStringLiteral("nowPlayingTrackLine")).toString(), second);
     QVERIFY2(QFileInfo(secondFile).completeBaseName().endsWith(QLatin1Char('_') + second), qPrintable(secondFile));
-    QVERIFY(QFileInfo::exists(secondFile));
+    // libmpv makes the file with its first packet.
+    QVERIFY(QTest::qWaitFor([&secondFile] { return QFileInfo::exists(secondFile); }, 10000));
     QVERIFY(app.call(QStringLiteral("stopRecording")).value(QStringLiteral("ok")).toBool());
     for (const QString& name : QDir(QFileInfo(secondFile).absolutePath()).entryList(QDir::Files))
         QVERIFY2(!name.contains(QChar::ReplacementCharacter), qPrintable(name));

@@ -86,6 +86,11 @@ private slots:
         decoder.decode(QStringLiteral("1"), "ASCII only", &learnt);
         QVERIFY(!learnt);
         QCOMPARE(decoder.remembered(QStringLiteral("1")), QByteArray("windows-1251"));
+        // A title of no known station is read but teaches nothing.
+        QCOMPARE(decoder.decode(QString(), encoded("windows-1251", QStringLiteral("Кино")), &learnt),
+            QStringLiteral("Кино"));
+        QVERIFY(!learnt);
+        QCOMPARE(decoder.toStored(), QStringList{QStringLiteral("1=windows-1251")});
     }
 
     // What a station's longer titles taught decides its short, ambiguous ones.

@@ -138,7 +138,7 @@ QString StationTextDecoder::decode(const QString& stationKey, const QByteArray& 
     const QByteArray encoding = choose(raw, remembered(stationKey));
     bool changed = false;
     // A UTF-8 title (or plain ASCII) tells nothing of the encoding of the station's other titles.
-    if (encoding != utf8 && remembered(stationKey) != encoding) {
+    if (encoding != utf8 && !stationKey.isEmpty() && remembered(stationKey) != encoding) {
         remember(stationKey, encoding);
         changed = true;
     }

@@ -24,8 +24,8 @@ public:
     // Latin words made mostly of accented letters. 0 for ordinary text.
     static int oddities(const QString& text);
 
-    // Decodes a title of the station `stationKey` and learns from it. True in `learnt` when what is
-    // remembered changed.
+    // Decodes a title of the station `stationKey` and learns from it (nothing without a key). True in
+    // `learnt` when what is remembered changed.
     QString decode(const QString& stationKey, const QByteArray& raw, bool* learnt = nullptr);
     QByteArray remembered(const QString& stationKey) const { return m_memory.value(stationKey); }
 
