@@ -7,6 +7,7 @@
 #include <QTimer>
 
 struct StreamServer::Connection {
+    quint64 serial = 0;
     QTcpSocket* socket = nullptr;
     QByteArray request;
     bool answered = false;
@@ -128,6 +129,7 @@ void StreamServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         auto* c = new Connection;
+        c->serial = ++m_connectionSerial;
         c->socket = socket;
         m_connections.append(c);
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadable(c); });
@@ -288,9 +290,14 @@ void StreamServer::answerStation(Connection* c, const QString& name)
         startStation(c, station);
         return;
     }
-    QTimer::singleShot(station.firstByteDelay, Qt::PreciseTimer, this, [this, c, station] {
-        if (m_connections.contains(c))
-            startStation(c, station);
+    // The connection may be gone by then.
+    QTimer::singleShot(station.firstByteDelay, Qt::PreciseTimer, this, [this, serial = c->serial, station] {
+        for (Connection* open : std::as_const(m_connections)) {
+            if (open->serial == serial) {
+                startStation(open, station);
+                return;
+            }
+        }
     });
 }
 

@@ -112,6 +112,7 @@ private:
     QHash<QString, QStringList> m_playlists;
     QHash<QString, QElapsedTimer> m_lastByte;
     QList<Connection*> m_connections;
+    quint64 m_connectionSerial = 0;
     QTimer m_pumpTimer;
     QHash<QString, QHash<QByteArray, QByteArray>> m_lastHeaders;
     QHash<QString, int> m_requestCount;
