@@ -1,10 +1,11 @@
 // The titles a stream sends in its ICY metadata, as the player, the recording's file names and the
-// split of a recording by title take them. Titles come one a line.
+// split of a recording by title take them: bytes in any encoding, one title a line.
 
 #include "fuzz_support.h"
 
 #include "services/player/recording_paths.h"
 #include "services/player/station_player.h"
+#include "services/streams/station_text_decoder.h"
 #include "state/recording_split_rule.h"
 
 #include <QDateTime>
@@ -49,8 +50,20 @@ void checkFileSafe(const QString& title)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QStringList titles = text.split(u'\n');
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    StationTextDecoder decoder;
+    QStringList titles;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QString decoded = decoder.decode(QStringLiteral("1"), line);
+        if (StationTextDecoder::choose(line) == StationTextDecoder::utf8)
+            FUZZ_CHECK(decoded == QString::fromUtf8(line));
+        else
+            FUZZ_CHECK(!decoded.contains(QChar::ReplacementCharacter));
+        titles.append(decoded);
+    }
+    StationTextDecoder restored;
+    restored.restore(decoder.toStored());
+    FUZZ_CHECK(restored.toStored() == decoder.toStored());
     const std::optional<QString> stationName = titles.value(0);
     RecordingSplitRule split(std::chrono::milliseconds(10000));
     split.start(std::nullopt, std::chrono::milliseconds(0));

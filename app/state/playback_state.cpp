@@ -57,8 +57,11 @@ PlaybackState::PlaybackState(StationPlayer* player, PreferenceStore* prefs, Cata
     , m_timers(timers)
     , m_reconnect(player, prefs, timers, this)
 {
-    if (m_player)
+    if (m_player) {
         connect(m_player, &StationPlayer::changed, this, &PlaybackState::onPlayerChanged);
+        connect(m_player, &StationPlayer::titleEncodingLearned, this,
+            [this] { m_prefs->setStringList(PrefKeys::stationTitleEncodings, m_player->titleEncodings()); });
+    }
     connect(&m_reconnect, &StreamReconnect::gaveUp, this,
         [this](const Station& station) { setPlaybackError(cannotPlayText(station)); });
 }
@@ -79,8 +82,11 @@ void PlaybackState::load()
     }
     emit watchStationIdsChanged();
     m_reconnect.load();
-    if (m_player)
+    if (m_player) {
+        m_player->restoreTitleEncodings(
+            m_prefs->getStringList(PrefKeys::stationTitleEncodings).value_or(QStringList()));
         m_player->setVolume(m_volume);
+    }
 }
 
 void PlaybackState::detach()

@@ -38,6 +38,8 @@ inline const QString closeToTray = QStringLiteral("closeToTray");
 inline const QString recentStationIds = QStringLiteral("recentStationIds");
 inline const QString titleNotifications = QStringLiteral("titleNotifications");
 inline const QString recordingSplitByTitle = QStringLiteral("recordingSplitByTitle");
+// The encoding each station's titles were last read in ("stationId=encoding", oldest first).
+inline const QString stationTitleEncodings = QStringLiteral("stationTitleEncodings");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
 } // namespace PrefKeys

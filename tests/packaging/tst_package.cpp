@@ -189,6 +189,7 @@ void TestPackage::depends_data()
     QTest::newRow("libmpv") << "libmpv2";
     QTest::newRow("qt quick") << "libqt6quick6";
     QTest::newRow("keychain") << "libqt6keychain1";
+    QTest::newRow("title encoding detection") << "libuchardet0";
     // Found by the scan of the views' QML imports.
     QTest::newRow("controls") << "qml6-module-qtquick-controls";
     QTest::newRow("templates") << "qml6-module-qtquick-templates";

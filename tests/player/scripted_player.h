@@ -34,7 +34,7 @@ public:
     {
         return m_real->setProperty(std::move(name), std::move(value));
     }
-    Status observeMediaTitle(std::function<void(const QString&)> callback) override
+    Status observeMediaTitle(std::function<void(const QByteArray&)> callback) override
     {
         return m_real->observeMediaTitle(std::move(callback));
     }

@@ -101,12 +101,12 @@ private slots:
     void followsTheStreamTitle()
     {
         MpvPlayer player(MediaPlayer::Config{false});
-        QStringList titles;
-        QVERIFY(player.observeMediaTitle([&](const QString& t) { titles.append(t); }).ok());
-        QVERIFY(!player.observeMediaTitle([](const QString&) {}).ok()); // one observation per instance
+        QList<QByteArray> titles;
+        QVERIFY(player.observeMediaTitle([&](const QByteArray& t) { titles.append(t); }).ok());
+        QVERIFY(!player.observeMediaTitle([](const QByteArray&) {}).ok()); // one observation per instance
         QVERIFY(await(player.open(m_server.url(QStringLiteral("/live/tone.mp3")), {})).ok());
-        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QStringLiteral("Titolo 2")), 10000);
-        QVERIFY(titles.contains(QStringLiteral("Titolo 1")));
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains("Titolo 2"), 10000);
+        QVERIFY(titles.contains("Titolo 1"));
     }
 
     void volumeAndPropertyWrites()
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(player.dispose().ok());
         QVERIFY(!await(player.play()).ok());
         QVERIFY(!await(player.open(m_server.url(QStringLiteral("/live/tone.mp3")), {})).ok());
-        QVERIFY(!player.observeMediaTitle([](const QString&) {}).ok());
+        QVERIFY(!player.observeMediaTitle([](const QByteArray&) {}).ok());
         QVERIFY(!player.playing());
     }
 

@@ -5,6 +5,7 @@
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/qml_task_wait.h"
+#include "support/stream_server.h"
 #include "support/test_http_server.h"
 #include "widgets/station_actions.h"
 
@@ -64,10 +65,13 @@ private slots:
     void exportedFavouritesImportBackWithoutDuplicates();
     void importListsSkippedEntriesAndTouchesNothingElse();
     void ownStationsNeverReachTheService();
+    void stationsThatAnswerAsRealServersDoAreKept_data();
+    void stationsThatAnswerAsRealServersDoAreKept();
 
 private:
     std::unique_ptr<DevServiceProcess> m_service;
     QString m_origin;
+    StreamServer m_streams;
 };
 
 void TestOwnStations::initTestCase()
@@ -75,6 +79,18 @@ void TestOwnStations::initTestCase()
     m_service = std::make_unique<DevServiceProcess>();
     QVERIFY(m_service->waitForPort());
     m_origin = m_service->origin();
+    const QString media = QStringLiteral(VELLORA_TEST_MEDIA_DIR);
+    QVERIFY(m_streams.addFile(QStringLiteral("tone.mp3"), media + QStringLiteral("/tone.mp3"), "audio/mpeg"));
+    QVERIFY(m_streams.listen());
+    StreamServer::Station icecast;
+    icecast.file = QStringLiteral("tone.mp3");
+    m_streams.addStation(QStringLiteral("icecast"), icecast);
+    StreamServer::Station shoutcast = icecast;
+    shoutcast.shoutcast = true;
+    m_streams.addStation(QStringLiteral("shoutcast"), shoutcast);
+    StreamServer::Station slow = icecast;
+    slow.firstByteDelay = std::chrono::seconds(3);
+    m_streams.addStation(QStringLiteral("slow"), slow);
 }
 
 void TestOwnStations::anAddedStationIsAFavouriteThatOutlivesSyncAndRestart()
@@ -127,6 +143,29 @@ void TestOwnStations::anAddedStationIsAFavouriteThatOutlivesSyncAndRestart()
     QCOMPARE(again.findStation(*third)->name(), QStringLiteral("Terza"));
     const std::optional<qint64> fourth = QCoro::waitFor(again.add(QStringLiteral("Quarta"), m_origin + "/s/7"));
     QVERIFY(fourth && *fourth < *third);
+}
+
+void TestOwnStations::stationsThatAnswerAsRealServersDoAreKept_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("icecast") << QStringLiteral("/station/icecast") << true;
+    // "ICY 200 OK", which Qt's HTTP client cannot read.
+    QTest::newRow("shoutcast v1") << QStringLiteral("/station/shoutcast") << true;
+    QTest::newRow("slow first byte") << QStringLiteral("/station/slow") << true;
+    QTest::newRow("a station's web page") << QStringLiteral("/page") << false;
+}
+
+void TestOwnStations::stationsThatAnswerAsRealServersDoAreKept()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, kept);
+    StateFixture f(m_origin);
+    const std::optional<qint64> id = addOwn(f.state, QStringLiteral("Radio"), m_streams.url(path));
+    QCOMPARE(id.has_value(), kept);
+    QCOMPARE(f.state.ownStations()->count(), kept ? 1 : 0);
+    if (!kept)
+        QCOMPARE(f.state.ownStations()->message(), L10n().ownStationNotAStream());
 }
 
 void TestOwnStations::anAddressThatDoesNotPlayIsNotKept_data()

@@ -39,6 +39,8 @@ private slots:
     void listenerActionsCancel_data();
     void listenerActionsCancel();
     void switchedOffLeavesTheStationPaused();
+    void aStalledStreamReconnectsWithinTheLimit();
+    void titleEncodingsAreKeptPerStation();
 
 private:
     Station liveStation() const;
@@ -58,6 +60,16 @@ void TestStreamReconnect::initTestCase()
     const QString media = QStringLiteral(VELLORA_TEST_MEDIA_DIR);
     QVERIFY(m_streams.addFile(QStringLiteral("tone.mp3"), media + QStringLiteral("/tone.mp3"), "audio/mpeg"));
     QVERIFY(m_streams.listen());
+    StreamServer::Station stalling;
+    stalling.file = QStringLiteral("tone.mp3");
+    stalling.stallAfter = 3s;
+    m_streams.addStation(QStringLiteral("stalls"), stalling);
+    StreamServer::Station cyrillic;
+    cyrillic.file = QStringLiteral("tone.mp3");
+    cyrillic.titles = {QStringLiteral("Кино - Группа крови"), QStringLiteral("ДДТ")};
+    cyrillic.titleEncoding = "windows-1251";
+    cyrillic.shoutcast = true;
+    m_streams.addStation(QStringLiteral("cyrillic"), cyrillic);
 }
 
 Station TestStreamReconnect::liveStation() const
@@ -183,6 +195,52 @@ void TestStreamReconnect::switchedOffLeavesTheStationPaused()
     m_streams.interruptLive(0ms);
     waitForQml(f.state.playback()->togglePlay());
     QVERIFY(f.state.playback()->isPlaying());
+}
+
+// The engine's real stall limit: the stream goes silent with its connection open and the state
+// reconnects within 20 s of the last byte, buffered audio included.
+void TestStreamReconnect::aStalledStreamReconnectsWithinTheLimit()
+{
+    StateFixture f(m_origin);
+    f.state.reconnect()->setPolicy(shortPolicy(60s));
+    Station::Fields fields;
+    fields.id = 4;
+    fields.name = QStringLiteral("Radio Muta");
+    fields.playUrl = m_streams.url(QStringLiteral("/station/stalls"));
+    QVERIFY(QCoro::waitFor(f.state.playback()->playStation(Station(fields), false)));
+    const QString path = QStringLiteral("/station/stalls");
+    const int requestsBefore = m_streams.requestCount(path);
+    QTRY_VERIFY_WITH_TIMEOUT(m_streams.msSinceLastByte(QStringLiteral("stalls")) > 0, 8000);
+    QVERIFY(f.state.playback()->isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        f.state.reconnect()->reconnecting() || m_streams.requestCount(path) > requestsBefore, 25000);
+    const qint64 silentFor = m_streams.msSinceLastByte(QStringLiteral("stalls"));
+    QVERIFY2(silentFor < 20000, qPrintable(QString::number(silentFor)));
+    QCOMPARE(f.state.playback()->currentStation()->id(), 4);
+    QCOMPARE(f.state.playback()->playbackError(), std::nullopt);
+    // The reconnect opens the station again, and it plays (until it stalls again).
+    QTRY_VERIFY_WITH_TIMEOUT(m_streams.requestCount(path) > requestsBefore, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.state.playback()->isPlaying() && !f.state.reconnect()->reconnecting(), 10000);
+}
+
+// What a station's titles taught of its encoding reaches the preferences and comes back with them.
+void TestStreamReconnect::titleEncodingsAreKeptPerStation()
+{
+    Station::Fields fields;
+    fields.id = 9;
+    fields.name = QStringLiteral("Radio Kirillica");
+    fields.playUrl = m_streams.url(QStringLiteral("/station/cyrillic"));
+    const Station station(fields);
+    {
+        StateFixture f(m_origin);
+        QVERIFY(QCoro::waitFor(f.state.playback()->playStation(station, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f.state.playback()->mediaTitle(), std::optional<QString>(QStringLiteral("Кино - Группа крови")), 8000);
+        QTRY_COMPARE(f.prefs.getStringList(PrefKeys::stationTitleEncodings),
+            std::optional<QStringList>(QStringList{QStringLiteral("9=windows-1251")}));
+    }
+    StateFixture f(m_origin, {}, {{PrefKeys::stationTitleEncodings, QStringList{QStringLiteral("9=koi8-r")}}});
+    QCOMPARE(f.player.titleEncodings(), QStringList({QStringLiteral("9=koi8-r")}));
 }
 
 QTEST_MAIN(TestStreamReconnect)

@@ -2,9 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTcpSocket>
+#include <QTimer>
 
 struct StreamServer::Connection {
+    quint64 serial = 0;
     QTcpSocket* socket = nullptr;
     QByteArray request;
     bool answered = false;
@@ -15,6 +18,13 @@ struct StreamServer::Connection {
     qint64 sent = 0;
     qint64 untilMeta = 0;
     QElapsedTimer clock;
+    // A station's own behaviour; a plain /live stream has none of it.
+    QString station;
+    int rate = 0;
+    qint64 burst = 0;
+    qint64 stallAfterMs = -1;
+    QStringList titles;
+    QByteArray titleEncoding = "UTF-8";
 };
 
 StreamServer::StreamServer(QObject* parent)
@@ -63,6 +73,29 @@ bool StreamServer::addFile(const QString& name, const QString& path, const QByte
     return true;
 }
 
+void StreamServer::addStation(const QString& name, Station station)
+{
+    m_stations.insert(name, std::move(station));
+}
+
+void StreamServer::addPlaylist(const QString& name, const QStringList& paths)
+{
+    m_playlists.insert(name, paths);
+}
+
+qint64 StreamServer::msSinceLastByte(const QString& station) const
+{
+    const auto it = m_lastByte.constFind(station);
+    return it == m_lastByte.constEnd() ? -1 : it->elapsed();
+}
+
+QByteArray StreamServer::titleMetadata(const QString& title, const QByteArray& encoding)
+{
+    QStringEncoder encoder(encoding.constData());
+    const QByteArray bytes = encoder.isValid() ? QByteArray(encoder.encode(title)) : title.toUtf8();
+    return "StreamTitle='" + bytes + "';";
+}
+
 int StreamServer::openLiveConnections() const
 {
     int n = 0;
@@ -96,6 +129,7 @@ void StreamServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         auto* c = new Connection;
+        c->serial = ++m_connectionSerial;
         c->socket = socket;
         m_connections.append(c);
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadable(c); });
@@ -169,6 +203,22 @@ void StreamServer::answer(Connection* c, const QString& path)
         pump(c);
         return;
     }
+    if (path.startsWith(QLatin1String("/station/"))) {
+        answerStation(c, path.mid(9));
+        return;
+    }
+    if (path.startsWith(QLatin1String("/list/"))) {
+        answerPlaylist(c, path.mid(6));
+        return;
+    }
+    if (path == QLatin1String("/page")) {
+        const QByteArray body = "<!DOCTYPE html><html><head><title>Radio</title></head>"
+                                "<body><h1>Listen live</h1><p>Our player is on this page.</p></body></html>\n";
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+        return;
+    }
     if (path.startsWith(QLatin1String("/file/"))) {
         const File* f = fileNamed(path.mid(6));
         if (!f) {
@@ -226,6 +276,109 @@ void StreamServer::answer(Connection* c, const QString& path)
     s->disconnectFromHost();
 }
 
+void StreamServer::answerStation(Connection* c, const QString& name)
+{
+    const auto it = m_stations.constFind(name);
+    if (it == m_stations.constEnd() || !m_files.contains(it->file)) {
+        c->socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        c->socket->disconnectFromHost();
+        return;
+    }
+    c->station = name;
+    const Station station = *it;
+    if (station.firstByteDelay.count() <= 0) {
+        startStation(c, station);
+        return;
+    }
+    // The connection may be gone by then.
+    QTimer::singleShot(station.firstByteDelay, Qt::PreciseTimer, this, [this, serial = c->serial, station] {
+        for (Connection* open : std::as_const(m_connections)) {
+            if (open->serial == serial) {
+                startStation(open, station);
+                return;
+            }
+        }
+    });
+}
+
+void StreamServer::startStation(Connection* c, const Station& station)
+{
+    const File& f = m_files[station.file];
+    QByteArray head = station.shoutcast
+        ? QByteArray("ICY 200 OK\r\nicy-notice1: <BR>This stream requires Winamp<BR>\r\n"
+                     "icy-notice2: SHOUTcast Distributed Network Audio Server/Linux v1.9.8<BR>\r\n")
+        : QByteArray("HTTP/1.0 200 OK\r\n");
+    const int rate = station.bytesPerSecond > 0 ? station.bytesPerSecond
+        : f.bytesPerSecond > 0                  ? f.bytesPerSecond
+                                                : bytesPerSecond;
+    head += "Content-Type: " + f.contentType + "\r\nicy-name: " + icyName + "\r\nicy-genre: Various\r\nicy-pub: 1\r\n"
+        + "icy-br: " + QByteArray::number(rate * 8 / 1000) + "\r\n";
+    c->icy = c->icy && f.contentType.startsWith("audio/");
+    if (c->icy)
+        head += "icy-metaint: " + QByteArray::number(metaInt) + "\r\n";
+    c->socket->write(head + "\r\n");
+    c->live = true;
+    c->file = station.file;
+    c->rate = rate;
+    c->burst = 2 * qint64(rate);
+    c->stallAfterMs = station.stallAfter.count();
+    c->titles = station.titles;
+    c->titleEncoding = station.titleEncoding;
+    c->untilMeta = metaInt;
+    c->clock.start();
+    m_lastByte[c->station].start();
+    pump(c);
+}
+
+void StreamServer::answerPlaylist(Connection* c, const QString& file)
+{
+    const QString name = file.section(QLatin1Char('.'), 0, -2);
+    const QString ext = file.section(QLatin1Char('.'), -1);
+    const auto it = m_playlists.constFind(name);
+    QByteArray body;
+    QByteArray type;
+    if (it != m_playlists.constEnd()) {
+        QStringList urls;
+        for (const QString& p : *it)
+            urls.append(url(p).toHtmlEscaped());
+        if (ext == QLatin1String("pls")) {
+            type = "audio/x-scpls";
+            body = "[playlist]\n";
+            for (int i = 0; i < urls.size(); ++i) {
+                const QByteArray n = QByteArray::number(i + 1);
+                body += "File" + n + "=" + url(it->at(i)).toUtf8() + "\nTitle" + n + "=" + icyName + "\nLength" + n
+                    + "=-1\n";
+            }
+            body += "NumberOfEntries=" + QByteArray::number(urls.size()) + "\nVersion=2\n";
+        } else if (ext == QLatin1String("m3u")) {
+            type = "audio/x-mpegurl";
+            body = "#EXTM3U\n";
+            for (const QString& p : *it)
+                body += "#EXTINF:-1," + icyName + "\n" + url(p).toUtf8() + "\n";
+        } else if (ext == QLatin1String("asx")) {
+            type = "video/x-ms-asf";
+            body = "<asx version=\"3.0\">\n<title>" + icyName + "</title>\n";
+            for (const QString& u : std::as_const(urls))
+                body += "<entry><title>" + icyName + "</title><ref href=\"" + u.toUtf8() + "\"/></entry>\n";
+            body += "</asx>\n";
+        } else if (ext == QLatin1String("xspf")) {
+            type = "application/xspf+xml";
+            body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" "
+                   "xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n";
+            for (const QString& u : std::as_const(urls))
+                body += "<track><location>" + u.toUtf8() + "</location><title>" + icyName + "</title></track>\n";
+            body += "</trackList>\n</playlist>\n";
+        }
+    }
+    if (type.isEmpty()) {
+        c->socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    } else {
+        c->socket->write("HTTP/1.0 200 OK\r\nContent-Type: " + type
+            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+    c->socket->disconnectFromHost();
+}
+
 void StreamServer::pump(Connection* c)
 {
     const File* f = nullptr;
@@ -234,8 +387,13 @@ void StreamServer::pump(Connection* c)
         f = &it.value();
     if (!f || f->data.isEmpty() || c->socket->state() != QAbstractSocket::ConnectedState)
         return;
-    const qint64 rate = f->bytesPerSecond > 0 ? f->bytesPerSecond : bytesPerSecond;
-    const qint64 allowed = (f->bytesPerSecond > 0 ? 2 * rate : burstBytes) + c->clock.elapsed() * rate / 1000 - c->sent;
+    if (c->stallAfterMs >= 0 && c->clock.elapsed() >= c->stallAfterMs)
+        return;
+    const qint64 rate = c->rate > 0 ? c->rate : f->bytesPerSecond > 0 ? f->bytesPerSecond : bytesPerSecond;
+    const qint64 burst = c->rate > 0 ? c->burst : f->bytesPerSecond > 0 ? 2 * rate : burstBytes;
+    const qint64 allowed = burst + c->clock.elapsed() * rate / 1000 - c->sent;
+    if (allowed > 0 && !c->station.isEmpty())
+        m_lastByte[c->station].start();
     qint64 budget = allowed;
     // A reader that stopped reading (a paused player with a full cache) is not flooded.
     while (budget > 0 && c->socket->bytesToWrite() < 256 * 1024) {
@@ -249,7 +407,10 @@ void StreamServer::pump(Connection* c)
         if (c->icy) {
             c->untilMeta -= piece;
             if (c->untilMeta == 0) {
-                const QByteArray meta = "StreamTitle='" + titleAt(c->clock.elapsed()).toUtf8() + "';";
+                const qint64 index = c->clock.elapsed() / std::max(1, titlePeriodMs);
+                const QByteArray meta = c->titles.isEmpty()
+                    ? titleMetadata(titleAt(c->clock.elapsed()), "UTF-8")
+                    : titleMetadata(c->titles.at(index % c->titles.size()), c->titleEncoding);
                 const int blocks = int((meta.size() + 15) / 16);
                 QByteArray block(1, char(blocks));
                 block += meta;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -25,6 +26,9 @@ class QTcpSocket;
 //   /garbage             a 200 answer with 64 KiB of noise, then the connection closes
 //   /status/<code>       that status with a short body (any query is ignored)
 //   /playlist.m3u        an M3U playlist of `playlistEntries` addresses that answer 404
+//   /station/<name>      a mount added with `addStation`: a live stream that behaves as that station does
+//   /list/<name>.<ext>   a playlist added with `addPlaylist`, as a PLS, M3U, ASX or XSPF document
+//   /page                a station's web page (200 text/html), as an address that is no stream answers
 class StreamServer : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +42,30 @@ public:
     // Makes `path` available under <name> for /live, /file and /stall-after. /live sends it at
     // `bytesPerSecond` (after two seconds' worth at once) when given, else at the server's rate.
     bool addFile(const QString& name, const QString& path, const QByteArray& contentType, int bytesPerSecond = 0);
+
+    // How a station served under /station/<name> behaves.
+    struct Station {
+        QString file; // a name given to addFile
+        // Its titles in turn, sent as the bytes of `titleEncoding` (any name QStringEncoder knows).
+        QStringList titles;
+        QByteArray titleEncoding = "UTF-8";
+        // Answers as a Shoutcast v1 server: "ICY 200 OK" and its icy-* headers.
+        bool shoutcast = false;
+        // Nothing at all, not even the status line, before this.
+        std::chrono::milliseconds firstByteDelay{0};
+        // Sends nothing more after this long, and keeps the connection open; never when negative.
+        std::chrono::milliseconds stallAfter{-1};
+        // Paced at this rate after two seconds' worth at once; the file's or the server's rate when 0.
+        int bytesPerSecond = 0;
+    };
+    void addStation(const QString& name, Station station);
+    // A playlist document naming the server's own `paths` in order, served as /list/<name>.pls, .m3u,
+    // .asx and .xspf.
+    void addPlaylist(const QString& name, const QStringList& paths);
+    // Since the last byte a station's stream sent; -1 before its first.
+    qint64 msSinceLastByte(const QString& station) const;
+    // The raw metadata block a title turns into on the wire ("StreamTitle='...';" in `encoding`).
+    static QByteArray titleMetadata(const QString& title, const QByteArray& encoding);
 
     int bytesPerSecond = 24000;
     int burstBytes = 24000;
@@ -66,6 +94,9 @@ private:
     void onNewConnection();
     void onReadable(Connection* connection);
     void answer(Connection* connection, const QString& path);
+    void answerStation(Connection* connection, const QString& name);
+    void startStation(Connection* connection, const Station& station);
+    void answerPlaylist(Connection* connection, const QString& file);
     void pump(Connection* connection);
     void drop(Connection* connection);
 
@@ -77,7 +108,11 @@ private:
 
     QTcpServer m_server;
     QHash<QString, File> m_files;
+    QHash<QString, Station> m_stations;
+    QHash<QString, QStringList> m_playlists;
+    QHash<QString, QElapsedTimer> m_lastByte;
     QList<Connection*> m_connections;
+    quint64 m_connectionSerial = 0;
     QTimer m_pumpTimer;
     QHash<QString, QHash<QByteArray, QByteArray>> m_lastHeaders;
     QHash<QString, int> m_requestCount;

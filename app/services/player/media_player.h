@@ -38,8 +38,9 @@ public:
     virtual QCoro::Task<Status> setVolume(double volume) = 0;
     // Writes a libmpv property as text; fails when libmpv refuses it.
     virtual QCoro::Task<Status> setProperty(QString name, QString value) = 0;
-    // Calls `callback` with the stream title each time it changes. One observation per instance.
-    virtual Status observeMediaTitle(std::function<void(const QString&)> callback) = 0;
+    // Calls `callback` with the stream title each time it changes, as the bytes the stream sent (not
+    // necessarily UTF-8). One observation per instance.
+    virtual Status observeMediaTitle(std::function<void(const QByteArray&)> callback) = 0;
 
     // A stream is loaded and libmpv's pause is off.
     virtual bool playing() const = 0;

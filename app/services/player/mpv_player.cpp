@@ -300,8 +300,9 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
             m_coreIdle = property.format == MPV_FORMAT_NONE || flagValue(property);
             break;
         case ObserveMediaTitle:
+            // libmpv passes a stream's title bytes through as they came, in whatever encoding.
             if (property.format == MPV_FORMAT_STRING && m_titleCallback)
-                m_titleCallback(QString::fromUtf8(*static_cast<char**>(property.data)));
+                m_titleCallback(QByteArray(*static_cast<char**>(property.data)));
             if (!self)
                 return false;
             break;
@@ -610,7 +611,7 @@ QCoro::Task<Status> MpvPlayer::setProperty(QString name, QString value)
     co_return reply.error < 0 ? failure(nameBytes.constData(), reply.error) : statusOk();
 }
 
-Status MpvPlayer::observeMediaTitle(std::function<void(const QString&)> callback)
+Status MpvPlayer::observeMediaTitle(std::function<void(const QByteArray&)> callback)
 {
     if (m_disposed || m_coreFailed)
         return unavailable();

@@ -40,7 +40,7 @@ public:
     QCoro::Task<Status> stop() override;
     QCoro::Task<Status> setVolume(double volume) override;
     QCoro::Task<Status> setProperty(QString name, QString value) override;
-    Status observeMediaTitle(std::function<void(const QString&)> callback) override;
+    Status observeMediaTitle(std::function<void(const QByteArray&)> callback) override;
 
     bool playing() const override;
     bool buffering() const override;
@@ -110,7 +110,7 @@ private:
     bool m_publishedPlaying = false;
     bool m_publishedBuffering = true;
 
-    std::function<void(const QString&)> m_titleCallback;
+    std::function<void(const QByteArray&)> m_titleCallback;
     // In video mode loadfile waits for the render context (STACK-NOTES 5, pitfall 1).
     std::optional<QString> m_pendingUrl;
 };

@@ -33,11 +33,12 @@ Status disposedFailure()
     return Status::failure(QStringLiteral("player engine disposed"));
 }
 
-// The native properties, written in this order after each player is created.
+// The native properties, written in this order after each player is created; the network time
+// limit follows the engine's stall limit.
 const struct {
     const char* name;
     const char* value;
-} nativeProperties[] = {{MpvNames::propNetworkTimeout, "60"}, {MpvNames::propDemuxerLavfProbescore, "1"}};
+} nativeProperties[] = {{MpvNames::propNetworkTimeout, nullptr}, {MpvNames::propDemuxerLavfProbescore, "1"}};
 
 } // namespace
 
@@ -204,7 +205,8 @@ QCoro::Task<void> StationPlayer::configureNative(quint64 generation)
     m_configuring = true;
     for (const auto& property : nativeProperties) {
         QString name = QString::fromLatin1(property.name);
-        QString value = QString::fromLatin1(property.value);
+        QString value
+            = property.value ? QString::fromLatin1(property.value) : QString::number(m_timing.stallLimit.count());
         const Status written = co_await player->setProperty(std::move(name), std::move(value));
         if (!self)
             co_return;
@@ -237,17 +239,25 @@ void StationPlayer::observeMediaTitle(MediaPlayer* instance)
     if (m_titleObserved || !instance)
         return;
     m_titleObserved = true;
-    const Status observed = instance->observeMediaTitle([this](const QString& raw) { onMediaTitle(raw); });
+    const Status observed = instance->observeMediaTitle([this](const QByteArray& raw) { onMediaTitle(raw); });
     if (!observed)
         m_titleObserved = false;
 }
 
-void StationPlayer::onMediaTitle(const QString& raw)
+void StationPlayer::onMediaTitle(const QByteArray& raw)
 {
     std::optional<QString> name;
     if (m_currentStation)
         name = m_currentStation->name();
-    const std::optional<QString> t = cleanMediaTitle(raw, name);
+    bool learnt = false;
+    const QString text = m_textDecoder.decode(m_titleStationKey, raw, &learnt);
+    if (learnt) {
+        QPointer<StationPlayer> self(this);
+        emit titleEncodingLearned();
+        if (!self)
+            return;
+    }
+    const std::optional<QString> t = cleanMediaTitle(text, name);
     if (t == m_mediaTitle)
         return;
     m_mediaTitle = t;
@@ -347,6 +357,7 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
         notify();
     }
     QStringList headers = requestHeaders();
+    m_titleStationKey = QString::number(station.id());
     m_starting = true;
     step = co_await m_player->open(std::move(url), std::move(headers));
     if (step && self)

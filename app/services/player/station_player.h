@@ -5,6 +5,7 @@
 #include "services/player/media_player.h"
 #include "services/player/video_controller.h"
 #include "services/player/wait_list.h"
+#include "services/streams/station_text_decoder.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -52,6 +53,9 @@ public:
         // How long an existing recording file may stay empty before the recording counts as failed.
         std::chrono::milliseconds recordingEmptyLimit{90000};
         std::chrono::milliseconds recordingStopDelay{250};
+        // How long a playing stream may send nothing before it counts as lost (libmpv's network
+        // time limit, in whole seconds): the audio still buffered plays meanwhile.
+        std::chrono::seconds stallLimit{18};
     };
 
     // Plays through libmpv with the specified durations.
@@ -102,6 +106,10 @@ public:
     std::chrono::milliseconds recordingDuration() const;
     qint64 recordingDurationMs() const { return recordingDuration().count(); }
 
+    // The encodings learnt of stations' titles, as kept in the preferences, and their restore.
+    QStringList titleEncodings() const { return m_textDecoder.toStored(); }
+    void restoreTitleEncodings(const QStringList& stored) { m_textDecoder.restore(stored); }
+
     // The current media player, for tests and the benchmark.
     MediaPlayer* mediaPlayer() const { return m_player.get(); }
 
@@ -128,6 +136,8 @@ signals:
     void streamLost();
     // The recording into `path` stopped because its file could not be written; playback goes on.
     void recordingWriteFailed(const QString& path);
+    // A station's title taught a new encoding for it (`titleEncodings` changed).
+    void titleEncodingLearned();
 
 private:
     struct DeleteLater {
@@ -152,7 +162,7 @@ private:
     void onErrorLine(const QString& text);
     QCoro::Task<void> onRecordingWriteFailed(QString text);
     void onPlaybackEnded();
-    void onMediaTitle(const QString& raw);
+    void onMediaTitle(const QByteArray& raw);
     void onErrorDebounce();
     void notify() { emit changed(); }
     void onPlayerStateChanged() { m_stateWaiters.wakeAll(); }
@@ -197,6 +207,9 @@ private:
     quint64 m_openGeneration = 0;
     std::optional<QString> m_lastError;
     std::optional<QString> m_mediaTitle;
+    StationTextDecoder m_textDecoder;
+    // The station whose stream is opened last: its titles are decoded with what it taught.
+    QString m_titleStationKey;
     double m_volume = 80.0;
 
     bool m_isRecording = false;

@@ -1,5 +1,7 @@
 #include "services/streams/stream_probe.h"
 
+#include "services/streams/shoutcast_status_probe.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,6 +31,13 @@ public:
     }
 
     const Outcome& outcome() const { return m_outcome; }
+    // Qt's HTTP client closed the connection at a status line it could not read.
+    bool unreadableStatus() const
+    {
+        return m_outcome.kind == Outcome::Kind::NoAnswer && m_outcome.httpStatus == 0
+            && (m_reply->error() == QNetworkReply::RemoteHostClosedError
+                || m_reply->error() == QNetworkReply::ProtocolFailure);
+    }
 
 signals:
     void settled();
@@ -82,6 +91,11 @@ QCoro::Task<StreamProbe::Outcome> StreamProbe::probe(QUrl address) const
     });
     ProbeWatch watch(reply.get(), m_limit);
     co_await qCoro(&watch, &ProbeWatch::settled);
+    if (watch.unreadableStatus()) {
+        const bool icy = co_await ShoutcastStatusProbe::answersIcy(std::move(address), m_limit);
+        if (icy)
+            co_return Outcome{Outcome::Kind::Plays, 200};
+    }
     co_return watch.outcome();
 }
 
