@@ -510,11 +510,13 @@ private slots:
 
 private:
     // libmpv writes a recording in blocks of 256 KiB, which an ordinary stream fills only after many
-    // seconds; the recording tests get their data faster than real time.
+    // seconds; the recording tests get their data faster than real time, and the engine reads it
+    // further ahead than its few seconds.
     void fastStream()
     {
         m_server.bytesPerSecond = 256 * 1024;
         m_server.burstBytes = 256 * 1024;
+        QVERIFY(await(m_player->mediaPlayer()->setProperty(QStringLiteral("cache-secs"), QStringLiteral("120"))).ok());
     }
 
     Station live(qint64 id, const QString& name)
