@@ -25,6 +25,7 @@ class QTcpSocket;
 //   /garbage             a 200 answer with 64 KiB of noise, then the connection closes
 //   /status/<code>       that status with a short body (any query is ignored)
 //   /playlist.m3u        an M3U playlist of `playlistEntries` addresses that answer 404
+//   any path given to `addDocument`: that document whole
 class StreamServer : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
     // Makes `path` available under <name> for /live, /file and /stall-after. /live sends it at
     // `bytesPerSecond` (after two seconds' worth at once) when given, else at the server's rate.
     bool addFile(const QString& name, const QString& path, const QByteArray& contentType, int bytesPerSecond = 0);
+    // Answers `path` with `body` as `contentType`, whole, then closes.
+    void addDocument(const QString& path, const QByteArray& contentType, const QByteArray& body);
 
     int bytesPerSecond = 24000;
     int burstBytes = 24000;
@@ -77,6 +80,7 @@ private:
 
     QTcpServer m_server;
     QHash<QString, File> m_files;
+    QHash<QString, File> m_documents;
     QList<Connection*> m_connections;
     QTimer m_pumpTimer;
     QHash<QString, QHash<QByteArray, QByteArray>> m_lastHeaders;
