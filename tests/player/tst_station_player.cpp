@@ -193,8 +193,10 @@ private slots:
 
     void errorBurstIsDebounced()
     {
-        // A playlist whose four entries all fail: four error lines within milliseconds.
+        // A failing open with four error lines within milliseconds: three told at once, then libmpv's.
         StationPlayer& p = *m_player;
+        m_scripted->linesAfterOpen = {QStringLiteral("Failed to recognize file format."),
+            QStringLiteral("Opening failed or was aborted"), QStringLiteral("stream: cannot open")};
         int errorChanges = 0;
         std::optional<QString> seen;
         QList<QString> lines;
@@ -207,14 +209,12 @@ private slots:
                     ++errorChanges;
             }
         });
-        const Status started = await(
-            p.playStation(station(4, QStringLiteral("Lista"), m_server.url(QStringLiteral("/playlist.m3u"))), false));
+        const QString dead = m_server.url(QStringLiteral("/status/404/burst"));
+        const Status started = await(p.playStation(station(4, QStringLiteral("Rotta"), dead), false));
         QVERIFY(!started.ok());
         qInfo() << "error lines:" << lines;
         QVERIFY(lines.size() >= 4);
-        QCOMPARE(started.error(),
-            m_server.url(QStringLiteral("/status/404/entry4")).prepend(QStringLiteral("Failed to open "))
-                + QLatin1Char('.'));
+        QCOMPARE(started.error(), QStringLiteral("Failed to open ") + dead + QLatin1Char('.'));
         QCOMPARE(errorChanges, 1);
     }
 

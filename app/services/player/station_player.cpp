@@ -2,7 +2,12 @@
 
 #include "build_config.h"
 #include "services/player/mpv_names.h"
+#include "services/api/network_access.h"
 #include "services/player/mpv_player.h"
+#include "services/player/playlist_walk.h"
+#include "services/playlists/playlist_document_rules.h"
+#include "services/playlists/playlist_reader.h"
+#include "services/streams/stream_probe.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -300,6 +305,7 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
         if (!self)
             co_return disposedFailure();
         m_currentStation = station;
+        m_streamAddress.reset();
         m_mediaTitle.reset();
         m_isPlaying = true;
         notify();
@@ -313,7 +319,7 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
         co_return disposedFailure();
     QString url = useVideo ? videoUrl : resolveStreamUrl(station.playUrl());
 
-    const Status started = co_await startStream(station, std::move(url));
+    const Status started = co_await startAddress(station, std::move(url));
     if (!self)
         co_return disposedFailure();
     if (started)
@@ -324,13 +330,58 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
     if (!self)
         co_return disposedFailure();
     m_currentStation.reset();
+    m_streamAddress.reset();
     m_isPlaying = false;
     m_lastError = isBenignMpvNoise(started.error()) ? QString::fromUtf8(retryText) : started.error();
     notify();
     co_return started;
 }
 
-QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
+QCoro::Task<Status> StationPlayer::startAddress(Station station, QString address)
+{
+    QPointer<StationPlayer> self(this);
+    const QDeadlineTimer deadline(m_timing.startLimit, Qt::PreciseTimer);
+    PlaylistWalk walk{QUrl(address)};
+    Status outcome = Status::failure(QString::fromUtf8(notStartedText));
+    while (const std::optional<PlaylistWalk::Step> step = walk.next()) {
+        if (deadline.hasExpired())
+            break;
+        if (PlaylistDocumentRules::mayBeDocument(step->address)) {
+            const auto limit = std::min(m_timing.documentLimit,
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+            const StreamProbe probe(sharedNetworkAccess(), limit);
+            QUrl asked = step->address;
+            QStringList headers = requestHeaders();
+            const StreamProbe::Outcome answer = co_await probe.probe(std::move(asked), std::move(headers));
+            if (!self || m_disposed)
+                co_return disposedFailure();
+            if (answer.kind == StreamProbe::Outcome::Kind::Document) {
+                const Result<Playlist> playlist = PlaylistReader::read(answer.document, *answer.format);
+                if (playlist && PlaylistWalk::mayExpand(*step))
+                    walk.expand(*step, playlist.value());
+                else
+                    qCInfo(lcPlayer).noquote() << "playlist document not followed:" << playlist.error();
+                continue;
+            }
+            // A web page, or a document cut or past its size, never reaches libmpv, which would read
+            // a document itself. An entry that failed is passed over; the station's own address goes
+            // to libmpv whatever else it answered, so that its failure reads as before.
+            if (answer.kind == StreamProbe::Outcome::Kind::NotAStream
+                || (step->depth > 0 && answer.kind == StreamProbe::Outcome::Kind::HttpError))
+                continue;
+        }
+        m_lastError.reset();
+        m_errorDebounce.stop();
+        outcome = co_await startStream(station, step->address.toString(), deadline);
+        if (!self)
+            co_return disposedFailure();
+        if (outcome)
+            break;
+    }
+    co_return outcome;
+}
+
+QCoro::Task<Status> StationPlayer::startStream(Station station, QString url, QDeadlineTimer deadline)
 {
     QPointer<StationPlayer> self(this);
     co_await ensureNativeReady();
@@ -349,10 +400,11 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
     }
     QStringList headers = requestHeaders();
     m_starting = true;
+    const QString address = url;
     step = co_await m_player->open(std::move(url), std::move(headers));
     if (step && self)
         step = co_await m_player->setVolume(m_volume);
-    const bool playing = step && self && co_await waitForPlayback();
+    const bool playing = step && self && co_await waitForPlayback(deadline);
     if (!self)
         co_return disposedFailure();
     m_starting = false;
@@ -361,6 +413,7 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
     if (!playing)
         co_return Status::failure(m_lastError.value_or(QString::fromUtf8(notStartedText)));
     m_currentStation = station;
+    m_streamAddress = address;
     if (m_mediaTitle)
         m_mediaTitle = cleanMediaTitle(*m_mediaTitle, station.name());
     m_isPlaying = true;
@@ -381,7 +434,8 @@ QCoro::Task<Status> StationPlayer::reopen()
     const QString videoUrl = station.videoPlayUrl().value_or(QString());
     QString url = m_videoMode && !videoUrl.isEmpty() ? videoUrl : resolveStreamUrl(station.playUrl());
     m_lastError.reset();
-    const Status started = co_await startStream(station, std::move(url));
+    // A playlist document is asked again: a station lists the servers it has now.
+    const Status started = co_await startAddress(station, std::move(url));
     if (!self)
         co_return disposedFailure();
     if (started || generation != m_openGeneration)
@@ -398,10 +452,9 @@ QCoro::Task<Status> StationPlayer::reopen()
     co_return started;
 }
 
-QCoro::Task<bool> StationPlayer::waitForPlayback()
+QCoro::Task<bool> StationPlayer::waitForPlayback(QDeadlineTimer deadline)
 {
     QPointer<StationPlayer> self(this);
-    const QDeadlineTimer deadline(m_timing.startLimit);
     bool seenPlaying = false;
     while (!deadline.hasExpired()) {
         if (m_lastError && !m_lastError->trimmed().isEmpty())
@@ -470,6 +523,7 @@ QCoro::Task<void> StationPlayer::stop()
     if (!stopped)
         qCWarning(lcPlayer).noquote() << "stop:" << stopped.error();
     m_currentStation.reset();
+    m_streamAddress.reset();
     m_mediaTitle.reset();
     m_isPlaying = false;
     m_streamLost = false;
