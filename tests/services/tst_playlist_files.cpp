@@ -217,17 +217,18 @@ void TestPlaylistFiles::readsDocumentsFromBytes_data()
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<Skipped>("skipped");
 
-    QTest::newRow("asx")
-        << QByteArrayLiteral("<asx version=\"3.0\"><title>Radio</title>\n<entry><title>Uno</title>"
-                             "<ref href=\"http://radio.example.org/uno\"/></entry>\n"
-                             "<entry><ref href=\"https://radio.example.org/due\"/><ref href=\"http://x.example/\"/>"
-                             "</entry></asx>")
-        << PlaylistFormat::Asx
-        << Entries{{"Uno", "http://radio.example.org/uno"}, {"", "https://radio.example.org/due"}} << Skipped{};
+    QTest::newRow("asx") << QByteArrayLiteral(
+        "<asx version=\"3.0\"><title>Radio</title>\n<entry><title>Uno</title>"
+        "<ref href=\"http://radio.example.org/uno\"/></entry>\n"
+        "<entry><ref href=\"https://radio.example.org/due\"/><ref href=\"http://x.example/\"/>"
+        "</entry></asx>") << PlaylistFormat::Asx
+                         << Entries{{"Uno", "http://radio.example.org/uno"}, {"", "https://radio.example.org/due"}}
+                         << Skipped{};
     QTest::newRow("asx as written in the wild: capitals, bare ampersands, single quotes, a prolog")
-        << QByteArrayLiteral("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<ASX VERSION=\"3.0\">\r\n<ENTRY>\r\n"
-                             "<TITLE>Radio &amp; Co</TITLE>\r\n<REF HREF='http://radio.example.org/a?x=1&y=2' />\r\n"
-                             "</ENTRY>\r\n<Entry><Ref Href=\"http://radio.example.org/b?x=1&amp;y=2\"></Entry>\r\n</ASX>")
+        << QByteArrayLiteral(
+               "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<ASX VERSION=\"3.0\">\r\n<ENTRY>\r\n"
+               "<TITLE>Radio &amp; Co</TITLE>\r\n<REF HREF='http://radio.example.org/a?x=1&y=2' />\r\n"
+               "</ENTRY>\r\n<Entry><Ref Href=\"http://radio.example.org/b?x=1&amp;y=2\"></Entry>\r\n</ASX>")
         << PlaylistFormat::Asx
         << Entries{{"Radio & Co", "http://radio.example.org/a?x=1&y=2"}, {"", "http://radio.example.org/b?x=1&y=2"}}
         << Skipped{};
@@ -247,14 +248,14 @@ void TestPlaylistFiles::readsDocumentsFromBytes_data()
     QTest::newRow("asx entry never closed")
         << QByteArrayLiteral("<asx version=\"3.0\"><entry><ref href=\"http://radio.example.org/uno\"/>")
         << PlaylistFormat::Asx << Entries{} << Skipped{};
-    QTest::newRow("pls from a station")
-        << QByteArrayLiteral("[playlist]\r\nnumberofentries=3\r\nFile1=http://relay1.example.org:8000/\r\n"
-                             "Title1=(#1 - 12/500) Radio\r\nLength1=-1\r\nFile2=file:///dev/zero\r\n"
-                             "File3=https://relay3.example.org/stream\r\nVersion=2\r\n")
-        << PlaylistFormat::Pls
-        << Entries{{"(#1 - 12/500) Radio", "http://relay1.example.org:8000/"},
-               {"", "https://relay3.example.org/stream"}}
-        << Skipped{{"file:///dev/zero", Reason::UnsupportedScheme}};
+    QTest::newRow("pls from a station") << QByteArrayLiteral(
+        "[playlist]\r\nnumberofentries=3\r\nFile1=http://relay1.example.org:8000/\r\n"
+        "Title1=(#1 - 12/500) Radio\r\nLength1=-1\r\nFile2=file:///dev/zero\r\n"
+        "File3=https://relay3.example.org/stream\r\nVersion=2\r\n")
+                                        << PlaylistFormat::Pls
+                                        << Entries{{"(#1 - 12/500) Radio", "http://relay1.example.org:8000/"},
+                                               {"", "https://relay3.example.org/stream"}}
+                                        << Skipped{{"file:///dev/zero", Reason::UnsupportedScheme}};
     QTest::newRow("m3u without its header")
         << QByteArrayLiteral("http://radio.example.org/uno\n\nhttp://radio.example.org/due\n") << PlaylistFormat::M3u
         << Entries{{"", "http://radio.example.org/uno"}, {"", "http://radio.example.org/due"}} << Skipped{};
@@ -311,22 +312,21 @@ void TestPlaylistFiles::answerIsADocumentOrAStream_data()
     const QByteArray master = "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=128000\nhttp://cdn.example.org/a.m3u8\n";
     const QByteArray list = "#EXTM3U\n#EXTINF:-1,Radio\nhttp://radio.example.org/\n";
     QTest::newRow("pls") << QByteArray("audio/x-scpls") << "http://a/listen.pls" << pls << int(PlaylistFormat::Pls);
-    QTest::newRow("pls under a stream's type") << QByteArray("audio/mpeg") << "http://a/;" << pls
-                                               << int(PlaylistFormat::Pls);
+    QTest::newRow("pls under a stream's type")
+        << QByteArray("audio/mpeg") << "http://a/;" << pls << int(PlaylistFormat::Pls);
     QTest::newRow("pls after a byte order mark and blank lines")
-        << QByteArray("text/plain; charset=utf-8") << "http://a/x" << "\xEF\xBB\xBF\r\n\r\n" + pls
-        << int(PlaylistFormat::Pls);
+        << QByteArray("text/plain; charset=utf-8") << "http://a/x"
+        << "\xEF\xBB\xBF\r\n\r\n" + pls << int(PlaylistFormat::Pls);
     QTest::newRow("m3u list") << QByteArray("audio/x-mpegurl") << "http://a/x.m3u" << list << int(PlaylistFormat::M3u);
-    QTest::newRow("m3u8 list under HLS's type") << QByteArray("application/vnd.apple.mpegurl") << "http://a/x.m3u8"
-                                                << list << int(PlaylistFormat::M3u);
+    QTest::newRow("m3u8 list under HLS's type")
+        << QByteArray("application/vnd.apple.mpegurl") << "http://a/x.m3u8" << list << int(PlaylistFormat::M3u);
     QTest::newRow("hls media playlist") << QByteArray("application/vnd.apple.mpegurl") << "http://a/x.m3u8" << hls
                                         << none;
     QTest::newRow("hls master playlist") << QByteArray("audio/mpegurl") << "http://a/master.m3u8" << master << none;
     QTest::newRow("asx") << QByteArray("video/x-ms-asf") << "http://a/x.asx"
                          << QByteArray("<ASX version=\"3.0\"><Entry>") << int(PlaylistFormat::Asx);
-    QTest::newRow("asf media under the same type")
-        << QByteArray("video/x-ms-asf") << "http://a/x.asx"
-        << QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c") << none;
+    QTest::newRow("asf media under the same type") << QByteArray("video/x-ms-asf") << "http://a/x.asx"
+                                                   << QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c") << none;
     QTest::newRow("xspf") << QByteArray("application/xspf+xml") << "http://a/x"
                           << QByteArray("<?xml version=\"1.0\"?>\n<playlist version=\"1\">")
                           << int(PlaylistFormat::Xspf);
@@ -334,15 +334,15 @@ void TestPlaylistFiles::answerIsADocumentOrAStream_data()
                                << QByteArray("<?xml version=\"1.0\"?><rss>") << none;
     QTest::newRow("addresses as plain text") << QByteArray("text/plain") << "http://a/listen"
                                              << QByteArray("http://radio.example.org/a\n") << int(PlaylistFormat::M3u);
-    QTest::newRow("addresses of no type, named m3u") << QByteArray("application/octet-stream") << "http://a/x.m3u"
-                                                     << QByteArray("https://radio.example.org/a\n")
-                                                     << int(PlaylistFormat::M3u);
-    QTest::newRow("addresses of no type, no name") << QByteArray() << "http://a/x"
-                                                   << QByteArray("https://radio.example.org/a\n") << none;
+    QTest::newRow("addresses of no type, named m3u")
+        << QByteArray("application/octet-stream") << "http://a/x.m3u" << QByteArray("https://radio.example.org/a\n")
+        << int(PlaylistFormat::M3u);
+    QTest::newRow("addresses of no type, no name")
+        << QByteArray() << "http://a/x" << QByteArray("https://radio.example.org/a\n") << none;
     QTest::newRow("mp3 named pls") << QByteArray("audio/mpeg") << "http://a/x.pls"
                                    << QByteArray("ID3\x04\0\0\0\0\0\x10\xFF\xFB") << none;
-    QTest::newRow("web page") << QByteArray("text/html") << "http://a/x.pls"
-                              << QByteArray("<!doctype html><html>") << none;
+    QTest::newRow("web page") << QByteArray("text/html") << "http://a/x.pls" << QByteArray("<!doctype html><html>")
+                              << none;
 }
 
 void TestPlaylistFiles::answerIsADocumentOrAStream()

@@ -117,8 +117,8 @@ void TestPlaylistStations::playsTheFirstEntryThatPlays_data()
     const QStringList refusedThenLive{QStringLiteral("http://127.0.0.1:1/stream"), live()};
     QTest::newRow("pls") << QList<Document>{{"/a.pls", "audio/x-scpls", pls(deadThenLive)}} << "/a.pls";
     QTest::newRow("m3u") << QList<Document>{{"/a.m3u", "audio/x-mpegurl", m3u(deadThenLive)}} << "/a.m3u";
-    QTest::newRow("m3u8 that is no HLS")
-        << QList<Document>{{"/a.m3u8", "application/vnd.apple.mpegurl", m3u(deadThenLive)}} << "/a.m3u8";
+    QTest::newRow("m3u8 that is no HLS") << QList<Document>{{"/a.m3u8", "application/vnd.apple.mpegurl",
+        m3u(deadThenLive)}} << "/a.m3u8";
     QTest::newRow("asx") << QList<Document>{{"/a.asx", "video/x-ms-asf", asx(deadThenLive)}} << "/a.asx";
     QTest::newRow("xspf") << QList<Document>{{"/a.xspf", "application/xspf+xml", xspf(deadThenLive)}} << "/a.xspf";
     QTest::newRow("plain list without an extension")
@@ -127,10 +127,10 @@ void TestPlaylistStations::playsTheFirstEntryThatPlays_data()
         << QList<Document>{{"/tune", "audio/mpeg", pls(deadThenLive)}} << "/tune";
     QTest::newRow("refused entry, then one that plays")
         << QList<Document>{{"/b.m3u", "audio/x-mpegurl", m3u(refusedThenLive)}} << "/b.m3u";
-    QTest::newRow("nested one level")
-        << QList<Document>{{"/outer.pls", "audio/x-scpls", pls({dead(), m_streams.url(QStringLiteral("/inner.m3u"))})},
-               {"/inner.m3u", "audio/x-mpegurl", m3u(deadThenLive)}}
-        << "/outer.pls";
+    QTest::newRow("nested one level") << QList<Document>{
+        {"/outer.pls", "audio/x-scpls", pls({dead(), m_streams.url(QStringLiteral("/inner.m3u"))})},
+        {"/inner.m3u", "audio/x-mpegurl",
+            m3u(deadThenLive)}} << "/outer.pls";
 }
 
 void TestPlaylistStations::playsTheFirstEntryThatPlays()
@@ -157,32 +157,31 @@ void TestPlaylistStations::failsWithTheUsualTextWhenNoEntryPlays_data()
     QTest::addColumn<QString>("address");
 
     const QString local = QStringLiteral("file://") + QStringLiteral(VELLORA_TEST_MEDIA_DIR) + "/tone.mp3";
-    QTest::newRow("every entry dead")
-        << QList<Document>{{"/dead.pls", "audio/x-scpls", pls({dead(), dead() + "2"})}} << "/dead.pls";
-    QTest::newRow("entries that are no web addresses")
-        << QList<Document>{{"/local.m3u", "audio/x-mpegurl",
-               m3u({local, QStringLiteral("/etc/passwd"), QStringLiteral("rtsp://127.0.0.1/x"), "ftp://127.0.0.1/x"})}}
-        << "/local.m3u";
+    QTest::newRow("every entry dead") << QList<Document>{{"/dead.pls", "audio/x-scpls", pls({dead(), dead() + "2"})}}
+                                      << "/dead.pls";
+    QTest::newRow("entries that are no web addresses") << QList<Document>{{"/local.m3u", "audio/x-mpegurl",
+        m3u({local, QStringLiteral("/etc/passwd"), QStringLiteral("rtsp://127.0.0.1/x"), "ftp://127.0.0.1/x"})}}
+                                                       << "/local.m3u";
     QTest::newRow("an entry that is a web page")
         << QList<Document>{{"/page.xspf", "application/xspf+xml", xspf({m_streams.url(QStringLiteral("/page"))})},
                {"/page", "text/html", "<!doctype html><html><body>Ascolta ora</body></html>"}}
         << "/page.xspf";
-    QTest::newRow("nested two levels")
-        << QList<Document>{{"/one.pls", "audio/x-scpls", pls({m_streams.url(QStringLiteral("/two.m3u"))})},
-               {"/two.m3u", "audio/x-mpegurl", m3u({m_streams.url(QStringLiteral("/three.asx"))})},
-               {"/three.asx", "video/x-ms-asf", asx({live()})}}
-        << "/one.pls";
+    QTest::newRow("nested two levels") << QList<Document>{{"/one.pls", "audio/x-scpls",
+                                                              pls({m_streams.url(QStringLiteral("/two.m3u"))})},
+        {"/two.m3u", "audio/x-mpegurl", m3u({m_streams.url(QStringLiteral("/three.asx"))})},
+        {"/three.asx", "video/x-ms-asf", asx({live()})}}
+                                       << "/one.pls";
     QTest::newRow("a document that names itself")
         << QList<Document>{{"/loop.m3u", "audio/x-mpegurl", m3u({m_streams.url(QStringLiteral("/loop.m3u"))})}}
         << "/loop.m3u";
     QByteArray huge = m3u({live()});
     while (huge.size() <= PlaylistDocumentRules::maxDocumentBytes)
         huge += "#EXTINF:-1,Padding\n" + dead().toUtf8() + "\n";
-    QTest::newRow("a document past its size limit") << QList<Document>{{"/huge.m3u", "audio/x-mpegurl", huge}}
-                                                    << "/huge.m3u";
-    QTest::newRow("broken xspf")
-        << QList<Document>{{"/broken.xspf", "application/xspf+xml", "<?xml version=\"1.0\"?><playlist><trackList><track>"}}
-        << "/broken.xspf";
+    QTest::newRow("a document past its size limit")
+        << QList<Document>{{"/huge.m3u", "audio/x-mpegurl", huge}} << "/huge.m3u";
+    QTest::newRow("broken xspf") << QList<Document>{{"/broken.xspf", "application/xspf+xml",
+        "<?xml version=\"1.0\"?><playlist><trackList><track>"}}
+                                 << "/broken.xspf";
 }
 
 void TestPlaylistStations::failsWithTheUsualTextWhenNoEntryPlays()

@@ -1,8 +1,8 @@
 #include "services/player/station_player.h"
 
 #include "build_config.h"
-#include "services/player/mpv_names.h"
 #include "services/api/network_access.h"
+#include "services/player/mpv_names.h"
 #include "services/player/mpv_player.h"
 #include "services/player/playlist_walk.h"
 #include "services/playlists/playlist_document_rules.h"
