@@ -391,6 +391,8 @@ void PlaybackState::onPlayerChanged()
         emit videoChanged();
     if (titleChanged)
         emit mediaTitleChanged();
+    if (assign(m_seenStreamAddress, m_player->streamAddress()))
+        emit streamAddressChanged();
     if (assign(m_seenAudible, audible()))
         emit audibleChanged();
     if (stationChanged || playingChanged)
@@ -446,4 +448,9 @@ QVariant PlaybackState::currentStationIdValue() const
 QVariant PlaybackState::mediaTitleValue() const
 {
     return orNull(mediaTitle());
+}
+
+QVariant PlaybackState::streamAddressValue() const
+{
+    return orNull(m_player ? m_player->streamAddress() : std::nullopt);
 }

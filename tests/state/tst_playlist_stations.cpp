@@ -145,6 +145,7 @@ void TestPlaylistStations::playsTheFirstEntryThatPlays()
     QVERIFY(f.state.playback()->isPlaying());
     QCOMPARE(f.state.playback()->playbackError(), std::nullopt);
     QCOMPARE(f.player.streamAddress(), std::optional<QString>(live()));
+    QCOMPARE(f.state.snapshot().value(QStringLiteral("streamAddress")).toString(), live());
     QCOMPARE(f.state.playback()->currentStation()->playUrl(), m_streams.url(address));
     QVERIFY(m_streams.requestCount(QStringLiteral("/live/tone.mp3")) > liveRequests);
     // The entry's titles are the station's.
