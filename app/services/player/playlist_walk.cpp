@@ -2,7 +2,7 @@
 
 #include "services/playlists/playlist_document_rules.h"
 
-PlaylistWalk::PlaylistWalk(QUrl address)
+PlaylistWalk::PlaylistWalk(QString address)
     : m_pending{Step{std::move(address), 0}}
 {
 }
@@ -30,6 +30,6 @@ void PlaylistWalk::expand(const Step& step, const Playlist& playlist)
         if (m_entriesTaken >= PlaylistDocumentRules::maxEntries)
             break;
         ++m_entriesTaken;
-        at = m_pending.insert(at, Step{QUrl(entry.address), step.depth + 1}) + 1;
+        at = m_pending.insert(at, Step{entry.address, step.depth + 1}) + 1;
     }
 }

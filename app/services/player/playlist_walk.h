@@ -2,7 +2,7 @@
 
 #include "services/playlists/playlist.h"
 
-#include <QUrl>
+#include <QString>
 
 #include <deque>
 #include <optional>
@@ -13,12 +13,13 @@
 class PlaylistWalk {
 public:
     struct Step {
-        QUrl address;
+        // As the station or the document wrote it.
+        QString address;
         // 0 for the station's own address, 1 for a document's entry, 2 for a nested document's.
         int depth = 0;
     };
 
-    explicit PlaylistWalk(QUrl address);
+    explicit PlaylistWalk(QString address);
 
     // The next address to try; none once all were tried.
     std::optional<Step> next();

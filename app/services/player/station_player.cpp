@@ -341,26 +341,28 @@ QCoro::Task<Status> StationPlayer::startAddress(Station station, QString address
 {
     QPointer<StationPlayer> self(this);
     const QDeadlineTimer deadline(m_timing.startLimit, Qt::PreciseTimer);
-    PlaylistWalk walk{QUrl(address)};
+    PlaylistWalk walk{address};
     Status outcome = Status::failure(QString::fromUtf8(notStartedText));
     while (const std::optional<PlaylistWalk::Step> step = walk.next()) {
         if (deadline.hasExpired())
             break;
-        if (PlaylistDocumentRules::mayBeDocument(step->address)) {
+        if (PlaylistDocumentRules::mayBeDocument(QUrl(step->address))) {
             const auto limit = std::min(m_timing.documentLimit,
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
             const StreamProbe probe(sharedNetworkAccess(), limit);
-            QUrl asked = step->address;
+            QUrl asked(step->address);
             QStringList headers = requestHeaders();
             const StreamProbe::Outcome answer = co_await probe.probe(std::move(asked), std::move(headers));
             if (!self || m_disposed)
                 co_return disposedFailure();
             if (answer.kind == StreamProbe::Outcome::Kind::Document) {
                 const Result<Playlist> playlist = PlaylistReader::read(answer.document, *answer.format);
-                if (playlist && PlaylistWalk::mayExpand(*step))
-                    walk.expand(*step, playlist.value());
+                if (!playlist)
+                    qCInfo(lcPlayer).noquote() << "playlist document not read:" << playlist.error();
+                else if (!PlaylistWalk::mayExpand(*step))
+                    qCInfo(lcPlayer) << "playlist document nested too deep, not followed";
                 else
-                    qCInfo(lcPlayer).noquote() << "playlist document not followed:" << playlist.error();
+                    walk.expand(*step, playlist.value());
                 continue;
             }
             // A web page, or a document cut or past its size, never reaches libmpv, which would read
@@ -372,7 +374,8 @@ QCoro::Task<Status> StationPlayer::startAddress(Station station, QString address
         }
         m_lastError.reset();
         m_errorDebounce.stop();
-        outcome = co_await startStream(station, step->address.toString(), deadline);
+        QString entry = step->address;
+        outcome = co_await startStream(station, std::move(entry), deadline);
         if (!self)
             co_return disposedFailure();
         if (outcome)
