@@ -218,6 +218,20 @@ private slots:
         QCOMPARE(errorChanges, 1);
     }
 
+    void aNewerPlayWinsOverAnAddressStillBeingAsked()
+    {
+        StationPlayer& p = *m_player;
+        // Headers, then silence: the older play waits to learn whether a document comes.
+        QCoro::Task<Status> older = p.playStation(station(5, QStringLiteral("Lenta"), m_server.url("/stall")), false);
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
+        QVERIFY(!await(std::move(older)).ok());
+        QCOMPARE(p.currentStation()->id(), 7);
+        QVERIFY(p.isPlaying());
+        QVERIFY(p.mediaPlayer()->playing());
+        QCOMPARE(p.streamAddress(), std::optional<QString>(m_server.url(QStringLiteral("/live/tone.mp3"))));
+        QVERIFY(!p.lastError());
+    }
+
     void errorLinesRightAfterResumeAreDropped()
     {
         StationPlayer& p = *m_player;

@@ -286,7 +286,7 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
     QPointer<StationPlayer> self(this);
     if (m_disposed)
         co_return disposedFailure();
-    ++m_openGeneration;
+    const quint64 generation = ++m_openGeneration;
     m_streamLost = false;
     if (m_isRecording && (!m_currentStation || m_currentStation->id() != station.id())) {
         co_await stopRecording();
@@ -322,7 +322,8 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
     const Status started = co_await startAddress(station, std::move(url));
     if (!self)
         co_return disposedFailure();
-    if (started)
+    // A newer play or stop took over while a document was read: what it plays stays.
+    if (started || generation != m_openGeneration)
         co_return started;
 
     const Status stopped = co_await m_player->stop();
@@ -341,6 +342,7 @@ QCoro::Task<Status> StationPlayer::startAddress(Station station, QString address
 {
     QPointer<StationPlayer> self(this);
     const QDeadlineTimer deadline(m_timing.startLimit, Qt::PreciseTimer);
+    const quint64 generation = m_openGeneration;
     PlaylistWalk walk{address};
     Status outcome = Status::failure(QString::fromUtf8(notStartedText));
     while (const std::optional<PlaylistWalk::Step> step = walk.next()) {
@@ -355,6 +357,8 @@ QCoro::Task<Status> StationPlayer::startAddress(Station station, QString address
             const StreamProbe::Outcome answer = co_await probe.probe(std::move(asked), std::move(headers));
             if (!self || m_disposed)
                 co_return disposedFailure();
+            if (generation != m_openGeneration)
+                co_return Status::failure(QString::fromUtf8(notStartedText));
             if (answer.kind == StreamProbe::Outcome::Kind::Document) {
                 const Result<Playlist> playlist = PlaylistReader::read(answer.document, *answer.format);
                 if (!playlist)
