@@ -22,8 +22,9 @@ namespace {
 
 constexpr int warmUpMinutes = 5;
 constexpr double rssLimitMb = 10.0;
-// Growth between spans of the run that counts as a slope: 1 MB a minute of span, at most 2 MB.
-constexpr double rssMarginMbPerMinute = 1.0;
+// Growth between spans of the run that counts as a slope: 1.5 MB a minute of span, at most 2 MB. The
+// unbounded cache grew 2.6 MB a minute; a short run's spans see single steps of about 1 MB.
+constexpr double rssMarginMbPerMinute = 1.5;
 constexpr double rssMarginMb = 2.0;
 constexpr double descriptorMargin = 0.5;
 
