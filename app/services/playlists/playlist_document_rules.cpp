@@ -19,9 +19,8 @@ bool isOneOf(const QByteArray& type, std::initializer_list<const char*> names)
 
 bool isM3uType(const QByteArray& type)
 {
-    return isOneOf(type,
-        {"audio/x-mpegurl", "audio/mpegurl", "application/x-mpegurl", "application/vnd.apple.mpegurl",
-            "audio/x-mpequrl"});
+    return isOneOf(
+        type, {"audio/x-mpegurl", "audio/mpegurl", "application/x-mpegurl", "application/vnd.apple.mpegurl"});
 }
 
 // The text after a byte order mark and white space, lower-cased: enough to see a signature.
