@@ -1,4 +1,5 @@
-// Playlist files that the listener imports: M3U, PLS and XSPF, from anywhere.
+// Playlist files that the listener imports and documents that stations' addresses answer: M3U, PLS,
+// XSPF and ASX, from anywhere.
 
 #include "fuzz_support.h"
 
@@ -9,7 +10,8 @@
 
 namespace {
 
-constexpr PlaylistFormat formats[] = {PlaylistFormat::M3u, PlaylistFormat::Pls, PlaylistFormat::Xspf};
+constexpr PlaylistFormat formats[]
+    = {PlaylistFormat::M3u, PlaylistFormat::Pls, PlaylistFormat::Xspf, PlaylistFormat::Asx};
 
 } // namespace
 

@@ -212,6 +212,7 @@ QCoro::Task<bool> OwnStationsState::tryStream(QUrl address)
     const L10n texts(m_settings->locale());
     switch (outcome.kind) {
     case StreamProbe::Outcome::Kind::Plays:
+    case StreamProbe::Outcome::Kind::Document:
         setActivity(false, std::nullopt);
         co_return true;
     case StreamProbe::Outcome::Kind::NoAnswer:

@@ -397,6 +397,8 @@ void PlaybackState::onPlayerChanged()
         emit videoChanged();
     if (titleChanged)
         emit mediaTitleChanged();
+    if (assign(m_seenStreamAddress, m_player->streamAddress()))
+        emit streamAddressChanged();
     if (assign(m_seenAudible, audible()))
         emit audibleChanged();
     if (stationChanged || playingChanged)
@@ -452,4 +454,9 @@ QVariant PlaybackState::currentStationIdValue() const
 QVariant PlaybackState::mediaTitleValue() const
 {
     return orNull(mediaTitle());
+}
+
+QVariant PlaybackState::streamAddressValue() const
+{
+    return orNull(m_player ? m_player->streamAddress() : std::nullopt);
 }

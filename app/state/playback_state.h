@@ -41,6 +41,8 @@ class PlaybackState : public QObject {
     Q_PROPERTY(QVariant currentStationId READ currentStationIdValue NOTIFY currentStationChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(QVariant mediaTitle READ mediaTitleValue NOTIFY mediaTitleChanged)
+    // The address that plays: the station's, or the entry of its playlist document.
+    Q_PROPERTY(QVariant streamAddress READ streamAddressValue NOTIFY streamAddressChanged)
     // The output and the controller that binds its video to a surface change together.
     Q_PROPERTY(bool videoMode READ videoMode NOTIFY videoChanged)
     // Binds the player's video to a video surface; null while the player has no video output.
@@ -105,6 +107,7 @@ signals:
     void currentStationChanged();
     void isPlayingChanged();
     void mediaTitleChanged();
+    void streamAddressChanged();
     void videoChanged();
     // A station started playing after a request.
     void stationStarted(const Station& station);
@@ -129,6 +132,7 @@ private:
     QVariant currentStationValue() const;
     QVariant currentStationIdValue() const;
     QVariant mediaTitleValue() const;
+    QVariant streamAddressValue() const;
 
     QPointer<StationPlayer> m_player;
     PreferenceStore* m_prefs;
@@ -149,6 +153,7 @@ private:
     std::optional<qint64> m_seenStationId;
     bool m_seenPlaying = false;
     std::optional<QString> m_seenMediaTitle;
+    std::optional<QString> m_seenStreamAddress;
     bool m_seenVideoMode = false;
     QPointer<VideoController> m_seenVideoController;
     bool m_seenAudible = false;

@@ -105,7 +105,7 @@ QCoro::Task<void> RecordingState::splitFor(QString title)
     while (next && isRecording()) {
         const QString current = recordingPath().value_or(QString());
         const std::optional<Station> station = m_playback->currentStation();
-        const QString streamUrl = station ? station->playUrl() : QString();
+        const QString streamUrl = m_player->streamAddress().value_or(station ? station->playUrl() : QString());
         const Result<QString> file = RecordingPaths::nextFreePath(
             QFileInfo(current).absolutePath(), RecordingPaths::buildTitledFilename(streamUrl, *next));
         Status switched = Status::failure(file.error());
@@ -165,7 +165,9 @@ QCoro::Task<std::optional<QString>> RecordingState::startRecording()
     const std::optional<Station> station = m_playback->currentStation();
     if (!m_player || !station || !m_player->isPlaying())
         co_return QStringLiteral("Avvia la riproduzione di un'emittente prima di registrare.");
-    const Result<QString> file = RecordingPaths::nextOutputFile(m_recordingFolder, station->playUrl(), station->name());
+    // A playlist station's file takes the kind of the entry that plays.
+    const QString streamAddress = m_player->streamAddress().value_or(station->playUrl());
+    const Result<QString> file = RecordingPaths::nextOutputFile(m_recordingFolder, streamAddress, station->name());
     if (!file)
         co_return file.error();
     // libmpv would fail without a word: the listener learns it here, and the station plays on.

@@ -1,13 +1,9 @@
 // A long listening session: the real program plays a dev-service stream, signed in, with the live chat
 // open (its messages arriving, presence pinged), the now-playing poll and the stream's titles running,
-// and a message sent now and then. Its resident memory and open descriptors are read each minute; the
-// run fails when either keeps growing, or when the station stops playing. The first argument sets the
-// length in minutes (30 by default).
-//
-// The engine keeps 32 MiB of the stream behind the play position, which at 128 kbit/s takes longer
-// than the run to fill: memory grows by design. The floor is the engine alone, in this process, set up
-// the same way and playing the same stream; the verdict is on what the program adds beyond it.
-#include "services/player/mpv_player.h"
+// and a message sent now and then. Its resident memory and open descriptors are read at even intervals
+// (a minute unless the second argument gives the seconds); the run fails when memory ends more than
+// 10 MB above its level after the warm-up, when memory or descriptors keep growing, or when the station
+// stops playing. The first argument sets the length in minutes (30 by default).
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 #include "support/listener_accounts.h"
@@ -25,6 +21,10 @@
 namespace {
 
 constexpr int warmUpMinutes = 5;
+constexpr double rssLimitMb = 10.0;
+// Growth between spans of the run that counts as a slope: 1.5 MB a minute of span, at most 2 MB. The
+// unbounded cache grew 2.6 MB a minute; a short run's spans see single steps of about 1 MB.
+constexpr double rssMarginMbPerMinute = 1.5;
 constexpr double rssMarginMb = 2.0;
 constexpr double descriptorMargin = 0.5;
 
@@ -52,6 +52,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int minutes = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 30;
+    const int period = argc > 2 ? std::clamp(QByteArray(argv[2]).toInt(), 5, 60) : 60;
+    const int readingsPerMinute = 60 / period;
 
     DevServiceProcess service(
         {QStringLiteral("--chat-period"), QStringLiteral("5"), QStringLiteral("--title-period"), QStringLiteral("15")});
@@ -81,75 +83,67 @@ int main(int argc, char** argv)
     }
     const qint64 pid = client.process().processId();
 
-    MpvPlayer engine(MediaPlayer::Config{false});
-    bool engineOpened = false;
-    QCoro::Task<void> opening = [](MpvPlayer* player, QString url, bool* opened) -> QCoro::Task<void> {
-        *opened = (co_await player->open(std::move(url), {})).ok();
-    }(&engine, service.origin() + QStringLiteral("/s/%1").arg(station), &engineOpened);
-    QDeadlineTimer engineStart(30000);
-    while (!engine.playing() && !engineStart.hasExpired())
-        waitFor(100);
-    if (!engineOpened || !engine.playing()) {
-        std::fprintf(stderr, "soak: the engine floor did not play\n");
-        return 1;
-    }
-    const qint64 self = QCoreApplication::applicationPid();
-
+    const int readings = minutes * readingsPerMinute;
+    // The warm-up: 5 minutes, or a quarter of a shorter run.
+    const int warmUp = std::min(warmUpMinutes * readingsPerMinute, readings / 4);
     QList<double> rss;
-    QList<double> floorRss;
-    QList<double> beyondFloor;
     QList<double> descriptors;
-    int silentMinutes = 0;
-    for (int minute = 0; minute <= minutes; ++minute) {
-        if (minute > 0) {
-            const QDeadlineTimer next(60000);
-            const QJsonObject sent
-                = client.call(QStringLiteral("sendChat"), {QStringLiteral("Minuto %1 in ascolto").arg(minute)});
-            if (!ok(sent) || sent.value(QStringLiteral("result")).toObject().contains(QStringLiteral("error")))
-                std::fprintf(stderr, "soak: the chat message of minute %d was not sent\n", minute);
+    int silentReadings = 0;
+    std::optional<int> pastLimitAt;
+    for (int reading = 0; reading <= readings; ++reading) {
+        if (reading > 0) {
+            const QDeadlineTimer next(period * 1000);
+            if (reading % readingsPerMinute == 0) {
+                const QJsonObject sent = client.call(QStringLiteral("sendChat"),
+                    {QStringLiteral("Minuto %1 in ascolto").arg(reading / readingsPerMinute)});
+                if (!ok(sent) || sent.value(QStringLiteral("result")).toObject().contains(QStringLiteral("error")))
+                    std::fprintf(stderr, "soak: the chat message of reading %d was not sent\n", reading);
+            }
             waitFor(next.remainingTime());
         }
+        const double minute = double(reading) / readingsPerMinute;
         const std::optional<double> mb = ProcessReadings::rssMb(pid);
         const std::optional<int> fds = ProcessReadings::openDescriptors(pid);
-        const std::optional<double> floorMb = ProcessReadings::rssMb(self);
-        if (!mb || !fds || !floorMb) {
-            std::fprintf(stderr, "soak: the program ended at minute %d\n", minute);
+        if (!mb || !fds) {
+            std::fprintf(stderr, "soak: the program ended at minute %.2f\n", minute);
             return 1;
         }
         const QJsonObject state = client.state();
         const bool playing = ShownState::playing(station)(state);
-        silentMinutes = playing ? 0 : silentMinutes + 1;
+        silentReadings = playing ? 0 : silentReadings + 1;
         rss << *mb;
-        floorRss << *floorMb;
-        beyondFloor << *mb - (*floorMb - floorRss.first());
         descriptors << double(*fds);
-        std::printf("soak: minute %d rss %.1f MB (engine floor %.1f MB), %d descriptors, %s, %lld chat messages, "
-                    "%d present\n",
-            minute, *mb, *floorMb, *fds, playing ? "playing" : "not playing",
+        const double aboveWarmUp = reading >= warmUp ? *mb - rss.at(warmUp) : 0.0;
+        if (aboveWarmUp > rssLimitMb && !pastLimitAt)
+            pastLimitAt = reading;
+        std::printf("soak: minute %.2f rss %.1f MB (%+.1f MB after the warm-up), %d descriptors, %s, %lld chat "
+                    "messages, %d present\n",
+            minute, *mb, aboveWarmUp, *fds, playing ? "playing" : "not playing",
             static_cast<long long>(state.value(QStringLiteral("chatMessages")).toArray().size()),
             state.value(QStringLiteral("presenceCount")).toInt());
         std::fflush(stdout);
-        if (silentMinutes >= 2) {
-            std::fprintf(stderr, "soak: the station stopped playing at minute %d\n", minute);
+        if (silentReadings * period >= 120) {
+            std::fprintf(stderr, "soak: the station stopped playing at minute %.2f\n", minute);
             return 1;
         }
     }
     client.quit();
 
-    const qsizetype warmUp = std::min<qsizetype>(warmUpMinutes, rss.size() / 4);
     print("rss_after_warm_up_mb", rss.at(warmUp), "MB");
     print("rss_end_mb", rss.last(), "MB");
     print("rss_peak_mb", *std::max_element(rss.cbegin(), rss.cend()), "MB");
     print("rss_growth_mb", rss.last() - rss.at(warmUp), "MB");
-    print("engine_floor_growth_mb", floorRss.last() - floorRss.at(warmUp), "MB");
-    print("rss_growth_beyond_engine_mb", beyondFloor.last() - beyondFloor.at(warmUp), "MB");
     print("descriptors_after_warm_up", descriptors.at(warmUp), "");
     print("descriptors_end", descriptors.last(), "");
-    const bool rssGrows = keepsGrowing(beyondFloor, warmUp, rssMarginMb);
+    const double spanMinutes = double(readings - warmUp) / 3 / readingsPerMinute;
+    const bool rssGrows = keepsGrowing(rss, warmUp, std::min(rssMarginMb, rssMarginMbPerMinute * spanMinutes));
     const bool descriptorsGrow = keepsGrowing(descriptors, warmUp, descriptorMargin);
+    if (pastLimitAt)
+        std::fprintf(stderr, "soak: resident memory passed %.0f MB above its level after the warm-up at minute %.2f\n",
+            rssLimitMb, double(*pastLimitAt) / readingsPerMinute);
     if (rssGrows)
-        std::fprintf(stderr, "soak: resident memory keeps growing beyond the engine's\n");
+        std::fprintf(stderr, "soak: resident memory keeps growing\n");
     if (descriptorsGrow)
         std::fprintf(stderr, "soak: open descriptors keep growing\n");
-    return rssGrows || descriptorsGrow ? 1 : 0;
+    return pastLimitAt || rssGrows || descriptorsGrow ? 1 : 0;
 }

@@ -18,13 +18,18 @@ public:
     }
 
     std::optional<QString> failOpenWith;
+    // Error lines told right after each open, before libmpv's own.
+    QStringList linesAfterOpen;
     void injectErrorLine(const QString& text) { emit errorLine(text); }
 
     QCoro::Task<Status> open(QString url, QStringList headers) override
     {
         if (failOpenWith)
             co_return Status::failure(*failOpenWith);
-        co_return co_await m_real->open(std::move(url), std::move(headers));
+        const Status opened = co_await m_real->open(std::move(url), std::move(headers));
+        for (const QString& line : linesAfterOpen)
+            emit errorLine(line);
+        co_return opened;
     }
     QCoro::Task<Status> play() override { return m_real->play(); }
     QCoro::Task<Status> pause() override { return m_real->pause(); }

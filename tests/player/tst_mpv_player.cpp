@@ -4,6 +4,8 @@
 #include "services/player/video_controller.h"
 #include "support/test_http_server.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
@@ -107,6 +109,34 @@ private slots:
         QVERIFY(await(player.open(m_server.url(QStringLiteral("/live/tone.mp3")), {})).ok());
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains("Titolo 2"), 10000);
         QVERIFY(titles.contains("Titolo 1"));
+    }
+
+    // However fast a live stream comes, libmpv reads only its few seconds ahead: the stream waits
+    // in the server, not in this process.
+    void readsOnlyAFewSecondsAhead()
+    {
+        StreamServer fast;
+        fast.bytesPerSecond = 256 * 1024;
+        fast.burstBytes = 256 * 1024;
+        QVERIFY(startServer(fast));
+        MpvPlayer player(MediaPlayer::Config{false});
+        QVERIFY(await(player.open(fast.url(QStringLiteral("/live/tone.mp3")), {})).ok());
+        QTRY_VERIFY_WITH_TIMEOUT(player.playing() && !player.buffering(), 5000);
+        const auto cacheState = [&player] {
+            const Result<QString> text = await(player.readProperty(QStringLiteral("demuxer-cache-state")));
+            return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
+        };
+        const auto ahead = [&] { return cacheState().value(QStringLiteral("cache-duration")).toDouble(); };
+        // The server offers a minute of sound in the first seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(ahead() >= MpvPlayer::cacheAheadSeconds - 1, 5000);
+        QTest::qWait(2000);
+        const QJsonObject state = cacheState();
+        QVERIFY2(state.value(QStringLiteral("cache-duration")).toDouble() <= MpvPlayer::cacheAheadSeconds + 1,
+            QJsonDocument(state).toJson().constData());
+        QVERIFY(state.value(QStringLiteral("total-bytes")).toDouble()
+            <= MpvPlayer::demuxerAheadBytes + MpvPlayer::demuxerBackBytes);
+
+        QVERIFY(!await(player.readProperty(QStringLiteral("no-such-property"))).ok());
     }
 
     void volumeAndPropertyWrites()

@@ -112,7 +112,6 @@ private slots:
     {
         QCOMPARE(MpvPlayer::demuxerLavfOptions(),
             QStringLiteral("protocol_whitelist=[http,https,tcp,tls,crypto,data,httpproxy]"));
-        QCOMPARE(MpvPlayer::demuxerCacheBytes, qint64(32) * 1024 * 1024);
     }
 };
 

@@ -195,8 +195,10 @@ private slots:
 
     void errorBurstIsDebounced()
     {
-        // A playlist whose four entries all fail: four error lines within milliseconds.
+        // A failing open with four error lines within milliseconds: three told at once, then libmpv's.
         StationPlayer& p = *m_player;
+        m_scripted->linesAfterOpen = {QStringLiteral("Failed to recognize file format."),
+            QStringLiteral("Opening failed or was aborted"), QStringLiteral("stream: cannot open")};
         int errorChanges = 0;
         std::optional<QString> seen;
         QList<QString> lines;
@@ -209,14 +211,12 @@ private slots:
                     ++errorChanges;
             }
         });
-        const Status started = await(
-            p.playStation(station(4, QStringLiteral("Lista"), m_server.url(QStringLiteral("/playlist.m3u"))), false));
+        const QString dead = m_server.url(QStringLiteral("/status/404/burst"));
+        const Status started = await(p.playStation(station(4, QStringLiteral("Rotta"), dead), false));
         QVERIFY(!started.ok());
         qInfo() << "error lines:" << lines;
         QVERIFY(lines.size() >= 4);
-        QCOMPARE(started.error(),
-            m_server.url(QStringLiteral("/status/404/entry4")).prepend(QStringLiteral("Failed to open "))
-                + QLatin1Char('.'));
+        QCOMPARE(started.error(), QStringLiteral("Failed to open ") + dead + QLatin1Char('.'));
         QCOMPARE(errorChanges, 1);
     }
 
@@ -236,6 +236,20 @@ private slots:
         QVERIFY(!started.ok());
         QCOMPARE(documents.requests().size(), 1);
         QCOMPARE(local.accesses(), own);
+    }
+
+    void aNewerPlayWinsOverAnAddressStillBeingAsked()
+    {
+        StationPlayer& p = *m_player;
+        // Headers, then silence: the older play waits to learn whether a document comes.
+        QCoro::Task<Status> older = p.playStation(station(5, QStringLiteral("Lenta"), m_server.url("/stall")), false);
+        QVERIFY(await(p.playStation(live(7, QStringLiteral("Radio Test")), false)).ok());
+        QVERIFY(!await(std::move(older)).ok());
+        QCOMPARE(p.currentStation()->id(), 7);
+        QVERIFY(p.isPlaying());
+        QVERIFY(p.mediaPlayer()->playing());
+        QCOMPARE(p.streamAddress(), std::optional<QString>(m_server.url(QStringLiteral("/live/tone.mp3"))));
+        QVERIFY(!p.lastError());
     }
 
     void errorLinesRightAfterResumeAreDropped()
@@ -530,11 +544,13 @@ private slots:
 
 private:
     // libmpv writes a recording in blocks of 256 KiB, which an ordinary stream fills only after many
-    // seconds; the recording tests get their data faster than real time.
+    // seconds; the recording tests get their data faster than real time, and the engine reads it
+    // further ahead than its few seconds.
     void fastStream()
     {
         m_server.bytesPerSecond = 256 * 1024;
         m_server.burstBytes = 256 * 1024;
+        QVERIFY(await(m_player->mediaPlayer()->setProperty(QStringLiteral("cache-secs"), QStringLiteral("120"))).ok());
     }
 
     Station live(qint64 id, const QString& name)

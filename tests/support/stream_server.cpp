@@ -106,6 +106,11 @@ int StreamServer::openLiveConnections() const
     return n;
 }
 
+void StreamServer::addDocument(const QString& path, const QByteArray& contentType, const QByteArray& body)
+{
+    m_documents.insert(path, File{body, contentType});
+}
+
 QString StreamServer::titleAt(qint64 elapsedMs) const
 {
     const qint64 index = elapsedMs / std::max(1, titlePeriodMs);
@@ -177,6 +182,13 @@ void StreamServer::answer(Connection* c, const QString& path)
         auto it = m_files.constFind(name);
         return it == m_files.constEnd() ? nullptr : &it.value();
     };
+    if (const auto document = m_documents.constFind(path); document != m_documents.constEnd()) {
+        s->write("HTTP/1.0 200 OK\r\nContent-Type: " + document->contentType
+            + "\r\nContent-Length: " + QByteArray::number(document->data.size()) + "\r\n\r\n");
+        s->write(document->data);
+        s->disconnectFromHost();
+        return;
+    }
     if (path.startsWith(QLatin1String("/live/")) && !m_liveBackAt.hasExpired()) {
         s->write("HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
         s->disconnectFromHost();

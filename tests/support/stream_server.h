@@ -29,6 +29,7 @@ class QTcpSocket;
 //   /station/<name>      a mount added with `addStation`: a live stream that behaves as that station does
 //   /list/<name>.<ext>   a playlist added with `addPlaylist`, as a PLS, M3U, ASX or XSPF document
 //   /page                a station's web page (200 text/html), as an address that is no stream answers
+//   any path given to `addDocument`: that document whole
 class StreamServer : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +43,8 @@ public:
     // Makes `path` available under <name> for /live, /file and /stall-after. /live sends it at
     // `bytesPerSecond` (after two seconds' worth at once) when given, else at the server's rate.
     bool addFile(const QString& name, const QString& path, const QByteArray& contentType, int bytesPerSecond = 0);
+    // Answers `path` with `body` as `contentType`, whole, then closes.
+    void addDocument(const QString& path, const QByteArray& contentType, const QByteArray& body);
 
     // How a station served under /station/<name> behaves.
     struct Station {
@@ -111,6 +114,7 @@ private:
     QHash<QString, Station> m_stations;
     QHash<QString, QStringList> m_playlists;
     QHash<QString, QElapsedTimer> m_lastByte;
+    QHash<QString, File> m_documents;
     QList<Connection*> m_connections;
     quint64 m_connectionSerial = 0;
     QTimer m_pumpTimer;

@@ -49,10 +49,11 @@ void setOption(mpv_handle* handle, const char* name, const QByteArray& value)
 // which lives in the suspended coroutine's frame.
 class MpvPlayer::ReplyAwaiter {
 public:
-    ReplyAwaiter(MpvPlayer* player, uint64_t id, int submitError)
+    ReplyAwaiter(MpvPlayer* player, uint64_t id, int submitError, QString* text = nullptr)
         : m_player(player)
         , m_id(id)
     {
+        m_reply.text = text;
         if (submitError < 0) {
             m_ready = true;
             m_reply.error = submitError;
@@ -128,9 +129,13 @@ void MpvPlayer::configureCore(mpv_handle* handle, bool video)
         setOption(handle, optVid, no);
     else
         setOption(handle, optHwdec, no);
-    const QByteArray cacheBytes = QByteArray::number(demuxerCacheBytes);
-    setOption(handle, optDemuxerMaxBytes, cacheBytes);
-    setOption(handle, optDemuxerMaxBackBytes, cacheBytes);
+    // libmpv's defaults read an hour ahead and keep 50 MiB behind; a live stream that never ends
+    // fills them for hours.
+    setOption(handle, optCacheSecs, QByteArray::number(cacheAheadSeconds));
+    setOption(handle, optDemuxerMaxBytes, QByteArray::number(demuxerAheadBytes));
+    setOption(handle, optDemuxerMaxBackBytes, QByteArray::number(demuxerBackBytes));
+    // Otherwise the unused part of the read-ahead would be kept behind the play position.
+    setOption(handle, optDemuxerDonateBuffer, no);
     setOption(handle, optDemuxerLavfO, demuxerLavfOptions().toUtf8());
     // libmpv takes any certificate unless told otherwise; a stream over TLS is checked like the service.
     setOption(handle, optTlsVerify, yes);
@@ -267,6 +272,7 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
     QPointer<MpvPlayer> self(this);
     switch (event.event_id) {
     case MPV_EVENT_SET_PROPERTY_REPLY:
+    case MPV_EVENT_GET_PROPERTY_REPLY:
     case MPV_EVENT_COMMAND_REPLY: {
         auto it = m_waiters.find(event.reply_userdata);
         if (it == m_waiters.end())
@@ -274,6 +280,11 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
         Waiter waiter = it->second;
         m_waiters.erase(it);
         waiter.slot->error = event.error;
+        if (event.event_id == MPV_EVENT_GET_PROPERTY_REPLY && event.error >= 0 && waiter.slot->text) {
+            const auto& property = *static_cast<mpv_event_property*>(event.data);
+            if (property.format == MPV_FORMAT_STRING)
+                *waiter.slot->text = QString::fromUtf8(*static_cast<char**>(property.data));
+        }
         if (event.event_id == MPV_EVENT_COMMAND_REPLY && event.error >= 0 && event.data) {
             const mpv_node& result = static_cast<mpv_event_command*>(event.data)->result;
             if (result.format == MPV_FORMAT_NODE_MAP) {
@@ -421,6 +432,14 @@ MpvPlayer::ReplyAwaiter MpvPlayer::setPropertyAsync(const char* name, int format
         return ReplyAwaiter(this, id, MPV_ERROR_UNINITIALIZED);
     return ReplyAwaiter(
         this, id, mpv_set_property_async(m_core.get(), id, name, static_cast<mpv_format>(format), data));
+}
+
+MpvPlayer::ReplyAwaiter MpvPlayer::getPropertyAsync(const char* name, QString* text)
+{
+    const uint64_t id = m_nextRequestId++;
+    if (m_disposed || !m_core)
+        return ReplyAwaiter(this, id, MPV_ERROR_UNINITIALIZED);
+    return ReplyAwaiter(this, id, mpv_get_property_async(m_core.get(), id, name, MPV_FORMAT_STRING), text);
 }
 
 MpvPlayer::ReplyAwaiter MpvPlayer::commandAsync(const QStringList& args)
@@ -609,6 +628,26 @@ QCoro::Task<Status> MpvPlayer::setProperty(QString name, QString value)
     if (!self)
         co_return Status::failure(QStringLiteral("player disposed"));
     co_return reply.error < 0 ? failure(nameBytes.constData(), reply.error) : statusOk();
+}
+
+QCoro::Task<Result<QString>> MpvPlayer::readProperty(QString name)
+{
+    QPointer<MpvPlayer> self(this);
+    CoreAwaiter core(this);
+    co_await core;
+    if (!self)
+        co_return Result<QString>::failure(QStringLiteral("player disposed"));
+    if (m_disposed || !m_core)
+        co_return Result<QString>::failure(unavailable().error());
+    const QByteArray nameBytes = name.toUtf8();
+    QString text;
+    auto request = getPropertyAsync(nameBytes.constData(), &text);
+    const Reply reply = co_await request;
+    if (!self)
+        co_return Result<QString>::failure(QStringLiteral("player disposed"));
+    if (reply.error < 0)
+        co_return Result<QString>::failure(failure(nameBytes.constData(), reply.error).error());
+    co_return text;
 }
 
 Status MpvPlayer::observeMediaTitle(std::function<void(const QByteArray&)> callback)

@@ -28,7 +28,13 @@ public:
     static std::unique_ptr<MediaPlayer> create(const Config& config);
 
     // The fixed configuration, for tests and the benchmark.
-    static constexpr qint64 demuxerCacheBytes = 33554432;
+    // libmpv's demuxer cache: how far it reads ahead of the play position, in time and at most in
+    // bytes, and what it keeps behind. libmpv keeps a stream's ICY titles with its packets and tells
+    // one when playback reaches it, so the packets between the demuxer and the audio output must
+    // stay: with nothing behind, no title is told. 1 MiB is about a minute of a 128 kbit/s stream.
+    static constexpr int cacheAheadSeconds = 10;
+    static constexpr qint64 demuxerAheadBytes = 8 * 1024 * 1024;
+    static constexpr qint64 demuxerBackBytes = 1024 * 1024;
     static const QStringList& protocolWhitelist();
     // The value of `demuxer-lavf-o`: "protocol_whitelist=[http,https,...]".
     static QString demuxerLavfOptions();
@@ -41,6 +47,8 @@ public:
     QCoro::Task<Status> setVolume(double volume) override;
     QCoro::Task<Status> setProperty(QString name, QString value) override;
     Status observeMediaTitle(std::function<void(const QByteArray&)> callback) override;
+    // A libmpv property as text (a map or a list as JSON), for tests.
+    QCoro::Task<Result<QString>> readProperty(QString name);
 
     bool playing() const override;
     bool buffering() const override;
@@ -51,6 +59,8 @@ public:
     struct Reply {
         int error = 0;
         int64_t playlistEntryId = -1;
+        // Where a property read puts its text; null for other requests.
+        QString* text = nullptr;
     };
 
 private:
@@ -69,6 +79,7 @@ private:
 
     ReplyAwaiter setPropertyAsync(const char* name, int format, void* data);
     ReplyAwaiter commandAsync(const QStringList& args);
+    ReplyAwaiter getPropertyAsync(const char* name, QString* text);
     QCoro::Task<Status> loadNow(QString url);
     Status failure(const char* what, int error) const;
 

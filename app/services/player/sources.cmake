@@ -1,4 +1,5 @@
 target_sources(vellora_app PRIVATE
+    services/player/playlist_walk.h services/player/playlist_walk.cpp
     services/player/recording_folder_rule.h services/player/recording_folder_rule.cpp
     services/player/recording_paths.h services/player/recording_paths.cpp
     services/player/mpv_names.h

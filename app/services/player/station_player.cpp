@@ -1,8 +1,13 @@
 #include "services/player/station_player.h"
 
 #include "build_config.h"
+#include "services/api/network_access.h"
 #include "services/player/mpv_names.h"
 #include "services/player/mpv_player.h"
+#include "services/player/playlist_walk.h"
+#include "services/playlists/playlist_document_rules.h"
+#include "services/playlists/playlist_reader.h"
+#include "services/streams/stream_probe.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -290,7 +295,7 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
     QPointer<StationPlayer> self(this);
     if (m_disposed)
         co_return disposedFailure();
-    ++m_openGeneration;
+    const quint64 generation = ++m_openGeneration;
     m_streamLost = false;
     if (m_isRecording && (!m_currentStation || m_currentStation->id() != station.id())) {
         co_await stopRecording();
@@ -309,6 +314,7 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
         if (!self)
             co_return disposedFailure();
         m_currentStation = station;
+        m_streamAddress.reset();
         m_mediaTitle.reset();
         m_isPlaying = true;
         notify();
@@ -322,10 +328,11 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
         co_return disposedFailure();
     QString url = useVideo ? videoUrl : resolveStreamUrl(station.playUrl());
 
-    const Status started = co_await startStream(station, std::move(url));
+    const Status started = co_await startAddress(station, std::move(url));
     if (!self)
         co_return disposedFailure();
-    if (started)
+    // A newer play or stop took over while a document was read: what it plays stays.
+    if (started || generation != m_openGeneration)
         co_return started;
 
     const Status stopped = co_await m_player->stop();
@@ -333,13 +340,64 @@ QCoro::Task<Status> StationPlayer::playStation(Station station, bool video)
     if (!self)
         co_return disposedFailure();
     m_currentStation.reset();
+    m_streamAddress.reset();
     m_isPlaying = false;
     m_lastError = isBenignMpvNoise(started.error()) ? QString::fromUtf8(retryText) : started.error();
     notify();
     co_return started;
 }
 
-QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
+QCoro::Task<Status> StationPlayer::startAddress(Station station, QString address)
+{
+    QPointer<StationPlayer> self(this);
+    const QDeadlineTimer deadline(m_timing.startLimit, Qt::PreciseTimer);
+    const quint64 generation = m_openGeneration;
+    PlaylistWalk walk{address};
+    Status outcome = Status::failure(QString::fromUtf8(notStartedText));
+    while (const std::optional<PlaylistWalk::Step> step = walk.next()) {
+        if (deadline.hasExpired())
+            break;
+        if (PlaylistDocumentRules::mayBeDocument(QUrl(step->address))) {
+            const auto limit = std::min(m_timing.documentLimit,
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+            const StreamProbe probe(sharedNetworkAccess(), limit);
+            QUrl asked(step->address);
+            QStringList headers = requestHeaders();
+            const StreamProbe::Outcome answer = co_await probe.probe(std::move(asked), std::move(headers));
+            if (!self || m_disposed)
+                co_return disposedFailure();
+            if (generation != m_openGeneration)
+                co_return Status::failure(QString::fromUtf8(notStartedText));
+            if (answer.kind == StreamProbe::Outcome::Kind::Document) {
+                const Result<Playlist> playlist = PlaylistReader::read(answer.document, *answer.format);
+                if (!playlist)
+                    qCInfo(lcPlayer).noquote() << "playlist document not read:" << playlist.error();
+                else if (!PlaylistWalk::mayExpand(*step))
+                    qCInfo(lcPlayer) << "playlist document nested too deep, not followed";
+                else
+                    walk.expand(*step, playlist.value());
+                continue;
+            }
+            // A web page, or a document cut or past its size, never reaches libmpv, which would read
+            // a document itself. An entry that failed is passed over; the station's own address goes
+            // to libmpv whatever else it answered, so that its failure reads as before.
+            if (answer.kind == StreamProbe::Outcome::Kind::NotAStream
+                || (step->depth > 0 && answer.kind == StreamProbe::Outcome::Kind::HttpError))
+                continue;
+        }
+        m_lastError.reset();
+        m_errorDebounce.stop();
+        QString entry = step->address;
+        outcome = co_await startStream(station, std::move(entry), deadline);
+        if (!self)
+            co_return disposedFailure();
+        if (outcome)
+            break;
+    }
+    co_return outcome;
+}
+
+QCoro::Task<Status> StationPlayer::startStream(Station station, QString url, QDeadlineTimer deadline)
 {
     QPointer<StationPlayer> self(this);
     co_await ensureNativeReady();
@@ -359,10 +417,11 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
     QStringList headers = requestHeaders();
     m_titleStationKey = QString::number(station.id());
     m_starting = true;
+    const QString address = url;
     step = co_await m_player->open(std::move(url), std::move(headers));
     if (step && self)
         step = co_await m_player->setVolume(m_volume);
-    const bool playing = step && self && co_await waitForPlayback();
+    const bool playing = step && self && co_await waitForPlayback(deadline);
     if (!self)
         co_return disposedFailure();
     m_starting = false;
@@ -371,6 +430,7 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url)
     if (!playing)
         co_return Status::failure(m_lastError.value_or(QString::fromUtf8(notStartedText)));
     m_currentStation = station;
+    m_streamAddress = address;
     if (m_mediaTitle)
         m_mediaTitle = cleanMediaTitle(*m_mediaTitle, station.name());
     m_isPlaying = true;
@@ -391,7 +451,8 @@ QCoro::Task<Status> StationPlayer::reopen()
     const QString videoUrl = station.videoPlayUrl().value_or(QString());
     QString url = m_videoMode && !videoUrl.isEmpty() ? videoUrl : resolveStreamUrl(station.playUrl());
     m_lastError.reset();
-    const Status started = co_await startStream(station, std::move(url));
+    // A playlist document is asked again: a station lists the servers it has now.
+    const Status started = co_await startAddress(station, std::move(url));
     if (!self)
         co_return disposedFailure();
     if (started || generation != m_openGeneration)
@@ -408,10 +469,9 @@ QCoro::Task<Status> StationPlayer::reopen()
     co_return started;
 }
 
-QCoro::Task<bool> StationPlayer::waitForPlayback()
+QCoro::Task<bool> StationPlayer::waitForPlayback(QDeadlineTimer deadline)
 {
     QPointer<StationPlayer> self(this);
-    const QDeadlineTimer deadline(m_timing.startLimit);
     bool seenPlaying = false;
     while (!deadline.hasExpired()) {
         if (m_lastError && !m_lastError->trimmed().isEmpty())
@@ -480,6 +540,7 @@ QCoro::Task<void> StationPlayer::stop()
     if (!stopped)
         qCWarning(lcPlayer).noquote() << "stop:" << stopped.error();
     m_currentStation.reset();
+    m_streamAddress.reset();
     m_mediaTitle.reset();
     m_isPlaying = false;
     m_streamLost = false;

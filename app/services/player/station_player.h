@@ -45,7 +45,10 @@ class StationPlayer : public QObject {
 public:
     // The engine's fixed durations; tests shorten them.
     struct Timing {
+        // A start's whole time: reading a playlist document, trying its entries, the buffering.
         std::chrono::milliseconds startLimit{20000};
+        // How long an address may take to tell whether it answers with a playlist document.
+        std::chrono::milliseconds documentLimit{5000};
         std::chrono::milliseconds startPoll{200};
         std::chrono::milliseconds errorDebounce{1500};
         std::chrono::milliseconds resumeGrace{4000};
@@ -64,7 +67,8 @@ public:
     ~StationPlayer() override;
 
     // Opens the station's stream (its addresses already resolved) and finishes once it plays; on
-    // failure the state is reset and the failure's text is answered.
+    // failure the state is reset and the failure's text is answered. An address that answers with a
+    // playlist document plays the first of its entries that plays.
     QCoro::Task<Status> playStation(Station station, bool video);
     QCoro::Task<void> stop();
     QCoro::Task<void> pause();
@@ -91,6 +95,8 @@ public:
     bool isStreamLost() const { return m_streamLost; }
     const std::optional<QString>& lastError() const { return m_lastError; }
     const std::optional<QString>& mediaTitle() const { return m_mediaTitle; }
+    // The address libmpv plays: the station's, or the entry of its playlist document that played.
+    const std::optional<QString>& streamAddress() const { return m_streamAddress; }
     VideoController* videoController() const { return m_videoController; }
     bool videoMode() const { return m_videoMode; }
     double volume() const { return m_volume; }
@@ -149,8 +155,9 @@ private:
     QCoro::Task<void> configureNative(quint64 generation);
     QCoro::Task<void> ensureNativeReady();
     QCoro::Task<void> ensureVideoSink(bool video);
-    QCoro::Task<Status> startStream(Station station, QString url);
-    QCoro::Task<bool> waitForPlayback();
+    QCoro::Task<Status> startAddress(Station station, QString address);
+    QCoro::Task<Status> startStream(Station station, QString url, QDeadlineTimer deadline);
+    QCoro::Task<bool> waitForPlayback(QDeadlineTimer deadline);
     void handleStreamError(const QString& text);
     bool shouldIgnoreStreamError(const QString& text) const;
     void observeMediaTitle(MediaPlayer* instance);
@@ -210,6 +217,7 @@ private:
     StationTextDecoder m_textDecoder;
     // The station whose stream is opened last: its titles are decoded with what it taught.
     QString m_titleStationKey;
+    std::optional<QString> m_streamAddress;
     double m_volume = 80.0;
 
     bool m_isRecording = false;

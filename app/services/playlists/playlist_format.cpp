@@ -11,6 +11,8 @@ std::optional<PlaylistFormat> PlaylistFormats::fromPath(const QString& path)
         return PlaylistFormat::Pls;
     if (suffix == QLatin1String("xspf"))
         return PlaylistFormat::Xspf;
+    if (suffix == QLatin1String("asx"))
+        return PlaylistFormat::Asx;
     return std::nullopt;
 }
 

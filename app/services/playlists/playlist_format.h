@@ -4,8 +4,8 @@
 
 #include <optional>
 
-// The playlist file formats: M3U (and its UTF-8 variant M3U8), PLS and XSPF.
-enum class PlaylistFormat { M3u, Pls, Xspf };
+// The playlist file formats: M3U (and its UTF-8 variant M3U8), PLS, XSPF and ASX.
+enum class PlaylistFormat { M3u, Pls, Xspf, Asx };
 
 namespace PlaylistFormats {
 // The format named by a file's extension, case-insensitively; none for any other.

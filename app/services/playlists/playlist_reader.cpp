@@ -37,6 +37,18 @@ void add(Playlist& playlist, QString title, QString address)
         playlist.entries.append({std::move(title), std::move(address)});
 }
 
+// The few entities ASX files use; an unknown one stays as written.
+QString decodeEntities(QString text)
+{
+    static const struct {
+        const char* entity;
+        char16_t character;
+    } entities[] = {{"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&apos;", u'\''}, {"&amp;", u'&'}};
+    for (const auto& e : entities)
+        text.replace(QLatin1String(e.entity), QChar(e.character), Qt::CaseInsensitive);
+    return text;
+}
+
 QString textOf(const QByteArray& data)
 {
     QString text = QString::fromUtf8(data);
@@ -56,6 +68,8 @@ Result<Playlist> PlaylistReader::read(const QByteArray& data, PlaylistFormat for
         return readPls(textOf(data));
     case PlaylistFormat::Xspf:
         return readXspf(data);
+    case PlaylistFormat::Asx:
+        return readAsx(textOf(data));
     }
     return Result<Playlist>::failure(QStringLiteral("unknown playlist format"));
 }
@@ -168,5 +182,44 @@ Result<Playlist> PlaylistReader::readXspf(const QByteArray& data)
     }
     if (xml.hasError())
         return Result<Playlist>::failure(QStringLiteral("XSPF: %1").arg(xml.errorString()));
+    return playlist;
+}
+
+// ASX is XML in name only: tags in any case, bare "&" in addresses, unclosed elements. It is read by
+// its elements' shapes rather than by an XML parser, which would refuse most real files.
+Result<Playlist> PlaylistReader::readAsx(const QString& text)
+{
+    static const QRegularExpression root(
+        QStringLiteral("^\\s*(?:<\\?xml[^>]*\\?>\\s*)?<asx[\\s>]"), QRegularExpression::CaseInsensitiveOption);
+    // <entryref href="..."/> names another ASX document; <entry> holds <ref href="..."/>.
+    static const QRegularExpression entryElement(
+        QStringLiteral("<entryref\\b([^>]*)>|<entry\\b[^>]*>(.*?)</entry\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression refElement(
+        QStringLiteral("<ref\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(
+        QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression titleElement(QStringLiteral("<title\\s*>(.*?)</title\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (!root.match(text).hasMatch())
+        return Result<Playlist>::failure(QStringLiteral("not an ASX playlist"));
+    Playlist playlist;
+    int number = 0;
+    for (auto it = entryElement.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch entry = it.next();
+        ++number;
+        const bool isReference = entry.capturedStart(1) >= 0;
+        const QString attributes = isReference ? entry.captured(1) : refElement.match(entry.captured(2)).captured(1);
+        const QRegularExpressionMatch address = href.match(attributes);
+        const QString location
+            = decodeEntities((address.capturedStart(1) >= 0 ? address.captured(1) : address.captured(2)).trimmed());
+        const QString title
+            = isReference ? QString() : decodeEntities(titleElement.match(entry.captured(2)).captured(1).trimmed());
+        if (location.isEmpty())
+            playlist.skipped.append(
+                {title.isEmpty() ? QStringLiteral("#%1").arg(number) : title, Reason::MissingAddress});
+        else
+            add(playlist, title, location);
+    }
     return playlist;
 }

@@ -20,4 +20,5 @@ private:
     static Result<Playlist> readM3u(const QString& text);
     static Result<Playlist> readPls(const QString& text);
     static Result<Playlist> readXspf(const QByteArray& data);
+    static Result<Playlist> readAsx(const QString& text);
 };
