@@ -67,6 +67,23 @@ private slots:
         await(p.stop());
     }
 
+    // A station that sends no title has none: libmpv's stand-in, the last part of the address, is
+    // not shown as what is on air.
+    void aStreamWithoutTitlesHasNone()
+    {
+        StreamServer::Station mount;
+        mount.file = QStringLiteral("tone.mp3");
+        mount.untitled = true;
+        m_server.addStation(QStringLiteral("untitled"), mount);
+        StationPlayer p(&MpvPlayer::create, shortTiming());
+        QVERIFY(await(p.playStation(
+                          station(43, QStringLiteral("Radio"), m_server.url(QStringLiteral("/station/untitled"))), false))
+                    .ok());
+        QTest::qWait(2000);
+        QVERIFY2(!p.mediaTitle(), qPrintable(p.mediaTitle().value_or(QString())));
+        await(p.stop());
+    }
+
     // The data stops, the connection stays open: the stream is lost within the stall limit of its
     // last byte, the audio still buffered included, and not before its buffer ran out.
     void aStalledStreamIsLostWithinTheLimit()

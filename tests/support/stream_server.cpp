@@ -325,7 +325,7 @@ void StreamServer::startStation(Connection* c, const Station& station)
                                                 : bytesPerSecond;
     head += "Content-Type: " + f.contentType + "\r\nicy-name: " + icyName + "\r\nicy-genre: Various\r\nicy-pub: 1\r\n"
         + "icy-br: " + QByteArray::number(rate * 8 / 1000) + "\r\n";
-    c->icy = c->icy && f.contentType.startsWith("audio/");
+    c->icy = c->icy && !station.untitled && f.contentType.startsWith("audio/");
     if (c->icy)
         head += "icy-metaint: " + QByteArray::number(metaInt) + "\r\n";
     c->socket->write(head + "\r\n");

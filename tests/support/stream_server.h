@@ -52,6 +52,8 @@ public:
         // Its titles in turn, sent as the bytes of `titleEncoding` (any name QStringEncoder knows).
         QStringList titles;
         QByteArray titleEncoding = "UTF-8";
+        // Sends no ICY metadata at all, as many stations do, even when the client asks for it.
+        bool untitled = false;
         // Answers as a Shoutcast v1 server: "ICY 200 OK" and its icy-* headers.
         bool shoutcast = false;
         // Nothing at all, not even the status line, before this.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -111,6 +112,15 @@ std::optional<QString> StationPlayer::cleanMediaTitle(const QString& raw, const 
     if (stationName && lower == stationName->toLower())
         return std::nullopt;
     return t;
+}
+
+bool StationPlayer::isAddressStandIn(const QString& title, const QString& address)
+{
+    // As libmpv makes it: the address with its percent escapes undone, from after its last slash.
+    const QString decoded = QUrl::fromPercentEncoding(address.toUtf8());
+    const QString last = decoded.mid(decoded.lastIndexOf(u'/') + 1);
+    const QString shown = title.trimmed();
+    return shown == decoded || (!last.isEmpty() && shown == last.trimmed());
 }
 
 QString StationPlayer::resolveStreamUrl(const QString& url, const QString& marker, const QString& replacement)
@@ -262,7 +272,9 @@ void StationPlayer::onMediaTitle(const QByteArray& raw)
         if (!self)
             return;
     }
-    const std::optional<QString> t = cleanMediaTitle(text, name);
+    std::optional<QString> t = cleanMediaTitle(text, name);
+    if (t && isAddressStandIn(*t, m_titleAddress))
+        t.reset();
     if (t == m_mediaTitle)
         return;
     m_mediaTitle = t;
@@ -416,6 +428,7 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url, QDe
     }
     QStringList headers = requestHeaders();
     m_titleStationKey = QString::number(station.id());
+    m_titleAddress = url;
     m_starting = true;
     const QString address = url;
     step = co_await m_player->open(std::move(url), std::move(headers));

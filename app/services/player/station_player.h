@@ -123,6 +123,9 @@ public:
     static const QStringList& requestHeaders();
     static bool isBenignMpvNoise(const QString& text);
     static std::optional<QString> cleanMediaTitle(const QString& raw, const std::optional<QString>& stationName);
+    // libmpv names a stream that sends no title after the end of its address ("live.mp3", "4"):
+    // that is no title of the station's.
+    static bool isAddressStandIn(const QString& title, const QString& address);
     static QString resolveStreamUrl(const QString& url, const QString& marker, const QString& replacement);
     // With the build's stream override.
     static QString resolveStreamUrl(const QString& url);
@@ -217,6 +220,8 @@ private:
     StationTextDecoder m_textDecoder;
     // The station whose stream is opened last: its titles are decoded with what it taught.
     QString m_titleStationKey;
+    // The address opened last, whose end libmpv shows while the stream has no title.
+    QString m_titleAddress;
     std::optional<QString> m_streamAddress;
     double m_volume = 80.0;
 
