@@ -67,14 +67,22 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("standIn");
-        QTest::newRow("last part") << "4" << "http://127.0.0.1:8000/s/4" << true;
-        QTest::newRow("file name") << "live.mp3" << "https://radio.example/live.mp3" << true;
-        QTest::newRow("with its query") << "stream?type=.mp3" << "https://radio.example/stream?type=.mp3" << true;
-        QTest::newRow("escapes undone") << "Radio Uno.mp3" << "https://radio.example/Radio%20Uno.mp3" << true;
-        QTest::newRow("whole address") << "https://radio.example/" << "https://radio.example/" << true;
-        QTest::newRow("a real title") << "Artist - Song" << "https://radio.example/live.mp3" << false;
-        QTest::newRow("part of the end") << "live" << "https://radio.example/live.mp3" << false;
-        QTest::newRow("another part") << "radio.example" << "https://radio.example/live.mp3" << false;
+        QTest::newRow("last part") << "4"
+                                   << "http://127.0.0.1:8000/s/4" << true;
+        QTest::newRow("file name") << "live.mp3"
+                                   << "https://radio.example/live.mp3" << true;
+        QTest::newRow("with its query") << "stream?type=.mp3"
+                                        << "https://radio.example/stream?type=.mp3" << true;
+        QTest::newRow("escapes undone") << "Radio Uno.mp3"
+                                        << "https://radio.example/Radio%20Uno.mp3" << true;
+        QTest::newRow("whole address") << "https://radio.example/"
+                                       << "https://radio.example/" << true;
+        QTest::newRow("a real title") << "Artist - Song"
+                                      << "https://radio.example/live.mp3" << false;
+        QTest::newRow("part of the end") << "live"
+                                         << "https://radio.example/live.mp3" << false;
+        QTest::newRow("another part") << "radio.example"
+                                      << "https://radio.example/live.mp3" << false;
     }
     void isAddressStandIn()
     {

@@ -76,9 +76,10 @@ private slots:
         mount.untitled = true;
         m_server.addStation(QStringLiteral("untitled"), mount);
         StationPlayer p(&MpvPlayer::create, shortTiming());
-        QVERIFY(await(p.playStation(
-                          station(43, QStringLiteral("Radio"), m_server.url(QStringLiteral("/station/untitled"))), false))
-                    .ok());
+        QVERIFY(
+            await(p.playStation(
+                      station(43, QStringLiteral("Radio"), m_server.url(QStringLiteral("/station/untitled"))), false))
+                .ok());
         QTest::qWait(2000);
         QVERIFY2(!p.mediaTitle(), qPrintable(p.mediaTitle().value_or(QString())));
         await(p.stop());
