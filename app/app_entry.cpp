@@ -10,21 +10,19 @@
 #include "services/prefs/sqlite_preference_store.h"
 #include "theme/app_fonts.h"
 #include "util/heap_release.h"
+#include "util/log_categories.h"
 #include "widgets/cached_network_access_factory.h"
 #include "widgets/logo_warning_filter.h"
 
 #include <QCoreApplication>
 #include <QCoroQml>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QQuickWindow>
 
 #include <clocale>
-
-Q_LOGGING_CATEGORY(lcEntry, "vellora.entry")
 
 void AppEntry::prepareProcess()
 {

@@ -1,6 +1,7 @@
 #include "automation_server.h"
 
 #include "services/links/deep_links.h"
+#include "util/log_categories.h"
 
 #include "app_root.h"
 #include "l10n/l10n.h"
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,8 +23,6 @@
 #include <QTimer>
 
 #include <QCoroLocalSocket>
-
-Q_LOGGING_CATEGORY(lcAutomation, "vellora.automation")
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 #include "l10n/l10n_table.h"
+#include "util/log_categories.h"
 
 #include <QHash>
 

@@ -1,6 +1,7 @@
 #include "l10n/l10n_table.h"
 
 #include "l10n/l10n.h"
+#include "util/log_categories.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -8,8 +9,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-
-Q_LOGGING_CATEGORY(lcL10n, "vellora.l10n")
 
 namespace {
 

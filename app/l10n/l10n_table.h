@@ -3,11 +3,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
-
-Q_DECLARE_LOGGING_CATEGORY(lcL10n)
 
 // The texts of texts.json, the one file a translator edits: every text is a row with one entry per
 // language, in the order of `languages`, and a null text where the file has none. `problems()` names

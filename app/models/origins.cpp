@@ -2,11 +2,9 @@
 
 #include "build_config.h"
 #include "models/transport_rules.h"
+#include "util/log_categories.h"
 
-#include <QLoggingCategory>
 #include <QUrl>
-
-Q_LOGGING_CATEGORY(lcOrigins, "vellora.entry")
 
 QString OverridableOrigin::configured() const
 {
@@ -55,11 +53,11 @@ void logAtStart()
     for (const OverridableOrigin* origin : {&service, &youtubeEmbed, &youtube}) {
         const std::optional<QString> value = origin->overridden();
         if (value) {
-            qCInfo(lcOrigins).noquote() << origin->label << "overridden by"
+            qCInfo(lcEntry).noquote() << origin->label << "overridden by"
                                         << QString::fromUtf8(origin->variable) + QLatin1Char(':') << shown(*value);
         }
         if (const std::optional<QString> refusal = origin->refusal()) {
-            qCWarning(lcOrigins).noquote()
+            qCWarning(lcEntry).noquote()
                 << origin->label << "refused:" << *refusal << (value ? "(from the environment);" : "(from the build);")
                 << "nothing is sent there";
         }

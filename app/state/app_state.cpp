@@ -8,16 +8,14 @@
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/pref_keys.h"
+#include "util/log_categories.h"
 
 #include <QAbstractItemModel>
 #include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QLoggingCategory>
 #include <QMetaProperty>
 #include <QPointer>
-
-Q_LOGGING_CATEGORY(lcState, "vellora.state")
 
 AppState::AppState(
     ApiClient* api, PreferenceStore* prefs, CredentialStore* credentials, StationPlayer* player, QObject* parent)

@@ -7,15 +7,13 @@
 #include "state/settings_state.h"
 #include "state/state_values.h"
 #include "util/heap_release.h"
+#include "util/log_categories.h"
 #include "util/station_of_the_day.h"
 
 #include <QtConcurrent>
 
 #include <QCoroFuture>
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcState)
 
 using StateValues::assign;
 using StateValues::orNull;

@@ -1,6 +1,7 @@
 #include "state/listener_session.h"
 
 #include "models/station_ids.h"
+#include "util/log_categories.h"
 
 #include "l10n/l10n.h"
 #include "services/api/api_client.h"
@@ -16,10 +17,7 @@
 #include "state/state_values.h"
 
 #include <QCoroFuture>
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcState)
 
 // Every argument of an awaited call is named first: g++ 12 destroys the temporaries of a co_await
 // expression twice (docs/DEVELOPING.md).

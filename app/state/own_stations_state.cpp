@@ -6,16 +6,14 @@
 #include "state/pref_keys.h"
 #include "state/settings_state.h"
 #include "state/state_values.h"
+#include "util/log_categories.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QUrl>
-
-Q_DECLARE_LOGGING_CATEGORY(lcState)
 
 namespace {
 

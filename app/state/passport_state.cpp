@@ -4,12 +4,10 @@
 #include "services/api/api_client.h"
 #include "services/prefs/preference_store.h"
 #include "state/pref_keys.h"
+#include "util/log_categories.h"
 
 #include <QCoroFuture>
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcState)
 
 PassportState::PassportState(ApiClient* api, PreferenceStore* prefs, QObject* parent)
     : QObject(parent)

@@ -9,17 +9,15 @@
 #include "state/settings_state.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
+#include "util/log_categories.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPointer>
 
 using StateValues::assign;
 using StateValues::orNull;
-
-Q_LOGGING_CATEGORY(lcRecording, "vellora.recording")
 
 namespace {
 

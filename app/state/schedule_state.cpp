@@ -8,13 +8,11 @@
 #include "state/schedule_rules.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
+#include "util/log_categories.h"
 
 #include <QCoroFuture>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
-
-Q_LOGGING_CATEGORY(lcSchedule, "vellora.schedule")
 
 using StateValues::assign;
 using StateValues::orNull;

@@ -1,11 +1,10 @@
 #include "theme/app_fonts.h"
 
+#include "util/log_categories.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcFonts, "vellora.fonts")
 
 namespace AppFonts {
 

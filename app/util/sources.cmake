@@ -8,4 +8,5 @@ target_sources(vellora_app PRIVATE
     util/station_of_the_day.h util/station_of_the_day.cpp
     util/web_address.h util/web_address.cpp
     util/heap_release.h util/heap_release.cpp
+    util/log_categories.h util/log_categories.cpp
 )

@@ -5,11 +5,11 @@
 #include "services/api/bounded_answer.h"
 #include "services/api/listener_msg.h"
 #include "services/api/network_access.h"
+#include "util/log_categories.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -21,8 +21,6 @@
 
 #include <algorithm>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcApi, "vellora.api")
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "models/json_object_array.h"
 #include "services/prefs/preference_store.h"
 #include "util/heap_release.h"
+#include "util/log_categories.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
-#include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,8 +23,6 @@
 #include <mutex>
 #include <numeric>
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcCatalog, "vellora.catalog")
 
 namespace {
 

@@ -1,11 +1,9 @@
 #include "services/credentials/keychain_credential_store.h"
 
-#include <QLoggingCategory>
+#include "util/log_categories.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
-
-Q_LOGGING_CATEGORY(lcCredentials, "vellora.credentials")
 
 namespace {
 

@@ -1,11 +1,9 @@
 #include "services/desktop/web_browser.h"
 
+#include "util/log_categories.h"
 #include "util/web_address.h"
 
 #include <QDesktopServices>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcDesktop, "vellora.desktop")
 
 namespace WebBrowser {
 

@@ -1,9 +1,10 @@
 #include "services/links/link_receiver.h"
 
+#include "util/log_categories.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #ifdef Q_OS_LINUX
@@ -13,8 +14,6 @@
 #ifdef Q_OS_WIN
 #include "services/links/pipe_peer.h"
 #endif
-
-Q_LOGGING_CATEGORY(lcLinks, "vellora.links")
 
 namespace {
 

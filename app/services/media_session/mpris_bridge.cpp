@@ -1,13 +1,11 @@
 #include "services/media_session/mpris_bridge.h"
 
 #include "services/media_session/mpris_adaptors.h"
+#include "util/log_categories.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcMediaSession, "vellora.mediasession")
 
 const QString MprisBridge::serviceName = QStringLiteral("org.mpris.MediaPlayer2.vellora");
 const QString MprisBridge::objectPath = QStringLiteral("/org/mpris/MediaPlayer2");

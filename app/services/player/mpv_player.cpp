@@ -2,11 +2,11 @@
 
 #include "services/player/mpv_names.h"
 #include "services/player/video_controller.h"
+#include "util/log_categories.h"
 #include "util/web_address.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,8 +14,6 @@
 
 #include <cstring>
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcPlayer, "vellora.player")
 
 namespace {
 

@@ -8,16 +8,14 @@
 #include "services/playlists/playlist_document_rules.h"
 #include "services/playlists/playlist_reader.h"
 #include "services/streams/stream_probe.h"
+#include "util/log_categories.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QUrl>
 
 #include <algorithm>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
 
 namespace {
 

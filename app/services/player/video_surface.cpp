@@ -1,8 +1,8 @@
 #include "services/player/video_surface.h"
 
 #include "services/player/video_controller.h"
+#include "util/log_categories.h"
 
-#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -10,8 +10,6 @@
 #include <QQuickWindow>
 
 #include <mpv/render_gl.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "services/prefs/sqlite_preference_store.h"
 
 #include "services/prefs/sqlite_large_blocks.h"
+#include "util/log_categories.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -17,8 +17,6 @@
 #include <QCoroFuture>
 
 #include <sqlite3.h>
-
-Q_LOGGING_CATEGORY(lcPrefs, "vellora.prefs")
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "services/updater/install_location.h"
 #include "services/updater/launcher_files.h"
 #include "services/updater/relaunch_script.h"
+#include "util/log_categories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,8 +29,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcUpdater, "vellora.updater")
 
 using namespace std::chrono_literals;
 

@@ -1,0 +1,18 @@
+#include "util/log_categories.h"
+
+Q_LOGGING_CATEGORY(lcApi, "vellora.api")
+Q_LOGGING_CATEGORY(lcAutomation, "vellora.automation")
+Q_LOGGING_CATEGORY(lcCatalog, "vellora.catalog")
+Q_LOGGING_CATEGORY(lcCredentials, "vellora.credentials")
+Q_LOGGING_CATEGORY(lcDesktop, "vellora.desktop")
+Q_LOGGING_CATEGORY(lcEntry, "vellora.entry")
+Q_LOGGING_CATEGORY(lcFonts, "vellora.fonts")
+Q_LOGGING_CATEGORY(lcL10n, "vellora.l10n")
+Q_LOGGING_CATEGORY(lcLinks, "vellora.links")
+Q_LOGGING_CATEGORY(lcMediaSession, "vellora.mediasession")
+Q_LOGGING_CATEGORY(lcPlayer, "vellora.player")
+Q_LOGGING_CATEGORY(lcPrefs, "vellora.prefs")
+Q_LOGGING_CATEGORY(lcRecording, "vellora.recording")
+Q_LOGGING_CATEGORY(lcSchedule, "vellora.schedule")
+Q_LOGGING_CATEGORY(lcState, "vellora.state")
+Q_LOGGING_CATEGORY(lcUpdater, "vellora.updater")

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Every logging category of the program, one per area, so that QT_LOGGING_RULES has one list of names
+// ("vellora.*") and no area defines its own.
+Q_DECLARE_LOGGING_CATEGORY(lcApi)
+Q_DECLARE_LOGGING_CATEGORY(lcAutomation)
+Q_DECLARE_LOGGING_CATEGORY(lcCatalog)
+Q_DECLARE_LOGGING_CATEGORY(lcCredentials)
+Q_DECLARE_LOGGING_CATEGORY(lcDesktop)
+Q_DECLARE_LOGGING_CATEGORY(lcEntry)
+Q_DECLARE_LOGGING_CATEGORY(lcFonts)
+Q_DECLARE_LOGGING_CATEGORY(lcL10n)
+Q_DECLARE_LOGGING_CATEGORY(lcLinks)
+Q_DECLARE_LOGGING_CATEGORY(lcMediaSession)
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+Q_DECLARE_LOGGING_CATEGORY(lcPrefs)
+Q_DECLARE_LOGGING_CATEGORY(lcRecording)
+Q_DECLARE_LOGGING_CATEGORY(lcSchedule)
+Q_DECLARE_LOGGING_CATEGORY(lcState)
+Q_DECLARE_LOGGING_CATEGORY(lcUpdater)
