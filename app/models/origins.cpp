@@ -54,12 +54,12 @@ void logAtStart()
         const std::optional<QString> value = origin->overridden();
         if (value) {
             qCInfo(lcEntry).noquote() << origin->label << "overridden by"
-                                        << QString::fromUtf8(origin->variable) + QLatin1Char(':') << shown(*value);
+                                      << QString::fromUtf8(origin->variable) + QLatin1Char(':') << shown(*value);
         }
         if (const std::optional<QString> refusal = origin->refusal()) {
-            qCWarning(lcEntry).noquote()
-                << origin->label << "refused:" << *refusal << (value ? "(from the environment);" : "(from the build);")
-                << "nothing is sent there";
+            qCWarning(lcEntry).noquote() << origin->label << "refused:" << *refusal
+                                         << (value ? "(from the environment);" : "(from the build);")
+                                         << "nothing is sent there";
         }
     }
 }
