@@ -342,6 +342,14 @@ void TestAppStateCatalog::freshProfileShowsTheSeed()
 void TestAppStateCatalog::syncReplacesTheSeedAndCachesIt()
 {
     Fixture f;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (const char* list :
+        {"stations", "filteredStations", "popularStations", "newestStations", "genreFacets", "countryFacets"}) {
+        auto* model = f.state->catalog()->property(list).value<QAbstractItemModel*>();
+        QVERIFY(model);
+        testers.push_back(
+            std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
     QCoro::waitFor(f.state->catalog()->loadLocalCatalog());
     f.server.enqueue(ScriptedResponse::json(
         200, catalogBody({stationJson(2, QStringLiteral("beta")), stationJson(1, QStringLiteral("Alpha"))}, "r1")));

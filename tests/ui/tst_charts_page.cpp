@@ -1,6 +1,7 @@
 #include "screens/charts_view_model.h"
 #include "ui_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QJsonDocument>
 #include <QtTest>
@@ -160,6 +161,8 @@ void TestChartsPage::lastAnswerWins()
 {
     UiFixture f;
     ChartsViewModel charts(&f.state().catalogApi());
+    QAbstractItemModelTester popular(charts.popular(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester trending(charts.trending(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     ScriptedResponse slow = ScriptedResponse::json(200, rankings({1}, {}));
     slow.headDelay = 500ms;
     f.server().enqueue(slow);

@@ -7,6 +7,7 @@
 #include "widgets/station_actions.h"
 #include "widgets/station_chat_box_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -100,6 +101,7 @@ struct Feed {
     QList<qint64> shown() const { return idsOf(feed.visibleMessages()); }
 
     LiveChatFeed feed;
+    QAbstractItemModelTester tester{feed.messages(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 };
 
 LiveChatMessage posted(qint64 id, const QString& text)
@@ -242,6 +244,7 @@ void TestLiveChat::boxKeepsFortyAndShowsEight()
         sixty.append(id);
     f.answer(chatPath, chatAnswer(sixty));
     StationChatBoxModel box;
+    QAbstractItemModelTester tester(box.shown(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     box.setPollPeriod(never);
     box.setState(&f.state());
     QVERIFY(box.empty());

@@ -3,6 +3,7 @@
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace {
@@ -86,6 +87,7 @@ void TestTimerPage::pickerFilter()
     withShortName.shortName = QStringLiteral("BNM");
     offered[1] = Station(withShortName);
     StationPickerModel model;
+    QAbstractItemModelTester tester(model.results(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setOffered(offered);
     model.setQuery(query);
     // In the order offered.
