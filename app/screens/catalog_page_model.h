@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
 #include "widgets/genre_icon_rules.h"
 
 #include <QObject>
@@ -11,11 +12,10 @@ class AppState;
 
 // What the catalog page shows beyond the state's own fields: hub or results, the results header and
 // the refinement chips; and the page's chip taps.
-class CatalogPageModel : public QObject {
+class CatalogPageModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(bool browsing READ browsing NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY changed)
@@ -30,8 +30,6 @@ class CatalogPageModel : public QObject {
 public:
     explicit CatalogPageModel(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
 
     bool browsing() const { return m_view.browsing; }
     QString title() const { return m_view.title; }
@@ -51,10 +49,10 @@ public:
     Q_INVOKABLE void tapGenreChip(const QString& label);
 
 signals:
-    void stateChanged();
     void changed();
 
 private:
+    void bindState(AppState* state) override;
     struct View {
         bool browsing = false;
         QString title;
@@ -71,6 +69,5 @@ private:
 
     void update();
 
-    QPointer<AppState> m_state;
     View m_view;
 };
