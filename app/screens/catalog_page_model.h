@@ -4,7 +4,6 @@
 #include "widgets/genre_icon_rules.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 
@@ -29,7 +28,6 @@ class CatalogPageModel : public StateBoundViewModel {
 
 public:
     explicit CatalogPageModel(QObject* parent = nullptr);
-
 
     bool browsing() const { return m_view.browsing; }
     QString title() const { return m_view.title; }

@@ -38,7 +38,6 @@ public:
     explicit ChartsViewModel(QObject* parent = nullptr);
     explicit ChartsViewModel(CatalogApi* api, QObject* parent = nullptr);
 
-
     int days() const { return m_days; }
     bool loading() const { return m_loading; }
     StationListModel* popular() { return &m_popular; }

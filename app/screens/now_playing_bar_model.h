@@ -1,10 +1,9 @@
 #pragma once
 
-#include "screens/state_bound_view_model.h"
 #include "models/station.h"
+#include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
@@ -40,7 +39,6 @@ public:
     explicit NowPlayingBarModel(QObject* parent = nullptr);
     NowPlayingBarModel(AppState* state, QObject* parent);
 
-
     QVariant stationValue() const;
     bool hasStation() const { return station().has_value(); }
     QString statusLine() const;
@@ -61,5 +59,4 @@ private:
     void bindState(AppState* state) override;
     std::optional<Station> station() const;
     QCoro::Task<void> startOrStopRecording();
-
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "screens/state_bound_view_model.h"
 #include "models/station.h"
+#include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
@@ -34,7 +33,6 @@ class NowPlayingCardModel : public StateBoundViewModel {
 public:
     explicit NowPlayingCardModel(QObject* parent = nullptr);
     NowPlayingCardModel(AppState* state, QObject* parent);
-
 
     QVariant stationValue() const;
     void setStation(const QVariant& station);

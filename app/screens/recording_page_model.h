@@ -3,7 +3,6 @@
 #include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -47,5 +46,4 @@ signals:
 private:
     void bindState(AppState* state) override;
     QCoro::Task<void> runStart();
-
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "screens/state_bound_view_model.h"
 #include "models/update_info.h"
+#include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -49,5 +48,4 @@ signals:
 private:
     void bindState(AppState* state) override;
     QCoro::Task<void> runVerify();
-
 };

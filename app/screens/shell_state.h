@@ -3,7 +3,6 @@
 #include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
@@ -29,7 +28,6 @@ public:
     static constexpr int tabCount = 5;
 
     explicit ShellState(QObject* parent = nullptr);
-
 
     int tabIndex() const { return m_tabIndex; }
     QString searchText() const { return m_searchText; }

@@ -19,6 +19,4 @@ void StateBoundViewModel::setState(AppState* state)
     emit stateChanged();
 }
 
-void StateBoundViewModel::bindState(AppState*)
-{
-}
+void StateBoundViewModel::bindState(AppState*) { }

@@ -31,11 +31,12 @@ protected:
     // Called with the state just bound, or null: makes the model's connections and brings it up to date.
     virtual void bindState(AppState* state);
 
-    template <typename Sender, typename Signal, typename Slot>
-    void follow(Sender* sender, Signal signal, Slot&& slot)
+    // A connection that lasts until the next state is bound (or the model goes).
+    template <typename Sender, typename Signal, typename Slot> void follow(Sender* sender, Signal signal, Slot&& slot)
     {
         m_connections.append(connect(sender, signal, this, std::forward<Slot>(slot)));
     }
+    // A member slot of the model itself, which `connect` wants called on the model's own type.
     template <typename Sender, typename Signal, typename Model, typename Result, typename... Args>
     void follow(Sender* sender, Signal signal, Result (Model::*slot)(Args...))
     {

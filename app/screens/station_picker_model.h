@@ -1,11 +1,10 @@
 #pragma once
 
-#include "screens/state_bound_view_model.h"
 #include "models/station.h"
+#include "screens/state_bound_view_model.h"
 #include "state/station_list_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 

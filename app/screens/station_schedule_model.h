@@ -3,7 +3,6 @@
 #include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringList>
@@ -28,7 +27,6 @@ public:
     // Asks the service through the state's catalog client.
     explicit StationScheduleModel(QObject* parent = nullptr);
     StationScheduleModel(AppState* state, QObject* parent);
-
 
     qint64 stationId() const { return m_stationId; }
     void setStationId(qint64 id);

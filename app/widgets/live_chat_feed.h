@@ -1,12 +1,11 @@
 #pragma once
 
-#include "screens/state_bound_view_model.h"
 #include "models/live_chat.h"
+#include "screens/state_bound_view_model.h"
 #include "widgets/chat_message_list.h"
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
