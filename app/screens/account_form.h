@@ -16,7 +16,6 @@ class AccountForm : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    // Its session's running request locks the form.
     Q_PROPERTY(bool registerMode READ registerMode WRITE setRegisterMode NOTIFY modeChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY textsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY textsChanged)
@@ -79,6 +78,7 @@ signals:
     void submitEnabledChanged();
 
 private:
+    // Its session's running request locks the form.
     void bindState(AppState* state) override;
     QVariantList passwordRuleList() const;
     void setText(QString& field, const QString& text);

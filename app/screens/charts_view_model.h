@@ -20,7 +20,6 @@ class ChartsViewModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    // Asks the service through this state's catalog client.
     Q_PROPERTY(int days READ days NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(StationListModel* popular READ popular CONSTANT)
@@ -58,6 +57,7 @@ signals:
     void changed();
 
 private:
+    // Asks the service through this state's catalog client.
     void bindState(AppState* state) override;
     QCoro::Task<void> loadAfterFirstFrame(QQuickItem* page);
 
