@@ -43,23 +43,17 @@ bool AccountForm::allRulesHold(const QString& password)
 }
 
 AccountForm::AccountForm(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
     connect(this, &AccountForm::textsChanged, this, &AccountForm::syncSubmitEnabled);
     connect(this, &AccountForm::modeChanged, this, &AccountForm::syncSubmitEnabled);
     connect(this, &AccountForm::busyChanged, this, &AccountForm::syncSubmitEnabled);
 }
 
-void AccountForm::setState(AppState* state)
+void AccountForm::bindState(AppState* state)
 {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state->session(), nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state->session(), &ListenerSession::activityChanged, this, &AccountForm::busyChanged);
-    emit stateChanged();
+    if (state)
+        follow(state->session(), &ListenerSession::activityChanged, &AccountForm::busyChanged);
     emit busyChanged();
 }
 
@@ -109,7 +103,7 @@ void AccountForm::setConfirmationHidden(bool hidden)
 
 bool AccountForm::busy() const
 {
-    return m_state && m_state->session()->listenerBusy();
+    return state() && state()->session()->listenerBusy();
 }
 
 bool AccountForm::submitEnabled() const
@@ -131,15 +125,15 @@ void AccountForm::switchForm()
         return;
     setRegisterMode(!m_registerMode);
     setConfirmation(QString());
-    if (m_state)
-        m_state->session()->clearListenerError();
+    if (state())
+        state()->session()->clearListenerError();
 }
 
 void AccountForm::submit()
 {
-    if (!m_state || !submitEnabled())
+    if (!state() || !submitEnabled())
         return;
-    ListenerSession* session = m_state->session();
+    ListenerSession* session = state()->session();
     if (m_registerMode)
         session->registerListener(trimmedEmail(), m_name.trimmed(), m_password);
     else

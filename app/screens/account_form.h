@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QVariantList>
@@ -11,12 +12,10 @@ class AppState;
 // The account page's own form: which form shows, what the listener typed, whether the passwords are
 // hidden, and what follows from it (the password rules, the match line, whether it can be sent). The
 // texts live only as long as the page.
-class AccountForm : public QObject {
+class AccountForm : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    // Its session's running request locks the form.
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(bool registerMode READ registerMode WRITE setRegisterMode NOTIFY modeChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY textsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY textsChanged)
@@ -43,8 +42,6 @@ public:
 
     explicit AccountForm(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     bool registerMode() const { return m_registerMode; }
     void setRegisterMode(bool on);
     const QString& email() const { return m_email; }
@@ -74,7 +71,6 @@ public:
     Q_INVOKABLE QString trimmedEmail() const { return m_email.trimmed(); }
 
 signals:
-    void stateChanged();
     void modeChanged();
     void textsChanged();
     void hidingChanged();
@@ -82,11 +78,12 @@ signals:
     void submitEnabledChanged();
 
 private:
+    // Its session's running request locks the form.
+    void bindState(AppState* state) override;
     QVariantList passwordRuleList() const;
     void setText(QString& field, const QString& text);
     void syncSubmitEnabled();
 
-    QPointer<AppState> m_state;
     bool m_registerMode = false;
     QString m_email;
     QString m_password;

@@ -17,23 +17,17 @@ QStringList firstLabels(const QList<CatalogFacet>& facets, int count)
 } // namespace
 
 CatalogPageModel::CatalogPageModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
 }
 
-void CatalogPageModel::setState(AppState* state)
+void CatalogPageModel::bindState(AppState* state)
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (state) {
-        connect(state->catalog(), &CatalogState::browseChanged, this, &CatalogPageModel::update);
-        connect(state->catalog(), &CatalogState::stationsReplaced, this, &CatalogPageModel::update);
-        connect(state->settings(), &SettingsState::localeChanged, this, &CatalogPageModel::update);
+        follow(state->catalog(), &CatalogState::browseChanged, &CatalogPageModel::update);
+        follow(state->catalog(), &CatalogState::stationsReplaced, &CatalogPageModel::update);
+        follow(state->settings(), &SettingsState::localeChanged, &CatalogPageModel::update);
     }
-    emit stateChanged();
     update();
 }
 
@@ -44,24 +38,24 @@ int CatalogPageModel::facetColumns(double windowWidth) const
 
 QString CatalogPageModel::fieldTextOnShow(const QString& fieldText) const
 {
-    const QString query = m_state ? m_state->catalog()->query() : QString();
+    const QString query = state() ? state()->catalog()->query() : QString();
     return query.isEmpty() ? fieldText : query;
 }
 
 void CatalogPageModel::tapCountryChip(const QString& label)
 {
-    if (!m_state)
+    if (!state())
         return;
-    CatalogState* catalog = m_state->catalog();
+    CatalogState* catalog = state()->catalog();
     const std::optional<QString> next = CatalogPageRules::filterAfterChipTap(label, catalog->countryFilter());
     catalog->setCountryFilter(next ? QVariant(*next) : QVariant());
 }
 
 void CatalogPageModel::tapGenreChip(const QString& label)
 {
-    if (!m_state)
+    if (!state())
         return;
-    CatalogState* catalog = m_state->catalog();
+    CatalogState* catalog = state()->catalog();
     const std::optional<QString> next = CatalogPageRules::filterAfterChipTap(label, catalog->genreFilter());
     catalog->setGenreFilter(next ? QVariant(*next) : QVariant());
 }
@@ -69,15 +63,15 @@ void CatalogPageModel::tapGenreChip(const QString& label)
 void CatalogPageModel::update()
 {
     View view;
-    if (m_state) {
-        const CatalogState* catalog = m_state->catalog();
+    if (state()) {
+        const CatalogState* catalog = state()->catalog();
         const auto genre = catalog->genreFilter();
         const auto country = catalog->countryFilter();
         const QString query = catalog->query();
         const QList<CatalogFacet> genres = catalog->genreFacetsDetailed();
         const QList<CatalogFacet> countries = catalog->countryFacetsDetailed();
         view.browsing = catalog->isCatalogBrowsing();
-        view.title = CatalogPageRules::resultsTitle(genre, country, L10n(m_state->settings()->locale()).catalog());
+        view.title = CatalogPageRules::resultsTitle(genre, country, L10n(state()->settings()->locale()).catalog());
         view.badgeLabel = CatalogPageRules::badgeLabel(genre, country);
         view.badgeKind = CatalogPageRules::badgeKind(genre, country);
         view.showsCountryChips = CatalogPageRules::showsCountryChips(genre, query, int(countries.size()));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
 #include "widgets/genre_icon_rules.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 
@@ -11,11 +11,10 @@ class AppState;
 
 // What the catalog page shows beyond the state's own fields: hub or results, the results header and
 // the refinement chips; and the page's chip taps.
-class CatalogPageModel : public QObject {
+class CatalogPageModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(bool browsing READ browsing NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString badgeLabel READ badgeLabel NOTIFY changed)
@@ -29,9 +28,6 @@ class CatalogPageModel : public QObject {
 
 public:
     explicit CatalogPageModel(QObject* parent = nullptr);
-
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
 
     bool browsing() const { return m_view.browsing; }
     QString title() const { return m_view.title; }
@@ -51,10 +47,10 @@ public:
     Q_INVOKABLE void tapGenreChip(const QString& label);
 
 signals:
-    void stateChanged();
     void changed();
 
 private:
+    void bindState(AppState* state) override;
     struct View {
         bool browsing = false;
         QString title;
@@ -71,6 +67,5 @@ private:
 
     void update();
 
-    QPointer<AppState> m_state;
     View m_view;
 };

@@ -22,17 +22,13 @@ ChartsViewModel::ChartsViewModel(QObject* parent)
 {
 }
 
-void ChartsViewModel::setState(AppState* state)
+void ChartsViewModel::bindState(AppState* state)
 {
-    if (state == m_state)
-        return;
-    m_state = state;
     m_api = state ? &state->catalogApi() : nullptr;
-    emit stateChanged();
 }
 
 ChartsViewModel::ChartsViewModel(CatalogApi* api, QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
     , m_api(api)
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
 #include "state/station_list_model.h"
 
 #include <QObject>
@@ -15,12 +16,10 @@ class CatalogApi;
 // The charts page's own state: the chosen period, whether a rankings request runs, and the last
 // answer's popular and rising stations. Loads are not cancelled: the answer that arrives last is
 // shown, and an answer that arrives after the page (and this model) is gone is dropped.
-class ChartsViewModel : public QObject {
+class ChartsViewModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    // Asks the service through this state's catalog client.
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(int days READ days NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(StationListModel* popular READ popular CONSTANT)
@@ -37,9 +36,6 @@ public:
     // Asks the shared application state's catalog client unless given one.
     explicit ChartsViewModel(QObject* parent = nullptr);
     explicit ChartsViewModel(CatalogApi* api, QObject* parent = nullptr);
-
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
 
     int days() const { return m_days; }
     bool loading() const { return m_loading; }
@@ -58,13 +54,13 @@ public:
     QCoro::Task<void> load();
 
 signals:
-    void stateChanged();
     void changed();
 
 private:
+    // Asks the service through this state's catalog client.
+    void bindState(AppState* state) override;
     QCoro::Task<void> loadAfterFirstFrame(QQuickItem* page);
 
-    AppState* m_state = nullptr;
     CatalogApi* m_api;
     int m_days = 7;
     bool m_loading = true;

@@ -4,23 +4,15 @@
 #include "state/app_state.h"
 
 ListeningHistory::ListeningHistory(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
-}
-
-void ListeningHistory::setState(AppState* state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged();
 }
 
 void ListeningHistory::shown()
 {
-    if (!m_state)
+    if (!state())
         return;
-    const std::optional<QString> token = m_state->api()->listenerToken();
+    const std::optional<QString> token = state()->api()->listenerToken();
     if (m_loadedToken && *m_loadedToken == token)
         return;
     m_loadedToken = token;
@@ -32,7 +24,7 @@ QCoro::Task<void> ListeningHistory::load()
     QPointer<ListeningHistory> self(this);
     m_loading = true;
     emit changed();
-    const QList<Station> stations = co_await m_state->session()->fetchHistory();
+    const QList<Station> stations = co_await state()->session()->fetchHistory();
     if (!self)
         co_return;
     m_stations.clear();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QVariantList>
@@ -14,19 +15,16 @@ class AppState;
 
 // The stations the signed-in listener played lately, as the account page lists them. It loads when
 // first shown, and again when shown for another session.
-class ListeningHistory : public QObject {
+class ListeningHistory : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariantList stations READ stations NOTIFY changed)
 
 public:
     explicit ListeningHistory(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     bool loading() const { return m_loading; }
     QVariantList stations() const { return m_stations; }
 
@@ -34,13 +32,11 @@ public:
     Q_INVOKABLE void shown();
 
 signals:
-    void stateChanged();
     void changed();
 
 private:
     QCoro::Task<void> load();
 
-    QPointer<AppState> m_state;
     bool m_loading = true;
     QVariantList m_stations;
     // The session the list was loaded for; never shown or stored.

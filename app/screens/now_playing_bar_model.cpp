@@ -5,41 +5,35 @@
 #include "state/app_state.h"
 
 NowPlayingBarModel::NowPlayingBarModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
 }
 
 NowPlayingBarModel::NowPlayingBarModel(AppState* state, QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
     setState(state);
 }
 
-void NowPlayingBarModel::setState(AppState* state)
+void NowPlayingBarModel::bindState(AppState* state)
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (state) {
         const auto notify = [this] { emit changed(); };
-        connect(state->playback(), &PlaybackState::currentStationChanged, this, notify);
-        connect(state->playback(), &PlaybackState::isPlayingChanged, this, notify);
-        connect(state->playback(), &PlaybackState::watchStationIdsChanged, this, notify);
-        connect(state->nowPlaying(), &NowPlayingState::nowPlayingChanged, this, notify);
-        connect(state->chat(), &ChatState::presenceChanged, this, notify);
-        connect(state->session(), &ListenerSession::favoritesChanged, this, notify);
-        connect(state->settings(), &SettingsState::localeChanged, this, notify);
-        connect(state->reconnect(), &StreamReconnect::reconnectingChanged, this, notify);
+        follow(state->playback(), &PlaybackState::currentStationChanged, notify);
+        follow(state->playback(), &PlaybackState::isPlayingChanged, notify);
+        follow(state->playback(), &PlaybackState::watchStationIdsChanged, notify);
+        follow(state->nowPlaying(), &NowPlayingState::nowPlayingChanged, notify);
+        follow(state->chat(), &ChatState::presenceChanged, notify);
+        follow(state->session(), &ListenerSession::favoritesChanged, notify);
+        follow(state->settings(), &SettingsState::localeChanged, notify);
+        follow(state->reconnect(), &StreamReconnect::reconnectingChanged, notify);
     }
-    emit stateChanged();
     emit changed();
 }
 
 std::optional<Station> NowPlayingBarModel::station() const
 {
-    return m_state ? m_state->playback()->currentStation() : std::nullopt;
+    return state() ? state()->playback()->currentStation() : std::nullopt;
 }
 
 QVariant NowPlayingBarModel::stationValue() const
@@ -50,17 +44,17 @@ QVariant NowPlayingBarModel::stationValue() const
 
 QString NowPlayingBarModel::statusLine() const
 {
-    if (!m_state)
+    if (!state())
         return {};
-    if (m_state->reconnect()->reconnecting())
-        return L10n(m_state->settings()->locale()).reconnecting();
-    return m_state->playback()->isPlaying() ? L10n(m_state->settings()->locale()).onAirPrefix()
+    if (state()->reconnect()->reconnecting())
+        return L10n(state()->settings()->locale()).reconnecting();
+    return state()->playback()->isPlaying() ? L10n(state()->settings()->locale()).onAirPrefix()
                                             : QStringLiteral("In pausa");
 }
 
 bool NowPlayingBarModel::pauseOffered() const
 {
-    return m_state && (m_state->playback()->isPlaying() || m_state->reconnect()->reconnecting());
+    return state() && (state()->playback()->isPlaying() || state()->reconnect()->reconnecting());
 }
 
 QString NowPlayingBarModel::detailLine() const
@@ -69,26 +63,26 @@ QString NowPlayingBarModel::detailLine() const
     if (!current)
         return {};
     return NowPlayingRules::barDetailLine(
-        current->name(), m_state->nowPlaying()->nowPlayingProgramLine(), m_state->nowPlaying()->nowPlayingTrackLine());
+        current->name(), state()->nowPlaying()->nowPlayingProgramLine(), state()->nowPlaying()->nowPlayingTrackLine());
 }
 
 QString NowPlayingBarModel::listenersLine() const
 {
-    if (!hasStation() || !NowPlayingRules::showsListenerCount(m_state->chat()->presenceCount()))
+    if (!hasStation() || !NowPlayingRules::showsListenerCount(state()->chat()->presenceCount()))
         return {};
-    return L10n(m_state->settings()->locale()).listenersCount(m_state->chat()->presenceCount());
+    return L10n(state()->settings()->locale()).listenersCount(state()->chat()->presenceCount());
 }
 
 bool NowPlayingBarModel::watching() const
 {
     const std::optional<Station> current = station();
-    return current && m_state->playback()->wantsWatch(*current);
+    return current && state()->playback()->wantsWatch(*current);
 }
 
 bool NowPlayingBarModel::favorite() const
 {
     const std::optional<Station> current = station();
-    return current && m_state->session()->isFavorite(current->id());
+    return current && state()->session()->isFavorite(current->id());
 }
 
 QCoro::QmlTask NowPlayingBarModel::toggleRecording()
@@ -99,14 +93,14 @@ QCoro::QmlTask NowPlayingBarModel::toggleRecording()
 QCoro::Task<void> NowPlayingBarModel::startOrStopRecording()
 {
     QPointer<NowPlayingBarModel> self(this);
-    QPointer<AppState> state = m_state;
-    if (!state)
+    QPointer<AppState> bound = state();
+    if (!bound)
         co_return;
-    if (state->recording()->isRecording()) {
-        co_await state->recording()->stopRecording();
+    if (bound->recording()->isRecording()) {
+        co_await bound->recording()->stopRecording();
         co_return;
     }
-    const std::optional<QString> refusal = co_await state->recording()->startRecording();
+    const std::optional<QString> refusal = co_await bound->recording()->startRecording();
     if (self && refusal)
         emit message(*refusal);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/station.h"
+#include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
@@ -16,11 +16,10 @@ class AppState;
 
 // What the now-playing bar shows of the player's station, and its recording button's work: a refusal
 // to start comes back as a text for a transient message.
-class NowPlayingBarModel : public QObject {
+class NowPlayingBarModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     // The player's station as a Station value, or null.
     Q_PROPERTY(QVariant station READ stationValue NOTIFY changed)
     Q_PROPERTY(bool hasStation READ hasStation NOTIFY changed)
@@ -40,9 +39,6 @@ public:
     explicit NowPlayingBarModel(QObject* parent = nullptr);
     NowPlayingBarModel(AppState* state, QObject* parent);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
-
     QVariant stationValue() const;
     bool hasStation() const { return station().has_value(); }
     QString statusLine() const;
@@ -56,13 +52,11 @@ public:
     Q_INVOKABLE QCoro::QmlTask toggleRecording();
 
 signals:
-    void stateChanged();
     void changed();
     void message(const QString& text);
 
 private:
+    void bindState(AppState* state) override;
     std::optional<Station> station() const;
     QCoro::Task<void> startOrStopRecording();
-
-    QPointer<AppState> m_state;
 };

@@ -6,32 +6,26 @@
 #include "widgets/station_view_rules.h"
 
 NowPlayingCardModel::NowPlayingCardModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
 }
 
 NowPlayingCardModel::NowPlayingCardModel(AppState* state, QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
     setState(state);
 }
 
-void NowPlayingCardModel::setState(AppState* state)
+void NowPlayingCardModel::bindState(AppState* state)
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (state) {
         const auto notify = [this] { emit changed(); };
-        connect(state->playback(), &PlaybackState::currentStationChanged, this, notify);
-        connect(state->playback(), &PlaybackState::audibleChanged, this, notify);
-        connect(state->playback(), &PlaybackState::isPlayingChanged, this, notify);
-        connect(state->nowPlaying(), &NowPlayingState::nowPlayingChanged, this, notify);
-        connect(state->settings(), &SettingsState::localeChanged, this, notify);
+        follow(state->playback(), &PlaybackState::currentStationChanged, notify);
+        follow(state->playback(), &PlaybackState::audibleChanged, notify);
+        follow(state->playback(), &PlaybackState::isPlayingChanged, notify);
+        follow(state->nowPlaying(), &NowPlayingState::nowPlayingChanged, notify);
+        follow(state->settings(), &SettingsState::localeChanged, notify);
     }
-    emit stateChanged();
     emit changed();
     m_requestedProgramFor.reset();
     ensureProgram();
@@ -58,52 +52,52 @@ void NowPlayingCardModel::setStation(const QVariant& station)
 
 void NowPlayingCardModel::ensureProgram()
 {
-    if (m_station && m_station->id() > 0 && m_state && m_requestedProgramFor != m_station->id()) {
+    if (m_station && m_station->id() > 0 && state() && m_requestedProgramFor != m_station->id()) {
         m_requestedProgramFor = m_station->id();
-        m_state->nowPlaying()->ensureCurrentProgram(m_station->id());
+        state()->nowPlaying()->ensureCurrentProgram(m_station->id());
     }
 }
 
 bool NowPlayingCardModel::playingThis() const
 {
-    if (!m_state || !m_station || !m_state->playback()->isPlaying())
+    if (!state() || !m_station || !state()->playback()->isPlaying())
         return false;
-    const std::optional<Station> current = m_state->playback()->currentStation();
+    const std::optional<Station> current = state()->playback()->currentStation();
     return current && current->id() == m_station->id();
 }
 
 bool NowPlayingCardModel::audible() const
 {
-    return playingThis() && m_state->playback()->audible();
+    return playingThis() && state()->playback()->audible();
 }
 
 std::optional<QString> NowPlayingCardModel::title() const
 {
-    if (!m_state)
+    if (!state())
         return std::nullopt;
-    const std::optional<NowPlayingInfo> answer = m_state->nowPlaying()->nowPlaying();
+    const std::optional<NowPlayingInfo> answer = state()->nowPlaying()->nowPlaying();
     if (answer && answer->program())
         return answer->program();
-    const std::optional<StationProgram> program = m_state->nowPlaying()->currentProgram();
+    const std::optional<StationProgram> program = state()->nowPlaying()->currentProgram();
     return program ? std::optional<QString>(program->title()) : std::nullopt;
 }
 
 QString NowPlayingCardModel::onAirLine() const
 {
-    if (!m_state)
+    if (!state())
         return {};
-    const L10n texts(m_state->settings()->locale());
-    const NowPlayingState* onAir = m_state->nowPlaying();
+    const L10n texts(state()->settings()->locale());
+    const NowPlayingState* onAir = state()->nowPlaying();
     return NowPlayingRules::onAirLine(onAir->nowPlayingProgramLine(), title(), onAir->nowPlayingHost(),
         m_station ? m_station->genre().value_or(QString()) : QString(), texts.liveStream());
 }
 
 QString NowPlayingCardModel::secondLine() const
 {
-    if (!m_state)
+    if (!state())
         return {};
-    const L10n texts(m_state->settings()->locale());
-    const NowPlayingState* onAir = m_state->nowPlaying();
+    const L10n texts(state()->settings()->locale());
+    const NowPlayingState* onAir = state()->nowPlaying();
     return NowPlayingRules::secondLine(onAir->nowPlayingTrackLine(), onAirLine(), title(), onAir->nowPlayingHost(),
         texts.withHost(), texts.liveStream());
 }
@@ -117,5 +111,5 @@ QString NowPlayingCardModel::pictureUrl() const
 
 QString NowPlayingCardModel::artworkUrl() const
 {
-    return m_state ? m_state->nowPlaying()->nowPlayingArtworkUrl().value_or(QString()) : QString();
+    return state() ? state()->nowPlaying()->nowPlayingArtworkUrl().value_or(QString()) : QString();
 }

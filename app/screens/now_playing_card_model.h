@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/station.h"
+#include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
@@ -13,11 +13,10 @@ class AppState;
 
 // What the now-playing card shows of its station and of what is on air, from the application state.
 // It asks the state once per station it shows to load that station's current programme.
-class NowPlayingCardModel : public QObject {
+class NowPlayingCardModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     // A Station value, or null for the card's empty form.
     Q_PROPERTY(QVariant station READ stationValue WRITE setStation NOTIFY changed)
     Q_PROPERTY(bool hasStation READ hasStation NOTIFY changed)
@@ -35,9 +34,6 @@ public:
     explicit NowPlayingCardModel(QObject* parent = nullptr);
     NowPlayingCardModel(AppState* state, QObject* parent);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
-
     QVariant stationValue() const;
     void setStation(const QVariant& station);
     bool hasStation() const { return m_station.has_value(); }
@@ -49,14 +45,13 @@ public:
     QString artworkUrl() const;
 
 signals:
-    void stateChanged();
     void changed();
 
 private:
+    void bindState(AppState* state) override;
     std::optional<QString> title() const;
     void ensureProgram();
 
-    QPointer<AppState> m_state;
     std::optional<Station> m_station;
     std::optional<qint64> m_requestedProgramFor;
 };

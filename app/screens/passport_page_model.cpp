@@ -8,50 +8,44 @@
 #include <QGuiApplication>
 
 PassportPageModel::PassportPageModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
 }
 
-void PassportPageModel::setState(AppState* state)
+void PassportPageModel::bindState(AppState* state)
 {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state->passport(), nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state->passport(), &PassportState::passportChanged, this, &PassportPageModel::passportChanged);
-    emit stateChanged();
+    if (state)
+        follow(state->passport(), &PassportState::passportChanged, &PassportPageModel::passportChanged);
     emit passportChanged();
 }
 
 bool PassportPageModel::canShare() const
 {
-    if (!m_state)
+    if (!state())
         return false;
-    const RadioPassport passport = m_state->passport()->displayPassport();
+    const RadioPassport passport = state()->passport()->displayPassport();
     return passport.stamps() > 0 || !passport.shareUrl().value_or(QString()).isEmpty();
 }
 
 bool PassportPageModel::showsPublicLink() const
 {
-    if (!m_state)
+    if (!state())
         return false;
-    const RadioPassport passport = m_state->passport()->displayPassport();
+    const RadioPassport passport = state()->passport()->displayPassport();
     return passport.shareEnabled() && !passport.shareUrl().value_or(QString()).isEmpty();
 }
 
 void PassportPageModel::opened()
 {
-    if (m_state)
-        m_state->passport()->refreshPassport();
+    if (state())
+        state()->passport()->refreshPassport();
 }
 
 QString PassportPageModel::shareText() const
 {
-    if (!m_state)
+    if (!state())
         return QString();
-    const RadioPassport passport = m_state->passport()->displayPassport();
+    const RadioPassport passport = state()->passport()->displayPassport();
     if (!passport.shareText().isEmpty())
         return passport.shareText();
     return passport.rankTitle() + QStringLiteral(": ") + QString::number(passport.stamps())
@@ -62,16 +56,16 @@ QString PassportPageModel::shareText() const
 
 void PassportPageModel::share()
 {
-    if (!m_state)
+    if (!state())
         return;
     // The desktop has no share sheet: the text goes to the clipboard, and the page says so.
     QGuiApplication::clipboard()->setText(shareText());
-    setStatus(m_busy, L10n(m_state->settings()->locale()).passportCopied());
+    setStatus(m_busy, L10n(state()->settings()->locale()).passportCopied());
 }
 
 void PassportPageModel::setSharing(bool enabled)
 {
-    if (m_state && !m_busy)
+    if (state() && !m_busy)
         changeSharing(enabled);
 }
 
@@ -79,10 +73,10 @@ QCoro::Task<void> PassportPageModel::changeSharing(bool enabled)
 {
     QPointer<PassportPageModel> self(this);
     setStatus(true, QString());
-    const bool done = co_await m_state->passport()->changeShare(enabled);
-    if (!self || !m_state)
+    const bool done = co_await state()->passport()->changeShare(enabled);
+    if (!self || !state())
         co_return;
-    const L10n texts(m_state->settings()->locale());
+    const L10n texts(state()->settings()->locale());
     setStatus(false, !done ? texts.passportShareError() : enabled ? texts.passportShareOn() : texts.passportShareOff());
 }
 

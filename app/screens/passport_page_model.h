@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -11,11 +12,10 @@ class AppState;
 
 // The passport page's own state: whether a sharing change runs and the status line; and sharing the
 // passport, which on the desktop puts its text on the clipboard.
-class PassportPageModel : public QObject {
+class PassportPageModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
     // Something to share: stamps, or a public link.
@@ -26,8 +26,6 @@ class PassportPageModel : public QObject {
 public:
     explicit PassportPageModel(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     bool busy() const { return m_busy; }
     const QString& statusMessage() const { return m_statusMessage; }
     bool canShare() const;
@@ -42,15 +40,14 @@ public:
     QString shareText() const;
 
 signals:
-    void stateChanged();
     void changed();
     void passportChanged();
 
 private:
+    void bindState(AppState* state) override;
     QCoro::Task<void> changeSharing(bool enabled);
     void setStatus(bool busy, QString message);
 
-    QPointer<AppState> m_state;
     bool m_busy = false;
     QString m_statusMessage;
 };

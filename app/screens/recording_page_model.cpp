@@ -4,29 +4,21 @@
 #include "state/app_state.h"
 
 RecordingPageModel::RecordingPageModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
 }
 
-void RecordingPageModel::setState(AppState* state)
+void RecordingPageModel::bindState(AppState* state)
 {
-    if (m_state == state)
-        return;
-    if (m_state) {
-        disconnect(m_state->playback(), nullptr, this, nullptr);
-        disconnect(m_state->recording(), nullptr, this, nullptr);
+    if (state) {
+        PlaybackState* playback = state->playback();
+        RecordingState* recording = state->recording();
+        follow(playback, &PlaybackState::isPlayingChanged, &RecordingPageModel::playbackChanged);
+        follow(playback, &PlaybackState::currentStationChanged, &RecordingPageModel::playbackChanged);
+        follow(recording, &RecordingState::recordingChanged, &RecordingPageModel::recordingChanged);
+        follow(recording, &RecordingState::recordingChanged, &RecordingPageModel::progressChanged);
+        follow(recording, &RecordingState::progressChanged, &RecordingPageModel::progressChanged);
     }
-    m_state = state;
-    if (m_state) {
-        PlaybackState* playback = m_state->playback();
-        RecordingState* recording = m_state->recording();
-        connect(playback, &PlaybackState::isPlayingChanged, this, &RecordingPageModel::playbackChanged);
-        connect(playback, &PlaybackState::currentStationChanged, this, &RecordingPageModel::playbackChanged);
-        connect(recording, &RecordingState::recordingChanged, this, &RecordingPageModel::recordingChanged);
-        connect(recording, &RecordingState::recordingChanged, this, &RecordingPageModel::progressChanged);
-        connect(recording, &RecordingState::progressChanged, this, &RecordingPageModel::progressChanged);
-    }
-    emit stateChanged();
     emit playbackChanged();
     emit recordingChanged();
     emit progressChanged();
@@ -34,7 +26,7 @@ void RecordingPageModel::setState(AppState* state)
 
 bool RecordingPageModel::canStart() const
 {
-    return m_state && m_state->playback()->currentStation() && m_state->playback()->isPlaying();
+    return state() && state()->playback()->currentStation() && state()->playback()->isPlaying();
 }
 
 QString RecordingPageModel::fileNameOf(const QString& path)
@@ -45,42 +37,42 @@ QString RecordingPageModel::fileNameOf(const QString& path)
 
 QString RecordingPageModel::fileName() const
 {
-    return m_state ? fileNameOf(m_state->recording()->recordingPath().value_or(QString())) : QString();
+    return state() ? fileNameOf(state()->recording()->recordingPath().value_or(QString())) : QString();
 }
 
 QString RecordingPageModel::durationText() const
 {
     return RecordingPaths::formatDuration(
-        std::chrono::milliseconds(m_state ? m_state->recording()->recordingDurationMs() : 0));
+        std::chrono::milliseconds(state() ? state()->recording()->recordingDurationMs() : 0));
 }
 
 QString RecordingPageModel::sizeText() const
 {
-    return RecordingPaths::formatBytes(m_state ? m_state->recording()->recordingFileSize() : 0);
+    return RecordingPaths::formatBytes(state() ? state()->recording()->recordingFileSize() : 0);
 }
 
 void RecordingPageModel::start()
 {
-    if (m_state)
+    if (state())
         runStart();
 }
 
 QCoro::Task<void> RecordingPageModel::runStart()
 {
     QPointer<RecordingPageModel> self(this);
-    const std::optional<QString> refused = co_await m_state->recording()->startRecording();
+    const std::optional<QString> refused = co_await state()->recording()->startRecording();
     if (self && refused)
         emit message(*refused);
 }
 
 void RecordingPageModel::stop()
 {
-    if (m_state)
-        m_state->recording()->stopRecording();
+    if (state())
+        state()->recording()->stopRecording();
 }
 
 void RecordingPageModel::openFolder()
 {
-    if (m_state)
-        m_state->recording()->openRecordingFolder();
+    if (state())
+        state()->recording()->openRecordingFolder();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -10,11 +11,10 @@
 class AppState;
 
 // The recording page's texts and actions over the recording and playback parts.
-class RecordingPageModel : public QObject {
+class RecordingPageModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     // A station is playing: only then can a recording start.
     Q_PROPERTY(bool canStart READ canStart NOTIFY playbackChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY recordingChanged)
@@ -24,8 +24,6 @@ class RecordingPageModel : public QObject {
 public:
     explicit RecordingPageModel(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     bool canStart() const;
     QString fileName() const;
     QString durationText() const;
@@ -40,14 +38,12 @@ public:
     static QString fileNameOf(const QString& path);
 
 signals:
-    void stateChanged();
     void playbackChanged();
     void recordingChanged();
     void progressChanged();
     void message(const QString& text);
 
 private:
+    void bindState(AppState* state) override;
     QCoro::Task<void> runStart();
-
-    QPointer<AppState> m_state;
 };

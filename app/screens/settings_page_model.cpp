@@ -6,23 +6,17 @@
 #include "state/app_state.h"
 
 SettingsPageModel::SettingsPageModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
 }
 
-void SettingsPageModel::setState(AppState* state)
+void SettingsPageModel::bindState(AppState* state)
 {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state->updates(), nullptr, this, nullptr);
-    m_state = state;
-    if (m_state) {
-        UpdatesState* updates = m_state->updates();
-        connect(updates, &UpdatesState::pendingUpdateChanged, this, &SettingsPageModel::updatesChanged);
-        connect(updates, &UpdatesState::updaterStatusChanged, this, &SettingsPageModel::updatesChanged);
+    if (state) {
+        UpdatesState* updates = state->updates();
+        follow(updates, &UpdatesState::pendingUpdateChanged, &SettingsPageModel::updatesChanged);
+        follow(updates, &UpdatesState::updaterStatusChanged, &SettingsPageModel::updatesChanged);
     }
-    emit stateChanged();
     emit updatesChanged();
 }
 
@@ -43,24 +37,24 @@ QString SettingsPageModel::versionText() const
 
 bool SettingsPageModel::canApplyUpdate() const
 {
-    if (!m_state || packaged() || !m_state->updates()->pendingUpdate())
+    if (!state() || packaged() || !state()->updates()->pendingUpdate())
         return false;
-    const UpdatePhase phase = m_state->updates()->updatePhase();
+    const UpdatePhase phase = state()->updates()->updatePhase();
     return phase != UpdatePhase::Downloading && phase != UpdatePhase::Applying;
 }
 
 void SettingsPageModel::verify()
 {
-    if (m_state && !m_state->updates()->verifyingUpdates())
+    if (state() && !state()->updates()->verifyingUpdates())
         runVerify();
 }
 
 QCoro::Task<void> SettingsPageModel::runVerify()
 {
     QPointer<SettingsPageModel> self(this);
-    const VerifyUpdatesResult result = co_await m_state->updates()->verifyCatalogAndUpdates();
-    if (self && m_state)
-        emit message(verifyUpdatesMessage(L10n(m_state->settings()->locale()), result));
+    const VerifyUpdatesResult result = co_await state()->updates()->verifyCatalogAndUpdates();
+    if (self && state())
+        emit message(verifyUpdatesMessage(L10n(state()->settings()->locale()), result));
 }
 
 QString SettingsPageModel::verifyUpdatesMessage(const L10n& texts, const VerifyUpdatesResult& result)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/update_info.h"
+#include "screens/state_bound_view_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -14,11 +14,10 @@ class L10n;
 
 // What the settings page decides beyond the parts' own values: the packaged layout, the version, when
 // an offered update can be applied, and the verification with the message it leaves.
-class SettingsPageModel : public QObject {
+class SettingsPageModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     // A store or the package manager keeps this installation: no update switch, no apply button, and
     // a verification that only syncs the catalog.
     Q_PROPERTY(bool packaged READ packaged CONSTANT)
@@ -30,8 +29,6 @@ class SettingsPageModel : public QObject {
 public:
     explicit SettingsPageModel(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     bool packaged() const;
     bool startAtLoginByStore() const;
     QString versionText() const;
@@ -45,12 +42,10 @@ public:
     static QString verifyUpdatesMessage(const L10n& texts, const VerifyUpdatesResult& result);
 
 signals:
-    void stateChanged();
     void updatesChanged();
     void message(const QString& text);
 
 private:
+    void bindState(AppState* state) override;
     QCoro::Task<void> runVerify();
-
-    QPointer<AppState> m_state;
 };

@@ -26,23 +26,17 @@ constexpr TabInfo tabInfo[ShellState::tabCount] = {
 } // namespace
 
 ShellState::ShellState(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
     updateAvatar();
 }
 
-void ShellState::setState(AppState* state)
+void ShellState::bindState(AppState* state)
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (state) {
-        connect(state->session(), &ListenerSession::accountChanged, this, &ShellState::updateAvatar);
-        connect(state->updates(), &UpdatesState::pendingUpdateChanged, this, &ShellState::updateAvatar);
+        follow(state->session(), &ListenerSession::accountChanged, &ShellState::updateAvatar);
+        follow(state->updates(), &UpdatesState::pendingUpdateChanged, &ShellState::updateAvatar);
     }
-    emit stateChanged();
     updateAvatar();
 }
 
@@ -100,8 +94,8 @@ void ShellState::goCatalog(const QVariant& query)
     if (query.isValid()) {
         const QString text = query.isNull() ? QString() : query.toString();
         setSearchText(text);
-        if (m_state)
-            m_state->catalog()->search(text);
+        if (state())
+            state()->catalog()->search(text);
     }
     selectTab(Catalog);
 }
@@ -124,9 +118,9 @@ void ShellState::openAccount(bool registering)
 void ShellState::updateAvatar()
 {
     const QString initials
-        = ShellRules::initials(m_state ? m_state->session()->listenerName().value_or(QString()) : QString());
+        = ShellRules::initials(state() ? state()->session()->listenerName().value_or(QString()) : QString());
     const bool dot = ShellRules::showsUpdateDot(
-        m_state && m_state->updates()->pendingUpdate().has_value(), StorePackage::isPackaged());
+        state() && state()->updates()->pendingUpdate().has_value(), StorePackage::isPackaged());
     if (initials == m_initials && dot == m_updateDotVisible)
         return;
     m_initials = initials;

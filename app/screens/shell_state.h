@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
@@ -10,11 +11,10 @@ class AppState;
 // The home shell's own state and navigation: the selected tab, the top bar's search text and the
 // favourites row's scroll position, which survive a change of tab, and the avatar's facts. One
 // exists per shell view.
-class ShellState : public QObject {
+class ShellState : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabIndexChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(double homeScroll READ homeScroll WRITE setHomeScroll NOTIFY homeScrollChanged)
@@ -28,9 +28,6 @@ public:
     static constexpr int tabCount = 5;
 
     explicit ShellState(QObject* parent = nullptr);
-
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
 
     int tabIndex() const { return m_tabIndex; }
     QString searchText() const { return m_searchText; }
@@ -53,7 +50,6 @@ public:
     Q_INVOKABLE void openAccount(bool registering);
 
 signals:
-    void stateChanged();
     void tabIndexChanged();
     void searchTextChanged();
     void homeScrollChanged();
@@ -63,9 +59,9 @@ signals:
     void pageRequested(const QString& page, bool registering);
 
 private:
+    void bindState(AppState* state) override;
     void updateAvatar();
 
-    QPointer<AppState> m_state;
     int m_tabIndex = Home;
     QString m_searchText;
     double m_homeScroll = 0;

@@ -1,6 +1,7 @@
 target_sources(vellora_app PRIVATE
     screens/shell_rules.h screens/shell_rules.cpp
     screens/keyboard_shortcuts.h screens/keyboard_shortcuts.cpp
+    screens/state_bound_view_model.h screens/state_bound_view_model.cpp
     screens/shell_state.h screens/shell_state.cpp
     screens/catalog_page_rules.h screens/catalog_page_rules.cpp
     screens/catalog_page_model.h screens/catalog_page_model.cpp

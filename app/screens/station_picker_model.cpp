@@ -12,16 +12,8 @@ QString folded(const std::optional<QString>& text)
 } // namespace
 
 StationPickerModel::StationPickerModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
-}
-
-void StationPickerModel::setState(AppState* state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged();
 }
 
 void StationPickerModel::setQuery(const QString& query)
@@ -35,7 +27,7 @@ void StationPickerModel::setQuery(const QString& query)
 
 void StationPickerModel::reload()
 {
-    setOffered(m_state ? m_state->schedule()->pickerStations() : QList<Station>());
+    setOffered(state() ? state()->schedule()->pickerStations() : QList<Station>());
 }
 
 void StationPickerModel::setOffered(const QList<Station>& stations)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/station.h"
+#include "screens/state_bound_view_model.h"
 #include "state/station_list_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -14,11 +14,10 @@ class AppState;
 
 // The station picker's list: the stations offered when it opens, and those that the search text
 // finds among them by name, short name or genre, ignoring case and surrounding blanks.
-class StationPickerModel : public QObject {
+class StationPickerModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int offeredCount READ offeredCount NOTIFY offeredChanged)
     Q_PROPERTY(StationListModel* results READ results CONSTANT)
@@ -26,8 +25,6 @@ class StationPickerModel : public QObject {
 public:
     explicit StationPickerModel(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     const QString& query() const { return m_query; }
     void setQuery(const QString& query);
     int offeredCount() const { return int(m_offered.size()); }
@@ -39,7 +36,6 @@ public:
     void setOffered(const QList<Station>& stations);
 
 signals:
-    void stateChanged();
     void queryChanged();
     void offeredChanged();
 
@@ -51,7 +47,6 @@ private:
     };
     void applyQuery();
 
-    QPointer<AppState> m_state;
     QString m_query;
     QList<Station> m_offered;
     std::vector<Entry> m_lowered;

@@ -12,18 +12,10 @@ StationScheduleModel::StationScheduleModel(QObject* parent)
 {
 }
 
-void StationScheduleModel::setState(AppState* state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
-}
-
 StationScheduleModel::StationScheduleModel(AppState* state, QObject* parent)
-    : QObject(parent)
-    , m_state(state)
+    : StateBoundViewModel(parent)
 {
+    setState(state);
 }
 
 void StationScheduleModel::setStationId(qint64 id)
@@ -51,15 +43,15 @@ QCoro::Task<void> StationScheduleModel::loadAfterFirstFrame(QQuickItem* sheet)
 QCoro::Task<void> StationScheduleModel::load()
 {
     QPointer<StationScheduleModel> self(this);
-    QPointer<AppState> state(m_state);
-    if (!state)
+    QPointer<AppState> bound(state());
+    if (!bound)
         co_return;
-    ApiResult<QList<StationProgram>> answer = co_await state->catalogApi().fetchSchedule(m_stationId);
-    if (!self || !state)
+    ApiResult<QList<StationProgram>> answer = co_await bound->catalogApi().fetchSchedule(m_stationId);
+    if (!self || !bound)
         co_return;
     QStringList lines;
     if (answer) {
-        const L10n texts(state->settings()->locale());
+        const L10n texts(bound->settings()->locale());
         for (const StationProgram& program : answer.value().mid(0, maxLines))
             lines.append(NowPlayingRules::scheduleLine(program, texts.weekdayShort(int(program.weekday()))));
     }

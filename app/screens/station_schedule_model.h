@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringList>
@@ -12,11 +13,10 @@ class AppState;
 
 // The station sheet's weekly programme: loaded once, after the sheet's first frame, and shown as at
 // most 12 lines in the listener's language. A failed load shows like an empty schedule.
-class StationScheduleModel : public QObject {
+class StationScheduleModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(qint64 stationId READ stationId WRITE setStationId NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
@@ -28,9 +28,6 @@ public:
     explicit StationScheduleModel(QObject* parent = nullptr);
     StationScheduleModel(AppState* state, QObject* parent);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
-
     qint64 stationId() const { return m_stationId; }
     void setStationId(qint64 id);
     bool loading() const { return m_loading; }
@@ -40,13 +37,11 @@ public:
     QCoro::Task<void> load();
 
 signals:
-    void stateChanged();
     void changed();
 
 private:
     QCoro::Task<void> loadAfterFirstFrame(QQuickItem* sheet);
 
-    QPointer<AppState> m_state;
     qint64 m_stationId = 0;
     bool m_loading = true;
     QStringList m_lines;

@@ -20,16 +20,8 @@ QString ChatMessageFieldModel::failureText(const ApiError& error, const L10n& te
 }
 
 ChatMessageFieldModel::ChatMessageFieldModel(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
-}
-
-void ChatMessageFieldModel::setState(AppState* state)
-{
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
 }
 
 void ChatMessageFieldModel::setStationId(qint64 id)
@@ -147,20 +139,20 @@ QCoro::QmlTask ChatMessageFieldModel::send()
 QCoro::Task<void> ChatMessageFieldModel::sendText()
 {
     QString text = m_text.trimmed();
-    if (text.isEmpty() || m_sending || !m_state)
+    if (text.isEmpty() || m_sending || !state())
         co_return;
     QPointer<ChatMessageFieldModel> self(this);
     setSending(true);
     setError(QString());
-    const ApiResult<LiveChatMessage> result = co_await m_state->chat()->sendMessage(m_stationId, std::move(text));
+    const ApiResult<LiveChatMessage> result = co_await state()->chat()->sendMessage(m_stationId, std::move(text));
     if (!self)
         co_return;
     if (result) {
         setText(QString());
         setPickerOpen(false);
         emit sent();
-    } else if (m_state) {
-        setError(failureText(result.error(), L10n(m_state->settings()->locale())));
+    } else if (state()) {
+        setError(failureText(result.error(), L10n(state()->settings()->locale())));
     }
     if (self)
         setSending(false);

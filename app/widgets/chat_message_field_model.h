@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screens/state_bound_view_model.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
 
@@ -14,11 +15,10 @@ class L10n;
 
 // The message field of a station's chat: the text being written (at most 200 UTF-16 units), the emoji
 // picker, the sending and the error of the last attempt.
-class ChatMessageFieldModel : public QObject {
+class ChatMessageFieldModel : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(qint64 stationId READ stationId WRITE setStationId NOTIFY stationIdChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -32,8 +32,6 @@ public:
 
     explicit ChatMessageFieldModel(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     qint64 stationId() const { return m_stationId; }
     void setStationId(qint64 id);
     QString text() const { return m_text; }
@@ -60,7 +58,6 @@ public:
     static QString failureText(const ApiError& error, const L10n& texts);
 
 signals:
-    void stateChanged();
     void stationIdChanged();
     void textChanged();
     void errorChanged();
@@ -72,7 +69,6 @@ private:
     void setError(const QString& error);
     void setSending(bool sending);
 
-    QPointer<AppState> m_state;
     qint64 m_stationId = 0;
     QString m_text;
     QString m_error;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 LiveChatFeed::LiveChatFeed(QObject* parent)
-    : QObject(parent)
+    : StateBoundViewModel(parent)
 {
     connect(&m_poll, &QTimer::timeout, this, [this] { tick(); });
 }
@@ -15,16 +15,10 @@ LiveChatFeed::~LiveChatFeed()
     reset();
 }
 
-void LiveChatFeed::setState(AppState* state)
+void LiveChatFeed::bindState(AppState* state)
 {
-    if (state == m_state)
-        return;
-    if (m_state)
-        disconnect(m_state->chat(), nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state->chat(), &ChatState::localChatStationIdChanged, this, &LiveChatFeed::ingestLocalMessage);
-    emit stateChanged();
+    if (state)
+        follow(state->chat(), &ChatState::localChatStationIdChanged, &LiveChatFeed::ingestLocalMessage);
     start();
 }
 
@@ -41,7 +35,7 @@ void LiveChatFeed::start()
 {
     reset();
     // Stand-by stations have no chat on the service.
-    if (!m_state || m_stationId < 1)
+    if (!state() || m_stationId < 1)
         return;
     tick();
     m_poll.start(m_timing.pollMs);
@@ -62,14 +56,14 @@ void LiveChatFeed::reset()
 
 QCoro::Task<void> LiveChatFeed::tick()
 {
-    if (!m_state || m_stationId < 1 || !m_state->chat()->liveChatVisible())
+    if (!state() || m_stationId < 1 || !state()->chat()->liveChatVisible())
         co_return;
     QPointer<LiveChatFeed> self(this);
     const quint64 generation = m_generation;
     std::optional<qint64> after;
     if (m_lastSeenId >= 0)
         after = m_lastSeenId;
-    const ApiResult<LiveChatSnapshot> answer = co_await m_state->chat()->api()->fetchChat(m_stationId, after);
+    const ApiResult<LiveChatSnapshot> answer = co_await state()->chat()->api()->fetchChat(m_stationId, after);
     if (!self || generation != m_generation || !answer)
         co_return;
     for (const LiveChatMessage& message : answer.value().messages()) {
@@ -112,9 +106,9 @@ void LiveChatFeed::remove(qint64 id)
 
 void LiveChatFeed::ingestLocalMessage()
 {
-    if (!m_state)
+    if (!state())
         return;
-    const ChatState* chat = m_state->chat();
+    const ChatState* chat = state()->chat();
     const std::optional<LiveChatMessage> local = chat->localChatMessage();
     if (!local || chat->localChatStationId() != m_stationId || m_ingestedLocalId == local->id())
         return;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "models/live_chat.h"
+#include "screens/state_bound_view_model.h"
 #include "widgets/chat_message_list.h"
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -17,11 +17,10 @@ class AppState;
 
 // The playing station's live chat over the now-playing bar: reads the station's chat every two seconds
 // while the feed is visible, and shows each new message for five seconds, at most three at a time.
-class LiveChatFeed : public QObject {
+class LiveChatFeed : public StateBoundViewModel {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY stateChanged REQUIRED)
     Q_PROPERTY(qint64 stationId READ stationId WRITE setStationId NOTIFY stationIdChanged)
     Q_PROPERTY(ChatMessageList* messages READ messages CONSTANT)
 
@@ -35,8 +34,6 @@ public:
     explicit LiveChatFeed(QObject* parent = nullptr);
     ~LiveChatFeed() override;
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     qint64 stationId() const { return m_stationId; }
     // A new station empties the feed at once and starts reading it afresh.
     void setStationId(qint64 id);
@@ -52,10 +49,10 @@ public:
     std::optional<int> removalRemainingMs(qint64 id) const;
 
 signals:
-    void stateChanged();
     void stationIdChanged();
 
 private:
+    void bindState(AppState* state) override;
     void start();
     void reset();
     void push(const LiveChatMessage& message);
@@ -64,7 +61,6 @@ private:
     void raiseLastSeen(qint64 id);
     void publish();
 
-    QPointer<AppState> m_state;
     qint64 m_stationId = 0;
     Timing m_timing;
     QTimer m_poll;
