@@ -1,4 +1,4 @@
-#include "automation_server.h"
+#include "automation/automation_server.h"
 #include "support/automation_client.h"
 
 #include <QImage>
