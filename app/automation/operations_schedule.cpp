@@ -49,16 +49,14 @@ void registerScheduleOperations(AutomationServer& server)
         co_await server->await(std::move(task));
         co_return done();
     });
-    server.addOperation(
-        AutomationOp::setScheduleItemEnabled, [](AutomationServer* server, QJsonArray args) -> Answer {
-            const std::optional<ScheduleItem> item = timerAt(server, args.at(0));
-            if (!item)
-                co_return refused(noTimer(args.at(0)));
-            QCoro::QmlTask task
-                = server->state()->schedule()->setScheduleItemEnabled(item->id(), args.at(1).toBool());
-            co_await server->await(std::move(task));
-            co_return done();
-        });
+    server.addOperation(AutomationOp::setScheduleItemEnabled, [](AutomationServer* server, QJsonArray args) -> Answer {
+        const std::optional<ScheduleItem> item = timerAt(server, args.at(0));
+        if (!item)
+            co_return refused(noTimer(args.at(0)));
+        QCoro::QmlTask task = server->state()->schedule()->setScheduleItemEnabled(item->id(), args.at(1).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
     server.addOperation(AutomationOp::setScheduleEnabled, [](AutomationServer* server, QJsonArray args) -> Answer {
         QCoro::QmlTask task = server->state()->schedule()->setScheduleEnabled(args.at(0).toBool());
         co_await server->await(std::move(task));
