@@ -1,7 +1,7 @@
 #include "app_entry.h"
 
 #include "app_root.h"
-#include "automation_server.h"
+#include "automation/automation_server.h"
 #include "models/origins.h"
 #include "services/catalog/catalog_store.h"
 #include "services/credentials/keychain_credential_store.h"

@@ -1,4 +1,4 @@
-#include "automation_server.h"
+#include "automation/automation_server.h"
 #include "support/automation_client.h"
 
 #include <QImage>
@@ -13,6 +13,8 @@ class TestStartup : public QObject {
 private slots:
     void startsShowsTheShellAndQuitsCleanly();
     void overlongLineClosesOnlyItsConnection();
+    void refusedCommandAnswersItsReason_data();
+    void refusedCommandAnswersItsReason();
 };
 
 void TestStartup::startsShowsTheShellAndQuitsCleanly()
@@ -137,6 +139,45 @@ void TestStartup::overlongLineClosesOnlyItsConnection()
         }
         QVERIFY2(app.state().value(QStringLiteral("shellShown")).toBool(), c.name);
     }
+    QCOMPARE(app.quit(), 0);
+}
+
+void TestStartup::refusedCommandAnswersItsReason_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not an object") << QByteArray("[1]") << QStringLiteral("not a JSON object");
+    QTest::newRow("not JSON") << QByteArray("{cmd") << QStringLiteral("not a JSON object");
+    QTest::newRow("unknown command") << QByteArray(R"({"cmd":"fly"})") << QStringLiteral("unknown command fly");
+    QTest::newRow("unknown operation") << QByteArray(R"({"cmd":"call","op":"fly"})")
+                                       << QStringLiteral("unknown operation fly");
+    QTest::newRow("click on nothing") << QByteArray(R"({"cmd":"click","objectName":"noSuchItem"})")
+                                      << QStringLiteral("no visible item named noSuchItem");
+    QTest::newRow("geometry of nothing") << QByteArray(R"({"cmd":"geometry","objectName":"noSuchItem"})")
+                                         << QStringLiteral("no visible item named noSuchItem");
+}
+
+// A command that cannot run is answered with why, and the connection goes on answering.
+void TestStartup::refusedCommandAnswersItsReason()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, error);
+    AutomationClient app;
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("shellShown")).toBool(); }));
+    QLocalSocket peer;
+    peer.connectToServer(app.tempPath(QStringLiteral("automation.sock")));
+    QVERIFY(peer.waitForConnected(5000));
+    peer.write(line + "\n" + R"({"cmd":"state"})" + "\n");
+    QList<QJsonObject> answers;
+    while (answers.size() < 2 && (peer.canReadLine() || peer.waitForReadyRead(10000))) {
+        while (peer.canReadLine())
+            answers.append(QJsonDocument::fromJson(peer.readLine()).object());
+    }
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers.at(0).value(QStringLiteral("ok")).toBool(true), false);
+    QCOMPARE(answers.at(0).value(QStringLiteral("error")).toString(), error);
+    QVERIFY(answers.at(1).value(QStringLiteral("ok")).toBool());
     QCOMPARE(app.quit(), 0);
 }
 

@@ -38,7 +38,7 @@ QString AutomationClient::programPath()
 QJsonObject AutomationClient::call(const QString& op, const QJsonArray& args, int timeoutMs)
 {
     return send(
-        {{QStringLiteral("cmd"), QStringLiteral("call")}, {QStringLiteral("op"), op}, {QStringLiteral("args"), args}},
+        {{QStringLiteral("cmd"), AutomationCommand::call}, {QStringLiteral("op"), op}, {QStringLiteral("args"), args}},
         timeoutMs);
 }
 
@@ -95,7 +95,7 @@ bool AutomationClient::waitForState(const std::function<bool(const QJsonObject&)
 
 int AutomationClient::quit(int timeoutMs)
 {
-    send({{QStringLiteral("cmd"), QStringLiteral("quit")}});
+    send({{QStringLiteral("cmd"), AutomationCommand::quit}});
     if (!m_process.waitForFinished(timeoutMs))
         return -1;
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/automation_names.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -28,7 +30,7 @@ public:
     QJsonObject call(const QString& op, const QJsonArray& args = {}, int timeoutMs = 30000);
     QJsonObject state()
     {
-        return send({{QStringLiteral("cmd"), QStringLiteral("state")}}).value(QStringLiteral("result")).toObject();
+        return send({{QStringLiteral("cmd"), AutomationCommand::state}}).value(QStringLiteral("result")).toObject();
     }
     // Polls the state until `predicate` holds.
     bool waitForState(const std::function<bool(const QJsonObject&)>& predicate, int timeoutMs = 20000);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include "automation/ui_driver.h"
 #include "models/result.h"
 
 #include <QCoroTask>
@@ -22,7 +23,8 @@ class QLocalServer;
 class QLocalSocket;
 
 // Test automation hook: listens on the local socket named by VELLORA_AUTOMATION_SOCKET (readable only
-// by this user) for one JSON command per line and answers one JSON object per line.
+// by this user) for one JSON command per line and answers one JSON object per line. The window is
+// driven by a UiDriver; the operations of `call` come from their families (operations.h).
 class AutomationServer : public QObject {
     Q_OBJECT
 public:
@@ -56,20 +58,12 @@ private:
     QJsonObject stateSnapshot() const;
     // The ids and texts that the live chat over the bar shows.
     QJsonArray chatMessages() const;
-    QJsonObject click(const QString& objectName);
-    // Where a visible item lies in the window, in the window's pixels: x, y, width, height.
-    QJsonObject geometry(const QString& objectName);
-    QJsonObject screenshot(const QString& path);
-    void registerStateOperations();
-    void registerScheduleOperations();
-    void registerListenerOperations();
-    void registerDesktopOperations();
-    void registerOwnStationOperations();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;
     QPointer<AppRoot> m_root;
     QLocalServer* m_server;
+    UiDriver m_ui;
     QHash<QString, Operation> m_operations;
     quint64 m_framesSwapped = 0;
 };

@@ -1,0 +1,16 @@
+#include "automation/operations.h"
+
+void registerOperations(AutomationServer& server)
+{
+    registerPlaybackOperations(server);
+    registerCatalogOperations(server);
+    registerShellOperations(server);
+    registerScheduleOperations(server);
+    registerListenerOperations(server);
+    registerChatOperations(server);
+    registerDesktopOperations(server);
+    registerOwnStationOperations(server);
+    registerRecordingOperations(server);
+    registerUpdateOperations(server);
+    registerSettingsOperations(server);
+}

@@ -1,0 +1,85 @@
+#include "automation/automation_names.h"
+#include "automation/automation_server.h"
+#include "automation/operation_answers.h"
+#include "automation/operations.h"
+
+#include "state/app_state.h"
+
+#include <QCoroQmlTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickWindow>
+
+using namespace OperationAnswers;
+
+namespace {
+
+QString trayEntryKind(TrayMenuEntry::Kind kind)
+{
+    switch (kind) {
+    case TrayMenuEntry::Kind::ShowWindow:
+        return QStringLiteral("showWindow");
+    case TrayMenuEntry::Kind::PlayPause:
+        return QStringLiteral("playPause");
+    case TrayMenuEntry::Kind::Stop:
+        return QStringLiteral("stop");
+    case TrayMenuEntry::Kind::Heading:
+        return QStringLiteral("heading");
+    case TrayMenuEntry::Kind::Station:
+        return QStringLiteral("station");
+    case TrayMenuEntry::Kind::Quit:
+        return QStringLiteral("quit");
+    }
+    return {};
+}
+
+} // namespace
+
+void registerDesktopOperations(AutomationServer& server)
+{
+    server.addOperation(AutomationOp::setStartWithWindows, [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isBool())
+            co_return refused(QStringLiteral("the switch is not a boolean"));
+        QCoro::QmlTask task = server->state()->desktop()->setStartWithWindows(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    server.addOperation(AutomationOp::setCloseToTray, [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isBool())
+            co_return refused(QStringLiteral("the switch is not a boolean"));
+        QCoro::QmlTask task = server->state()->tray()->setCloseToTray(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    server.addOperation(AutomationOp::setTitleNotifications, [](AutomationServer* server, QJsonArray args) -> Answer {
+        if (!args.at(0).isBool())
+            co_return refused(QStringLiteral("the switch is not a boolean"));
+        QCoro::QmlTask task = server->state()->titleNotifications()->setEnabled(args.at(0).toBool());
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    // The tray menu as the icon shows it: kind, label, enabled, station id, current.
+    server.addOperation(AutomationOp::trayMenu, [](AutomationServer* server, QJsonArray) -> Answer {
+        QJsonArray entries;
+        for (const TrayMenuEntry& entry : server->state()->tray()->menu()) {
+            entries.append(QJsonObject{{QStringLiteral("kind"), trayEntryKind(entry.kind)},
+                {QStringLiteral("label"), entry.label}, {QStringLiteral("enabled"), entry.enabled},
+                {QStringLiteral("stationId"), entry.stationId}, {QStringLiteral("current"), entry.current}});
+        }
+        co_return done(entries);
+    });
+    server.addOperation(AutomationOp::chooseTrayEntry, [](AutomationServer* server, QJsonArray args) -> Answer {
+        const QList<TrayMenuEntry> menu = server->state()->tray()->menu();
+        const qsizetype index = args.at(0).toInteger(-1);
+        if (index < 0 || index >= menu.size() || !menu.at(index).enabled)
+            co_return refused(QStringLiteral("no enabled tray menu line %1").arg(index));
+        server->state()->tray()->trigger(menu.at(index));
+        co_return done();
+    });
+    // As the window manager's close button.
+    server.addOperation(AutomationOp::closeWindow, [](AutomationServer* server, QJsonArray) -> Answer {
+        if (QQuickWindow* window = server->window())
+            window->close();
+        co_return done();
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "models/result.h"
+
+#include <QJsonValue>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+
+// Drives the window as a user would: presses items by object name, measures them, resizes, takes
+// pictures and closes it.
+class UiDriver {
+public:
+    explicit UiDriver(QQuickWindow* window);
+
+    Result<QJsonValue> click(const QString& objectName);
+    // Where a visible item lies in the window, in the window's pixels: x, y, width, height.
+    Result<QJsonValue> geometry(const QString& objectName);
+    // A size that is not given keeps the current one.
+    Result<QJsonValue> resize(const QJsonValue& width, const QJsonValue& height);
+    Result<QJsonValue> screenshot(const QString& path);
+    // Closes the window once the answer is on its way.
+    Result<QJsonValue> closeSoon();
+
+private:
+    QPointer<QQuickWindow> m_window;
+};
