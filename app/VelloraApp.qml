@@ -21,7 +21,7 @@ Item {
         anchors.fill: parent
         active: root.app.ready
         focus: true
-        Component.onCompleted: setSource("screens/HomeShell.qml", { appState: root.app.state })
+        Component.onCompleted: setSource("screens/shell/HomeShell.qml", { appState: root.app.state })
     }
 
     Loader {

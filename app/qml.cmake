@@ -1,47 +1,9 @@
 # QML views and the assets they show. Paths are relative to app/.
 set_source_files_properties(theme/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
-set(VELLORA_QML_FILES
+list(APPEND VELLORA_QML_FILES
     VelloraApp.qml
     theme/Theme.qml
-    screens/HomeShell.qml
-    screens/ShellTopBar.qml
-    screens/BottomNavigation.qml
-    screens/BrandLogo.qml
-    screens/SectionHeader.qml
-    screens/EmptyState.qml
-    screens/PushedPage.qml
-    screens/AccountPage.qml
-    screens/HomePage.qml
-    screens/CatalogPage.qml
-    screens/CatalogHub.qml
-    screens/CatalogResults.qml
-    screens/FacetGrid.qml
-    screens/FacetCard.qml
-    screens/RefinementChips.qml
-    screens/OfflineBanner.qml
-    screens/ChartsPage.qml
-    screens/FavoritesPage.qml
-    screens/PlaylistFileDialogs.qml
-    screens/SettingsPage.qml
-    screens/ShortcutsSheet.qml
-    screens/ListeningSettings.qml
-    screens/TimerPage.qml
-    screens/EmittersPage.qml
-    screens/StationPickerDialog.qml
-    screens/TimeChooserDialog.qml
-    screens/PasswordRecoveryDialog.qml
-    screens/OwnStationDialog.qml
-    screens/PassportPage.qml
-    screens/PassportCard.qml
-    screens/RecordingPage.qml
-    screens/NowPlayingCard.qml
-    screens/StationSheet.qml
-    screens/NowPlayingBar.qml
-    screens/NowPlayingBarInfo.qml
-    screens/NowPlayingBarButtons.qml
-    screens/UpdateBanner.qml
-    screens/StationOfTheDayCard.qml
     widgets/AppSplash.qml
     widgets/MaterialIcon.qml
     widgets/PlainText.qml

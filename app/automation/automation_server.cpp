@@ -4,7 +4,7 @@
 #include "automation/operations.h"
 
 #include "app_root.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "state/app_state.h"
 #include "util/log_categories.h"
 #include "util/qml_task_awaiter.h"

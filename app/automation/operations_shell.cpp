@@ -3,7 +3,7 @@
 #include "automation/operation_answers.h"
 #include "automation/operations.h"
 
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "state/app_state.h"
 
 using namespace OperationAnswers;

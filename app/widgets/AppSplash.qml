@@ -19,7 +19,7 @@ Rectangle {
         Image {
             width: parent.width
             height: width * implicitHeight / Math.max(1, implicitWidth)
-            source: "../assets/brand/horizontal-dark.png"
+            source: "qrc:/Vellora/assets/brand/horizontal-dark.png"
             // Decoded at the size it is shown: a mipmapped texture costs software OpenGL some 80 ms in
             // the first frame.
             sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)

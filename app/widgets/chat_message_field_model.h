@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/state_bound_view_model.h"
+#include "screens/common/state_bound_view_model.h"
 
 #include <QObject>
 #include <QQmlEngine>

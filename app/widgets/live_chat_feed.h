@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/live_chat.h"
-#include "screens/state_bound_view_model.h"
+#include "screens/common/state_bound_view_model.h"
 #include "widgets/chat_message_list.h"
 
 #include <QHash>

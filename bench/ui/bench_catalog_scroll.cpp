@@ -4,7 +4,7 @@
 // the first frame of the results.
 #include "app_entry.h"
 #include "l10n/texts_source.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "services/api/api_client.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1280, 720);
         view.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/Vellora/screens/HomeShell.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/Vellora/screens/shell/HomeShell.qml")));
         view.show();
         view.rootObject()->findChild<ShellState*>()->selectTab(ShellState::Catalog);
         for (int i = 0; i < 20; ++i)

@@ -1,6 +1,6 @@
 #include "../ui/ui_fixture.h"
 #include "models/station.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "state/catalog_state.h"
 #include "state/playback_state.h"
 
@@ -141,7 +141,7 @@ void TestKeyboardFocus::tabReachesEveryControlAndComesBack()
     QFETCH(int, tab);
     UiFixture f;
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
@@ -185,7 +185,7 @@ void TestKeyboardFocus::tabStaysInAPushedPageAndFocusComesBack()
     QFETCH(QString, pushed);
     UiFixture f;
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(4));
@@ -222,7 +222,7 @@ void TestKeyboardFocus::tabStaysInASheetAndFocusComesBack()
     QFETCH(QString, popup);
     UiFixture f;
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
@@ -251,7 +251,7 @@ void TestKeyboardFocus::arrowsMoveAmongTheCardsOfAGrid()
     f.answer(QStringLiteral("/api/stations/popular"),
         QJsonDocument(QJsonObject{{QStringLiteral("items"), f.catalog()}}).toJson(QJsonDocument::Compact));
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QQuickItem* grid = Ui::find(*view, QStringLiteral("popularGrid"));
     QVERIFY(grid);
     QTRY_VERIFY(grid->property("columns").toInt() > 1 && grid->childItems().size() > grid->property("columns").toInt());
@@ -302,7 +302,7 @@ void TestKeyboardFocus::arrowsMoveAlongRowsAndLists()
     f.answer(QStringLiteral("/api/rankings"),
         QJsonDocument(QJsonObject{{QStringLiteral("popular"), ranked}}).toJson(QJsonDocument::Compact));
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
@@ -348,7 +348,7 @@ void TestKeyboardFocus::arrowsWalkALongListWithoutBuildingIt()
             QStringLiteral("Pop"), QStringLiteral("Italia")));
     UiFixture f(catalog);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(1));
@@ -384,7 +384,7 @@ void TestKeyboardFocus::shortcutsActWhereNoControlTakesTheKey()
 {
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     PlaybackState& playback = *f.state().playback();
@@ -445,7 +445,7 @@ void TestKeyboardFocus::escapeLeavesASearchSoThatKeysReachTheShell()
     QFETCH(QString, field);
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));

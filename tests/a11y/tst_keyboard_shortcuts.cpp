@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/keyboard_shortcuts.h"
+#include "screens/shell/keyboard_shortcuts.h"
 
 #include <QKeySequence>
 #include <QSet>

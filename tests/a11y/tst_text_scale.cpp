@@ -1,6 +1,6 @@
 #include "../support/qml_task_wait.h"
 #include "../ui/ui_fixture.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "state/settings_state.h"
 #include "widgets/station_actions.h"
 
@@ -201,7 +201,7 @@ void TestTextScale::everyTextGrowsAndFits()
     f.sync();
     // A station plays, so the now-playing bar is shown too.
     f.play(2);
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), size);
+    auto view = f.show(QStringLiteral("HomeShell"), size);
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));

@@ -1,6 +1,6 @@
 #include "l10n/l10n.h"
 #include "player/player_test_support.h"
-#include "screens/recording_page_model.h"
+#include "screens/recording/recording_page_model.h"
 #include "state/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"

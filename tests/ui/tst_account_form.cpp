@@ -1,4 +1,4 @@
-#include "screens/account_form.h"
+#include "screens/account/account_form.h"
 #include "ui_fixture.h"
 
 #include <QtTest>

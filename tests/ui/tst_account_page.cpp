@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -29,7 +29,7 @@ const QByteArray account = "{\"token\":\"t-1\",\"user\":{\"id\":5,\"email\":\"ad
 // The shell with the account page pushed over it; null when the page did not come.
 std::unique_ptr<QQuickView> showAccount(UiFixture& f)
 {
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     return Ui::pushPage(*view, QStringLiteral("account"), QStringLiteral("accountPage")) ? std::move(view) : nullptr;
 }
 
@@ -163,7 +163,7 @@ void TestAccountPage::favoritesInviteToSignInAndEmptyWhenTheLastGoes()
     const std::optional<Station> station = f.state().catalog()->findStation(4);
     QVERIFY(station);
     waitForQml(f.state().session()->toggleFavorite(*station));
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     Ui::shell(*view)->selectTab(ShellState::Favorites);
     Ui::settle(*view);
 

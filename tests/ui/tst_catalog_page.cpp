@@ -1,4 +1,4 @@
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "ui_fixture.h"
 
 #include <QtTest>
@@ -10,7 +10,7 @@ namespace {
 // The shell on its catalog tab.
 std::unique_ptr<QQuickView> showCatalog(UiFixture& f, QSize size = {1280, 720})
 {
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), size);
+    auto view = f.show(QStringLiteral("HomeShell"), size);
     Ui::shell(*view)->selectTab(ShellState::Catalog);
     Ui::settle(*view);
     return view;

@@ -1,4 +1,4 @@
-#include "screens/charts_view_model.h"
+#include "screens/charts/charts_view_model.h"
 #include "ui_fixture.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "ui_fixture.h"
 
 #include <QDesktopServices>
@@ -46,7 +46,7 @@ namespace {
 std::unique_ptr<QQuickView> showEmitters(UiFixture& f)
 {
     // Tall enough for the settings page's last row.
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1500});
+    auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
     Ui::shell(*view)->selectTab(ShellState::Settings);
     Ui::settle(*view);
     Ui::click(Ui::find(*view, QStringLiteral("emittersRow")));

@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "support/stream_server.h"
 #include "ui_fixture.h"
 #include "widgets/station_actions.h"
@@ -38,7 +38,7 @@ void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlay
 {
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     const L10n texts(f.state().settings()->locale());
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     Ui::shell(*view)->selectTab(ShellState::Favorites);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("favoritesAddStation")));
     Ui::settle(*view);
@@ -87,7 +87,7 @@ void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlay
 void TestFavoritesPage::theImportButtonOpensAChooserWhoseFileIsImported()
 {
     UiFixture f;
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     Ui::shell(*view)->selectTab(ShellState::Favorites);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("favoritesImport")));
     Ui::settle(*view);

@@ -1,4 +1,4 @@
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "services/desktop/process_control.h"
 #include "services/updater/install_location.h"
 #include "support/qml_task_wait.h"
@@ -64,7 +64,7 @@ private slots:
 void TestHomePage::cardWithoutAnyStationIsEmpty()
 {
     UiFixture f(QJsonArray{});
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QCOMPARE(textOf(*view, "cardStationName"), QStringLiteral("VELLORA"));
     QCOMPARE(textOf(*view, "cardStatus"), QStringLiteral("PRONTO"));
     QCOMPARE(textOf(*view, "cardOnAirLine"), QStringLiteral("In onda: In diretta"));
@@ -83,7 +83,7 @@ void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
     // The stream's own title, the track line's first choice, is the programme's title too.
     f.streams().titles = {QStringLiteral("rock block")};
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
 
     // Nothing plays: the most played station is featured, and its programme is asked for once.
     QCOMPARE(textOf(*view, "cardStationName"), QStringLiteral("Rock Nation"));
@@ -116,7 +116,7 @@ void TestHomePage::favoritesRowScrollsStepByStepToItsEnd()
 {
     UiFixture f;
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {640, 720});
+    auto view = f.show(QStringLiteral("HomeShell"), {640, 720});
     QCOMPARE(textOf(*view, "homeFavoritesAction"), QStringLiteral("Vedi tutti >"));
     QCOMPARE(textOf(*view, "homeEmptyFavorites"), QStringLiteral("Nessun preferito"));
 
@@ -161,7 +161,7 @@ void TestHomePage::popularGridFollowsTheWindow()
     UiFixture f;
     f.answer(QStringLiteral("/api/stations/popular"), items(f.catalog()));
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {width, 720});
+    auto view = f.show(QStringLiteral("HomeShell"), {width, 720});
     QQuickItem* grid = Ui::find(*view, QStringLiteral("popularGrid"));
     QVERIFY(grid);
     QCOMPARE(grid->property("columns").toInt(), columns);
@@ -179,7 +179,7 @@ void TestHomePage::updateBannerFollowsTheUpdater()
     UiFixture f;
     RecordingProcess process;
     f.state().updates()->updater()->setProcessControl(&process);
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QVERIFY(!Ui::find(*view, QStringLiteral("updateBanner")));
 
     // A known newer version wins over an older status text. Started without a launcher, applying it
@@ -213,7 +213,7 @@ void TestHomePage::errorLineRetries()
     UiFixture f;
     f.setCatalogAnswer(500);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QVERIFY(f.state().catalog()->error());
     QCOMPARE(textOf(*view, "homeError"), *f.state().catalog()->error());
     f.setCatalogAnswer(200);

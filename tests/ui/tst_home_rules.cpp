@@ -1,5 +1,5 @@
-#include "screens/home_rules.h"
-#include "screens/now_playing_rules.h"
+#include "screens/home/home_rules.h"
+#include "screens/station_sheet/now_playing_rules.h"
 
 #include <QtTest>
 

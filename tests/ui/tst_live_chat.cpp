@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 #include "widgets/chat_message_field_model.h"
@@ -462,7 +462,7 @@ void TestLiveChat::signedOutFieldOpensTheAccountPage()
     f.sync();
     f.answer(chatPath, chatAnswer({}, 0));
     // Tall enough for the whole sheet, the field at its end included.
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1600});
+    auto view = f.show(QStringLiteral("HomeShell"), {1280, 1600});
     Ui::settle(*view);
     const std::optional<Station> found = f.state().catalog()->findStation(station);
     QVERIFY(found);

@@ -69,7 +69,7 @@ void TestNowPlayingBar::barFollowsThePlayer()
 {
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QCOMPARE(Ui::find(*view, QStringLiteral("nowPlayingBar"))->height(), 0.0);
 
     f.play(1);
@@ -112,7 +112,7 @@ void TestNowPlayingBar::detailLineSkipsTheStationName()
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.answer(QStringLiteral("/api/stations/1/now-playing"), answer);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     f.play(1);
     QTRY_VERIFY(f.state().nowPlaying()->nowPlaying().has_value());
     // A title in the stream itself would take the track's place.
@@ -129,7 +129,7 @@ void TestNowPlayingBar::aDroppedStreamShowsItsReconnection()
     using namespace std::chrono_literals;
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     f.play(1);
     QTRY_COMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In onda"));
 
@@ -149,7 +149,7 @@ void TestNowPlayingBar::sleepTimerFromTheBar()
 {
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     f.play(1);
     QTest::qWait(500);
     Ui::settle(*view);
@@ -185,7 +185,7 @@ void TestNowPlayingBar::recordingRefusalShowsAMessage()
 {
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     f.play(2);
     waitForQml(f.state().playback()->togglePlay());
     QTRY_VERIFY(!f.state().playback()->isPlaying());
@@ -204,7 +204,7 @@ void TestNowPlayingBar::sheetShowsTwelveProgrammes()
     UiFixture f;
     f.answer(QStringLiteral("/api/stations/3/schedule"), twentyProgrammes());
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     f.actions().showStationSheet(*f.state().catalog()->findStation(3));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("sheetStationName")));
     QTRY_COMPARE(Ui::findAll(view->contentItem(), QStringLiteral("scheduleLine")).size(), 12);
@@ -220,7 +220,7 @@ void TestNowPlayingBar::sheetWithoutScheduleSaysSo()
     UiFixture f;
     f.answer(QStringLiteral("/api/stations/3/schedule"), "{}", 500);
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     f.actions().showStationSheet(*f.state().catalog()->findStation(3));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("emptySchedule")));
     QCOMPARE(textOf(*view, "emptySchedule"), QStringLiteral("Nessun palinsesto pubblicato"));

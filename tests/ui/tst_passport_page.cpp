@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -57,7 +57,7 @@ QByteArray servicePassport(qint64 stamps, bool isPublic)
 
 std::unique_ptr<QQuickView> showPassport(UiFixture& f)
 {
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     return Ui::pushPage(*view, QStringLiteral("passport"), QStringLiteral("passportPage")) ? std::move(view) : nullptr;
 }
 

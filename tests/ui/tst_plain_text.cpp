@@ -1,5 +1,5 @@
 #include "build_config.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "state/chat_state.h"
 #include "state/listener_session.h"
 #include "state/playlists_state.h"
@@ -188,7 +188,7 @@ void TestPlainText::outsideTextIsShownAsWritten()
             json({{QStringLiteral("error"), hostile(QStringLiteral("error"))}}), 401);
         waitForQml(f.state().session()->signInListener(QStringLiteral("ada@example.org"), QStringLiteral("wrong")));
     }
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 900});
+    auto view = f.show(QStringLiteral("HomeShell"), {1280, 900});
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));

@@ -1,5 +1,5 @@
-#include "screens/recording_page_model.h"
-#include "screens/shell_state.h"
+#include "screens/recording/recording_page_model.h"
+#include "screens/shell/shell_state.h"
 #include "state/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
@@ -31,7 +31,7 @@ std::unique_ptr<QQuickView> showRecording(UiFixture& f, const QTemporaryDir& fol
 {
     f.prefs().setString(PrefKeys::recordingFolder, folder.path()).waitForFinished();
     f.state().recording()->load();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     return Ui::pushPage(*view, QStringLiteral("recording"), QStringLiteral("recordingPage")) ? std::move(view)
                                                                                              : nullptr;
 }

@@ -1,7 +1,7 @@
 #include "build_config.h"
 #include "l10n/l10n.h"
-#include "screens/settings_page_model.h"
-#include "screens/shell_state.h"
+#include "screens/settings/settings_page_model.h"
+#include "screens/shell/shell_state.h"
 #include "state/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "support/update_signing.h"
@@ -38,7 +38,7 @@ QString textOf(QQuickView& view, const QString& objectName)
 std::unique_ptr<QQuickView> showSettings(UiFixture& f)
 {
     // Tall enough for every row without scrolling.
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1500});
+    auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
     Ui::shell(*view)->selectTab(ShellState::Settings);
     if (!QTest::qWaitFor([&view] { return Ui::find(*view, QStringLiteral("settingsPage")) != nullptr; }))
         return nullptr;

@@ -1,4 +1,4 @@
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -46,7 +46,7 @@ void TestShell::tabsShowTheirPages()
 {
     UiFixture f;
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     ShellState* shell = Ui::shell(*view);
     QVERIFY(shell);
     QCOMPARE(shell->tabIndex(), 0);
@@ -82,7 +82,7 @@ void TestShell::topBarSizesFrom720()
     QFETCH(double, searchWidth);
     QFETCH(double, logoMaxWidth);
     UiFixture f;
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {width, 700});
+    auto view = f.show(QStringLiteral("HomeShell"), {width, 700});
     QTRY_COMPARE(Ui::find(*view, QStringLiteral("topSearchField"))->width(), searchWidth);
     QCOMPARE(Ui::find(*view, QStringLiteral("topBar"))->property("logoMaxWidth").toDouble(), logoMaxWidth);
     // Both sizes leave room for the horizontal logo.
@@ -97,7 +97,7 @@ void TestShell::emptySearchSubmitShowsTheWholeCatalog()
     UiFixture f;
     f.sync();
     f.state().catalog()->search(QStringLiteral("rock"));
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QQuickItem* field = Ui::find(*view, QStringLiteral("topSearchField"));
     Ui::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
@@ -112,7 +112,7 @@ void TestShell::searchSubmitCarriesTheQuery()
 {
     UiFixture f;
     f.sync();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     Ui::type(*view, Ui::find(*view, QStringLiteral("topSearchField")), QStringLiteral("jazz"));
     // Typing alone stays on the page; submitting searches.
     QCOMPARE(Ui::shell(*view)->tabIndex(), 0);
@@ -133,7 +133,7 @@ void TestShell::shortcutsOpenCatalogAndCharts()
     UiFixture f;
     f.sync();
     f.state().catalog()->search(QStringLiteral("rai"));
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     Ui::click(Ui::find(*view, QStringLiteral("sortButton")));
     QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Charts));
     // Filters opens the catalog without touching the search.
@@ -145,7 +145,7 @@ void TestShell::shortcutsOpenCatalogAndCharts()
 void TestShell::languageChangeRelabels()
 {
     UiFixture f;
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QQuickItem* field = Ui::find(*view, QStringLiteral("topSearchField"));
     QCOMPARE(field->property("placeholderText").toString(), QStringLiteral("Search..."));
     QCOMPARE(
@@ -162,7 +162,7 @@ void TestShell::languageChangeRelabels()
 void TestShell::avatarOpensTheAccountPage()
 {
     UiFixture f;
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QCOMPARE(Ui::find(*view, QStringLiteral("avatarInitials"))->property("text").toString(), QStringLiteral("VL"));
     Ui::click(Ui::find(*view, QStringLiteral("avatarButton")));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("accountPage")));
@@ -182,7 +182,7 @@ void TestShell::updateDotFollowsPackaging()
 {
     const bool packaged = !qEnvironmentVariable("FLATPAK_ID").trimmed().isEmpty();
     UiFixture f;
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"));
+    auto view = f.show(QStringLiteral("HomeShell"));
     QVERIFY(!Ui::find(*view, QStringLiteral("updateDot")));
     f.state().updates()->setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
     QCOMPARE(Ui::find(*view, QStringLiteral("updateDot")) != nullptr, !packaged);

@@ -1,5 +1,5 @@
-#include "screens/shell_state.h"
-#include "screens/station_picker_model.h"
+#include "screens/shell/shell_state.h"
+#include "screens/common/station_picker_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -109,7 +109,7 @@ void TestTimerPage::pickerFilter()
 void TestTimerPage::addingNeedsStationsToChooseFrom()
 {
     UiFixture f;
-    auto view = f.show(QStringLiteral("screens/TimerPage.qml"));
+    auto view = f.show(QStringLiteral("TimerPage"));
     QQuickItem* add = Ui::find(*view, QStringLiteral("addTimer"));
     QVERIFY(!add->isEnabled());
     QCOMPARE(textOf(*view, QStringLiteral("emptyTimer")), QStringLiteral("Nessun timer"));
@@ -123,7 +123,7 @@ void TestTimerPage::addingAsksForAStationThenATime()
     f.sync();
     waitForQml(f.state().schedule()->addSchedule(station(f.state(), 1), QStringLiteral("07:30")));
     waitForQml(f.state().schedule()->addSchedule(station(f.state(), 2), QStringLiteral("20:00")));
-    auto view = f.show(QStringLiteral("screens/TimerPage.qml"));
+    auto view = f.show(QStringLiteral("TimerPage"));
 
     Ui::click(Ui::find(*view, QStringLiteral("addTimer")));
     QTRY_VERIFY(isOpen(*view, "stationPicker"));
@@ -164,7 +164,7 @@ void TestTimerPage::cancellingAddsNothing()
     QFETCH(bool, withKey);
     UiFixture f;
     f.sync();
-    auto view = f.show(QStringLiteral("screens/TimerPage.qml"));
+    auto view = f.show(QStringLiteral("TimerPage"));
     Ui::click(Ui::find(*view, QStringLiteral("addTimer")));
     QTRY_VERIFY(isOpen(*view, "stationPicker"));
     if (cancel.startsWith(QLatin1String("timeChooser"))) {
@@ -188,7 +188,7 @@ void TestTimerPage::rowsFollowTheSwitches()
     ScheduleState* schedule = f.state().schedule();
     waitForQml(schedule->addSchedule(station(f.state(), 1), QStringLiteral("07:30")));
     waitForQml(schedule->addSchedule(station(f.state(), 2), QStringLiteral("08:00")));
-    auto view = f.show(QStringLiteral("screens/TimerPage.qml"));
+    auto view = f.show(QStringLiteral("TimerPage"));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("timerRow_1")));
     QCOMPARE(textOf(*view, QStringLiteral("timerState_0")), QStringLiteral("Attivo"));
 
@@ -213,7 +213,7 @@ void TestTimerPage::settingsRowsSummariseTheTimersAndTheStartStation()
 {
     UiFixture f;
     // The start station's row is below 720 px.
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1500});
+    auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
     Ui::shell(*view)->selectTab(ShellState::Settings);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("settingsPage")));
     // Nothing to choose from: the picker does not open.

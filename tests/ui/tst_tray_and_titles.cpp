@@ -1,4 +1,4 @@
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "state/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
@@ -187,7 +187,7 @@ void TestTrayAndTitles::settingsRowsShowTheChoices()
     f.sync();
     f.state().tray()->load();
     f.state().titleNotifications()->load();
-    auto view = f.show(QStringLiteral("screens/HomeShell.qml"), {1280, 1600});
+    auto view = f.show(QStringLiteral("HomeShell"), {1280, 1600});
     Ui::shell(*view)->selectTab(ShellState::Settings);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("settingsPage")));
     Ui::settle(*view);

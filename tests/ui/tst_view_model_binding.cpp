@@ -1,8 +1,8 @@
-#include "screens/catalog_page_model.h"
-#include "screens/now_playing_bar_model.h"
-#include "screens/now_playing_card_model.h"
-#include "screens/settings_page_model.h"
-#include "screens/shell_state.h"
+#include "screens/catalog/catalog_page_model.h"
+#include "screens/now_playing_bar/now_playing_bar_model.h"
+#include "screens/station_sheet/now_playing_card_model.h"
+#include "screens/settings/settings_page_model.h"
+#include "screens/shell/shell_state.h"
 #include "ui_fixture.h"
 
 #include <QSignalSpy>

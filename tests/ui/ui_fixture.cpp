@@ -2,7 +2,7 @@
 
 #include "app_entry.h"
 #include "l10n/texts_source.h"
-#include "screens/shell_state.h"
+#include "screens/shell/shell_state.h"
 #include "widgets/cached_network_access_factory.h"
 #include "widgets/logo_warning_filter.h"
 #include "widgets/station_actions.h"
@@ -128,10 +128,12 @@ std::unique_ptr<QQuickView> UiFixture::prepare(QSize size)
     return view;
 }
 
-std::unique_ptr<QQuickView> UiFixture::show(const QString& path, QSize size)
+std::unique_ptr<QQuickView> UiFixture::show(const QString& type, QSize size)
 {
     auto view = prepare(size);
-    auto* component = new QQmlComponent(view->engine(), QUrl(QStringLiteral("qrc:/Vellora/") + path), view.get());
+    auto* component = new QQmlComponent(view->engine(), view.get());
+    component->setData("import Vellora\n" + type.toUtf8() + " {}\n",
+        QUrl(QStringLiteral("qrc:/Vellora/test/%1View.qml").arg(type)));
     return showComponent(std::move(view), component, {});
 }
 

@@ -53,9 +53,9 @@ public:
     StreamServer& streams() { return *m_streams; }
     QJsonArray& catalog() { return m_catalog; }
 
-    // A view of the module file `path` ("screens/HomeShell.qml"), shown at the given size; a root that
-    // takes the state gets it.
-    std::unique_ptr<QQuickView> show(const QString& path, QSize size = {1280, 720});
+    // A view of the module's QML type `type` ("HomeShell"), shown at the given size; a root that takes
+    // the state gets it.
+    std::unique_ptr<QQuickView> show(const QString& type, QSize size = {1280, 720});
     // A view whose root is the given QML text (it imports QtQuick and Vellora itself), created with
     // the given values of its properties; a root that takes the state (`appState`) gets it.
     std::unique_ptr<QQuickView> showQml(

@@ -1,0 +1,11 @@
+vellora_folder(screens/catalog
+    SOURCES
+        catalog_page_model.h catalog_page_model.cpp
+        catalog_page_rules.h catalog_page_rules.cpp
+    VIEWS
+        CatalogHub.qml
+        CatalogPage.qml
+        CatalogResults.qml
+        FacetCard.qml
+        FacetGrid.qml
+        RefinementChips.qml)

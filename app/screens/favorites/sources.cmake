@@ -1,0 +1,4 @@
+vellora_folder(screens/favorites
+    VIEWS
+        FavoritesPage.qml
+        PlaylistFileDialogs.qml)

@@ -1,0 +1,7 @@
+vellora_folder(screens/now_playing_bar
+    SOURCES
+        now_playing_bar_model.h now_playing_bar_model.cpp
+    VIEWS
+        NowPlayingBar.qml
+        NowPlayingBarButtons.qml
+        NowPlayingBarInfo.qml)

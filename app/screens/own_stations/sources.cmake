@@ -1,0 +1,4 @@
+vellora_folder(screens/own_stations
+    VIEWS
+        EmittersPage.qml
+        OwnStationDialog.qml)

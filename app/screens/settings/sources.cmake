@@ -1,0 +1,6 @@
+vellora_folder(screens/settings
+    SOURCES
+        settings_page_model.h settings_page_model.cpp
+    VIEWS
+        ListeningSettings.qml
+        SettingsPage.qml)

@@ -1,0 +1,12 @@
+vellora_folder(screens/shell
+    SOURCES
+        keyboard_shortcuts.h keyboard_shortcuts.cpp
+        shell_rules.h shell_rules.cpp
+        shell_state.h shell_state.cpp
+    VIEWS
+        BottomNavigation.qml
+        BrandLogo.qml
+        HomeShell.qml
+        PushedPage.qml
+        ShellTopBar.qml
+        ShortcutsSheet.qml)

@@ -1,0 +1,4 @@
+vellora_folder(screens/timers
+    VIEWS
+        TimeChooserDialog.qml
+        TimerPage.qml)

@@ -1,0 +1,4 @@
+vellora_folder(widgets/controls
+    VIEWS
+        EmptyState.qml
+        SectionHeader.qml)
