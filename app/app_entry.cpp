@@ -11,8 +11,8 @@
 #include "theme/app_fonts.h"
 #include "util/heap_release.h"
 #include "util/log_categories.h"
-#include "widgets/cached_network_access_factory.h"
-#include "widgets/logo_warning_filter.h"
+#include "engine/cached_network_access_factory.h"
+#include "engine/logo_warning_filter.h"
 
 #include <QCoreApplication>
 #include <QCoroQml>

@@ -15,7 +15,7 @@
 #include "state/app_state.h"
 #include "util/frame_waiter.h"
 #include "util/startup_trace.h"
-#include "widgets/station_actions.h"
+#include "widgets/station/station_actions.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

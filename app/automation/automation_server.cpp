@@ -8,7 +8,7 @@
 #include "state/app_state.h"
 #include "util/log_categories.h"
 #include "util/qml_task_awaiter.h"
-#include "widgets/live_chat_feed.h"
+#include "screens/chat/live_chat_feed.h"
 
 #include <QJsonDocument>
 #include <QLocalServer>

@@ -5,7 +5,7 @@
 
 #include "l10n/l10n.h"
 #include "state/app_state.h"
-#include "widgets/chat_message_field_model.h"
+#include "screens/chat/chat_message_field_model.h"
 
 using namespace OperationAnswers;
 

@@ -10,9 +10,9 @@
 #include "state/app_state.h"
 #include "support/test_http_server.h"
 #include "support/test_profile.h"
-#include "widgets/cached_network_access_factory.h"
-#include "widgets/logo_warning_filter.h"
-#include "widgets/station_actions.h"
+#include "engine/cached_network_access_factory.h"
+#include "engine/logo_warning_filter.h"
+#include "widgets/station/station_actions.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

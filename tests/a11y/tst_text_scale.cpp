@@ -2,7 +2,7 @@
 #include "../ui/ui_fixture.h"
 #include "screens/shell/shell_state.h"
 #include "state/settings_state.h"
-#include "widgets/station_actions.h"
+#include "widgets/station/station_actions.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 #include "state/facet_list_model.h"
 #include "state/station_list_model.h"
-#include "widgets/chat_message_list.h"
-#include "widgets/first_rows_model.h"
+#include "screens/chat/chat_message_list.h"
+#include "screens/home/first_rows_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

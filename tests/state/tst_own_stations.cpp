@@ -7,7 +7,7 @@
 #include "support/qml_task_wait.h"
 #include "support/stream_server.h"
 #include "support/test_http_server.h"
-#include "widgets/station_actions.h"
+#include "widgets/station/station_actions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 #include "screens/shell/shell_state.h"
 #include "support/stream_server.h"
 #include "ui_fixture.h"
-#include "widgets/station_actions.h"
+#include "widgets/station/station_actions.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 #include "screens/shell/shell_state.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
-#include "widgets/chat_message_field_model.h"
-#include "widgets/live_chat_feed.h"
-#include "widgets/station_actions.h"
-#include "widgets/station_chat_box_model.h"
+#include "screens/chat/chat_message_field_model.h"
+#include "screens/chat/live_chat_feed.h"
+#include "widgets/station/station_actions.h"
+#include "screens/chat/station_chat_box_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>

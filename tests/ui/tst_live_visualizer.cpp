@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
-#include "widgets/live_visualizer.h"
-#include "widgets/visualizer_surface.h"
+#include "render/live_visualizer.h"
+#include "render/visualizer_surface.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "state/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
-#include "widgets/station_actions.h"
+#include "widgets/station/station_actions.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "ui_fixture.h"
-#include "widgets/live_visualizer.h"
+#include "render/live_visualizer.h"
 
 #include <QSignalSpy>
 #include <QtTest>

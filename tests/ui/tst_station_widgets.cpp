@@ -1,5 +1,5 @@
 #include "ui_fixture.h"
-#include "widgets/station_actions.h"
+#include "widgets/station/station_actions.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "screens/catalog/catalog_page_rules.h"
 #include "screens/passport/passport_view_rules.h"
 #include "screens/shell/shell_rules.h"
-#include "widgets/genre_icon_rules.h"
-#include "widgets/station_view_rules.h"
-#include "widgets/video_pane_rules.h"
-#include "widgets/volume_rules.h"
+#include "widgets/station/genre_icon_rules.h"
+#include "widgets/station/station_view_rules.h"
+#include "screens/video_pane/video_pane_rules.h"
+#include "widgets/station/volume_rules.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -433,7 +433,7 @@ void TestViewRules::paneNavigation_data()
     QTest::newRow("script") << "javascript:alert(document.cookie)" << true << Drop;
     QTest::newRow("data page") << "data:text/html,<h1>hi</h1>" << true << Drop;
     QTest::newRow("local file") << "file:///etc/passwd" << true << Drop;
-    QTest::newRow("resource of the program") << "qrc:/Vellora/widgets/YoutubeWebView.qml" << true << Drop;
+    QTest::newRow("resource of the program") << "qrc:/Vellora/screens/video_pane/YoutubeWebView.qml" << true << Drop;
     QTest::newRow("blob of the embed origin") << "blob:https://www.youtube-nocookie.com/1234" << true << Drop;
     QTest::newRow("another program's scheme") << "vellora://play/1" << true << Drop;
     QTest::newRow("web without host") << "https:///embed/x1" << true << Drop;

@@ -3,9 +3,9 @@
 #include "app_entry.h"
 #include "l10n/texts_source.h"
 #include "screens/shell/shell_state.h"
-#include "widgets/cached_network_access_factory.h"
-#include "widgets/logo_warning_filter.h"
-#include "widgets/station_actions.h"
+#include "engine/cached_network_access_factory.h"
+#include "engine/logo_warning_filter.h"
+#include "widgets/station/station_actions.h"
 
 #include <QJsonDocument>
 #include <QQmlEngine>

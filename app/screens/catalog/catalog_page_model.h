@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/common/state_bound_view_model.h"
-#include "widgets/genre_icon_rules.h"
+#include "widgets/station/genre_icon_rules.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/genre_icon_rules.h"
+#include "widgets/station/genre_icon_rules.h"
 
 #include <QString>
 

@@ -19,7 +19,7 @@ Item {
         layer.effect: ShaderEffect {
             property size itemSize: Qt.size(width, height)
             property real radius: 18
-            fragmentShader: "qrc:/Vellora/widgets/rounded_mask.frag.qsb"
+            fragmentShader: "qrc:/Vellora/widgets/effects/rounded_mask.frag.qsb"
         }
 
         DiagonalGradient {
@@ -244,7 +244,7 @@ Item {
                         layer.effect: ShaderEffect {
                             property size itemSize: Qt.size(width, height)
                             property real radius: 8
-                            fragmentShader: "qrc:/Vellora/widgets/rounded_mask.frag.qsb"
+                            fragmentShader: "qrc:/Vellora/widgets/effects/rounded_mask.frag.qsb"
                         }
                     }
                 }

@@ -7,6 +7,8 @@ vellora_folder(screens/shell
         BottomNavigation.qml
         BrandLogo.qml
         HomeShell.qml
+        LiveAnnouncement.qml
         PushedPage.qml
         ShellTopBar.qml
-        ShortcutsSheet.qml)
+        ShortcutsSheet.qml
+        TransientMessage.qml)

@@ -36,7 +36,7 @@ Item {
         layer.effect: ShaderEffect {
             property size itemSize: Qt.size(width, height)
             property real radius: card.cardTheme.radius
-            fragmentShader: "qrc:/Vellora/widgets/rounded_mask.frag.qsb"
+            fragmentShader: "qrc:/Vellora/widgets/effects/rounded_mask.frag.qsb"
         }
 
         DiagonalGradient {

@@ -3,7 +3,7 @@
 #include "l10n/l10n.h"
 #include "screens/station_sheet/now_playing_rules.h"
 #include "state/app_state.h"
-#include "widgets/station_view_rules.h"
+#include "widgets/station/station_view_rules.h"
 
 NowPlayingCardModel::NowPlayingCardModel(QObject* parent)
     : StateBoundViewModel(parent)

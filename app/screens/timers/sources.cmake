@@ -1,4 +1,5 @@
 vellora_folder(screens/timers
     VIEWS
+        SleepTimerSheet.qml
         TimeChooserDialog.qml
         TimerPage.qml)

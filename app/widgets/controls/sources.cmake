@@ -1,4 +1,27 @@
 vellora_folder(widgets/controls
     VIEWS
+        AppBar.qml
+        AppSplash.qml
+        CardButton.qml
+        ChoiceChip.qml
         EmptyState.qml
-        SectionHeader.qml)
+        FilledButton.qml
+        FormField.qml
+        IconButton.qml
+        MaterialIcon.qml
+        NavigationRow.qml
+        OutlinedButton.qml
+        PlainText.qml
+        PlainToolTip.qml
+        ScrollPage.qml
+        SearchField.qml
+        SectionHeader.qml
+        SurfaceCard.qml
+        SwitchRow.qml
+        TextLinkButton.qml
+        ThemedDivider.qml
+        ThemedScrollBar.qml
+        ThemedSlider.qml
+        ThemedSwitch.qml
+        ThinProgressBar.qml
+        TitleBlock.qml)
