@@ -10,8 +10,8 @@
 #include "services/api/api_client.h"
 #include "services/api/catalog_api.h"
 #include "services/api/raw_json_object.h"
-#include "state/now_playing_state.h"
-#include "state/sleep_timer_state.h"
+#include "state/playback/now_playing_state.h"
+#include "state/playback/sleep_timer_state.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

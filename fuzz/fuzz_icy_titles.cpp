@@ -6,7 +6,7 @@
 #include "services/player/recording_paths.h"
 #include "services/player/station_player.h"
 #include "services/streams/station_text_decoder.h"
-#include "state/recording_split_rule.h"
+#include "state/recording/recording_split_rule.h"
 
 #include <QDateTime>
 

@@ -17,9 +17,9 @@
 #include "services/catalog/catalog_store.h"
 #include "state/own_stations_state.h"
 #include "state/passport_state.h"
-#include "state/pref_keys.h"
-#include "state/schedule_rules.h"
-#include "state/settings_state.h"
+#include "state/session/pref_keys.h"
+#include "state/schedule/schedule_rules.h"
+#include "state/session/settings_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "automation/operations.h"
 
 #include "state/app_state.h"
-#include "state/schedule_rules.h"
+#include "state/schedule/schedule_rules.h"
 
 #include <QCoroQmlTask>
 

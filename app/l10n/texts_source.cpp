@@ -1,6 +1,6 @@
 #include "l10n/texts_source.h"
 
-#include "state/settings_state.h"
+#include "state/session/settings_state.h"
 #include "util/engine_context.h"
 
 namespace {

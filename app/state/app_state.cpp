@@ -7,7 +7,7 @@
 #include "services/media_session/media_session_bridge.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "util/log_categories.h"
 
 #include <QAbstractItemModel>

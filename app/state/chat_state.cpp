@@ -1,9 +1,9 @@
 #include "state/chat_state.h"
 
 #include "services/prefs/preference_store.h"
-#include "state/listener_session.h"
-#include "state/playback_state.h"
-#include "state/pref_keys.h"
+#include "state/session/listener_session.h"
+#include "state/playback/playback_state.h"
+#include "state/session/pref_keys.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
 

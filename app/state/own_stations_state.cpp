@@ -3,8 +3,8 @@
 #include "l10n/l10n.h"
 #include "models/station_ids.h"
 #include "services/prefs/preference_store.h"
-#include "state/pref_keys.h"
-#include "state/settings_state.h"
+#include "state/session/pref_keys.h"
+#include "state/session/settings_state.h"
 #include "state/state_values.h"
 #include "util/log_categories.h"
 

@@ -3,7 +3,7 @@
 #include "models/service_origin.h"
 #include "services/api/api_client.h"
 #include "services/prefs/preference_store.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "util/log_categories.h"
 
 #include <QCoroFuture>

@@ -3,10 +3,10 @@
 #include "l10n/l10n.h"
 #include "services/playlists/playlist_reader.h"
 #include "services/playlists/playlist_writer.h"
-#include "state/catalog_state.h"
-#include "state/listener_session.h"
+#include "state/catalog/catalog_state.h"
+#include "state/session/listener_session.h"
 #include "state/own_stations_state.h"
-#include "state/settings_state.h"
+#include "state/session/settings_state.h"
 
 #include <QFile>
 #include <QFileInfo>

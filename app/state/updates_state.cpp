@@ -4,8 +4,8 @@
 #include "services/desktop/store_package.h"
 #include "services/prefs/preference_store.h"
 #include "services/updater/install_location.h"
-#include "state/catalog_state.h"
-#include "state/pref_keys.h"
+#include "state/catalog/catalog_state.h"
+#include "state/session/pref_keys.h"
 #include "state/state_values.h"
 
 #include <QCoroFuture>

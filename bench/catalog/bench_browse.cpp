@@ -5,7 +5,7 @@
 #include "services/credentials/credential_store.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
-#include "state/catalog_index.h"
+#include "state/catalog/catalog_index.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

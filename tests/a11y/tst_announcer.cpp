@@ -1,7 +1,7 @@
 #include "../ui/ui_fixture.h"
-#include "state/announcer.h"
-#include "state/playback_state.h"
-#include "state/settings_state.h"
+#include "state/desktop/announcer.h"
+#include "state/playback/playback_state.h"
+#include "state/session/settings_state.h"
 #include "support/qml_task_wait.h"
 
 #include <QtTest>

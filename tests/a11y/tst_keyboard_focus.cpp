@@ -1,8 +1,8 @@
 #include "../ui/ui_fixture.h"
 #include "models/station.h"
 #include "screens/shell/shell_state.h"
-#include "state/catalog_state.h"
-#include "state/playback_state.h"
+#include "state/catalog/catalog_state.h"
+#include "state/playback/playback_state.h"
 
 #include <QJsonDocument>
 #include <QQuickWindow>

@@ -1,7 +1,7 @@
 #include "../support/qml_task_wait.h"
 #include "../ui/ui_fixture.h"
 #include "screens/shell/shell_state.h"
-#include "state/settings_state.h"
+#include "state/session/settings_state.h"
 #include "widgets/station/station_actions.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // service: registration and its confirmation mail, sign-in, favourites and settings going both ways,
 // and a session restored from the keyring at the next start.
 #include "services/credentials/keychain_credential_store.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 #include "support/listener_accounts.h"

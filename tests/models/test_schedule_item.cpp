@@ -1,5 +1,5 @@
 #include "models/schedule_item.h"
-#include "state/schedule_rules.h"
+#include "state/schedule/schedule_rules.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include "services/credentials/keychain_credential_store.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "support/test_profile.h"
 
 #include <QtTest>

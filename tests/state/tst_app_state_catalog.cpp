@@ -1,9 +1,9 @@
 #include "services/api/api_client.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
-#include "state/catalog_index.h"
-#include "state/catalog_rules.h"
-#include "state/pref_keys.h"
+#include "state/catalog/catalog_index.h"
+#include "state/catalog/catalog_rules.h"
+#include "state/session/pref_keys.h"
 #include "support/test_http_server.h"
 #include "support/test_profile.h"
 

@@ -1,6 +1,6 @@
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/qml_task_wait.h"

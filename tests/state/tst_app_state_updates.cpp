@@ -6,7 +6,7 @@
 #include "services/updater/install_location.h"
 #include "services/updater/relaunch_script.h"
 #include "state/app_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "support/dev_service_process.h"
 #include "support/qml_task_wait.h"
 #include "support/test_http_server.h"

@@ -1,5 +1,5 @@
-#include "state/facet_list_model.h"
-#include "state/station_list_model.h"
+#include "state/catalog/facet_list_model.h"
+#include "state/catalog/station_list_model.h"
 #include "screens/chat/chat_message_list.h"
 #include "screens/home/first_rows_model.h"
 

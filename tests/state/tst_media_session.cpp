@@ -1,5 +1,5 @@
 #include "services/media_session/mpris_bridge.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 

@@ -1,7 +1,7 @@
 #include "l10n/l10n.h"
 #include "models/station_ids.h"
 #include "state/app_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/qml_task_wait.h"

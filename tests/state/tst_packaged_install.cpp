@@ -6,7 +6,7 @@
 #include "services/desktop/xdg_autostart.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "support/test_http_server.h"
 #include "support/test_profile.h"

@@ -1,5 +1,5 @@
 #include "state/app_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/listener_accounts.h"

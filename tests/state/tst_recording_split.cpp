@@ -1,7 +1,7 @@
 #include "l10n/l10n.h"
 #include "player/player_test_support.h"
 #include "screens/recording/recording_page_model.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/media_probe.h"

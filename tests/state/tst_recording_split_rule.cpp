@@ -1,4 +1,4 @@
-#include "state/recording_split_rule.h"
+#include "state/recording/recording_split_rule.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/qml_task_wait.h"

@@ -1,4 +1,4 @@
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 #include "widgets/station/station_actions.h"

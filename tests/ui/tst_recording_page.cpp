@@ -1,6 +1,6 @@
 #include "screens/recording/recording_page_model.h"
 #include "screens/shell/shell_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 

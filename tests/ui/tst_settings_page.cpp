@@ -2,7 +2,7 @@
 #include "l10n/l10n.h"
 #include "screens/settings/settings_page_model.h"
 #include "screens/shell/shell_state.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "support/update_signing.h"
 #include "ui_fixture.h"

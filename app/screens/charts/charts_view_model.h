@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/common/state_bound_view_model.h"
-#include "state/station_list_model.h"
+#include "state/catalog/station_list_model.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -2,7 +2,7 @@
 
 #include "models/station.h"
 #include "screens/common/state_bound_view_model.h"
-#include "state/station_list_model.h"
+#include "state/catalog/station_list_model.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #include "screens/home/home_rules.h"
 
 #include "services/desktop/store_package.h"
-#include "state/station_list_model.h"
+#include "state/catalog/station_list_model.h"
 
 #include <cmath>
 

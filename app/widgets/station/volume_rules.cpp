@@ -1,6 +1,6 @@
 #include "widgets/station/volume_rules.h"
 
-#include "state/volume_level.h"
+#include "state/playback/volume_level.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "state/listener_session.h"
+#include "state/session/listener_session.h"
 
 #include "models/station_ids.h"
 #include "util/log_categories.h"
@@ -7,12 +7,12 @@
 #include "services/api/api_client.h"
 #include "services/credentials/credential_store.h"
 #include "services/prefs/preference_store.h"
-#include "state/catalog_rules.h"
-#include "state/catalog_state.h"
-#include "state/cloud_settings_parts.h"
+#include "state/catalog/catalog_rules.h"
+#include "state/catalog/catalog_state.h"
+#include "state/session/cloud_settings_parts.h"
 #include "state/passport_state.h"
-#include "state/pref_keys.h"
-#include "state/settings_state.h"
+#include "state/session/pref_keys.h"
+#include "state/session/settings_state.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
 

@@ -1,8 +1,8 @@
-#include "state/stream_reconnect.h"
+#include "state/playback/stream_reconnect.h"
 
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
 

@@ -1,10 +1,10 @@
-#include "state/title_notifications.h"
+#include "state/desktop/title_notifications.h"
 
 #include "models/station.h"
 #include "services/prefs/preference_store.h"
-#include "state/now_playing_state.h"
-#include "state/playback_state.h"
-#include "state/pref_keys.h"
+#include "state/playback/now_playing_state.h"
+#include "state/playback/playback_state.h"
+#include "state/session/pref_keys.h"
 #include "state/state_values.h"
 
 #include <QCoroFuture>

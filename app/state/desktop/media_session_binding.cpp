@@ -1,9 +1,9 @@
-#include "state/media_session_binding.h"
+#include "state/desktop/media_session_binding.h"
 
 #include "services/media_session/media_session_bridge.h"
-#include "state/catalog_state.h"
-#include "state/listener_session.h"
-#include "state/playback_state.h"
+#include "state/catalog/catalog_state.h"
+#include "state/session/listener_session.h"
+#include "state/playback/playback_state.h"
 
 MediaSessionBinding::MediaSessionBinding(MediaSessionBridge* bridge, PlaybackState* playback, CatalogState* catalog,
     ListenerSession* session, QObject* parent)

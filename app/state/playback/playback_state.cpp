@@ -1,16 +1,16 @@
-#include "state/playback_state.h"
+#include "state/playback/playback_state.h"
 
 #include "services/api/catalog_api.h"
 #include "services/links/deep_links.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
-#include "state/catalog_state.h"
-#include "state/listener_session.h"
-#include "state/pref_keys.h"
-#include "state/schedule_state.h"
+#include "state/catalog/catalog_state.h"
+#include "state/session/listener_session.h"
+#include "state/session/pref_keys.h"
+#include "state/schedule/schedule_state.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
-#include "state/volume_level.h"
+#include "state/playback/volume_level.h"
 
 #include <QCoroFuture>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/station.h"
-#include "state/stream_reconnect.h"
+#include "state/playback/stream_reconnect.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "state/schedule_rules.h"
+#include "state/schedule/schedule_rules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "state/facet_list_model.h"
+#include "state/catalog/facet_list_model.h"
 
 void FacetListModel::setFacets(QList<CatalogFacet> facets)
 {

@@ -1,8 +1,8 @@
-#include "state/now_playing_state.h"
+#include "state/playback/now_playing_state.h"
 
 #include "services/api/catalog_api.h"
 #include "services/media_session/media_session_bridge.h"
-#include "state/playback_state.h"
+#include "state/playback/playback_state.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
 

@@ -1,10 +1,10 @@
-#include "state/announcer.h"
+#include "state/desktop/announcer.h"
 
 #include "l10n/l10n.h"
 #include "models/station.h"
-#include "state/now_playing_state.h"
-#include "state/playback_state.h"
-#include "state/settings_state.h"
+#include "state/playback/now_playing_state.h"
+#include "state/playback/playback_state.h"
+#include "state/session/settings_state.h"
 
 Announcer::Announcer(PlaybackState* playback, NowPlayingState* nowPlaying, SettingsState* settings, QObject* parent)
     : QObject(parent)

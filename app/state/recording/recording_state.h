@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/recording_split_rule.h"
+#include "state/recording/recording_split_rule.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,10 +1,10 @@
-#include "state/catalog_state.h"
+#include "state/catalog/catalog_state.h"
 
 #include "services/api/catalog_api.h"
 #include "services/catalog/catalog_store.h"
 #include "services/player/station_player.h"
-#include "state/catalog_rules.h"
-#include "state/settings_state.h"
+#include "state/catalog/catalog_rules.h"
+#include "state/session/settings_state.h"
 #include "state/state_values.h"
 #include "util/heap_release.h"
 #include "util/log_categories.h"

@@ -1,4 +1,4 @@
-#include "state/catalog_rules.h"
+#include "state/catalog/catalog_rules.h"
 
 #include <algorithm>
 

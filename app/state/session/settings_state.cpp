@@ -1,7 +1,7 @@
-#include "state/settings_state.h"
+#include "state/session/settings_state.h"
 
 #include "services/prefs/preference_store.h"
-#include "state/pref_keys.h"
+#include "state/session/pref_keys.h"
 #include "state/state_values.h"
 
 #include <QCoroFuture>

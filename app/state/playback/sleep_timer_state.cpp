@@ -1,9 +1,9 @@
-#include "state/sleep_timer_state.h"
+#include "state/playback/sleep_timer_state.h"
 
 #include "services/player/station_player.h"
-#include "state/now_playing_state.h"
-#include "state/playback_state.h"
-#include "state/schedule_rules.h"
+#include "state/playback/now_playing_state.h"
+#include "state/playback/playback_state.h"
+#include "state/schedule/schedule_rules.h"
 #include "state/state_timers.h"
 
 #include <QPointer>

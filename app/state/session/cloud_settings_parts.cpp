@@ -1,10 +1,10 @@
-#include "state/cloud_settings_parts.h"
+#include "state/session/cloud_settings_parts.h"
 
 #include "state/chat_state.h"
-#include "state/playback_state.h"
-#include "state/schedule_state.h"
-#include "state/settings_state.h"
-#include "state/volume_level.h"
+#include "state/playback/playback_state.h"
+#include "state/schedule/schedule_state.h"
+#include "state/session/settings_state.h"
+#include "state/playback/volume_level.h"
 
 #include <QPointer>
 

@@ -2,9 +2,9 @@
 
 #include "models/station.h"
 #include "models/timestamp.h"
-#include "state/catalog_index.h"
-#include "state/facet_list_model.h"
-#include "state/station_list_model.h"
+#include "state/catalog/catalog_index.h"
+#include "state/catalog/facet_list_model.h"
+#include "state/catalog/station_list_model.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "state/catalog_index.h"
+#include "state/catalog/catalog_index.h"
 
-#include "state/catalog_rules.h"
+#include "state/catalog/catalog_rules.h"
 
 #include <QHash>
 

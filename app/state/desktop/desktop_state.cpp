@@ -1,7 +1,7 @@
-#include "state/desktop_state.h"
+#include "state/desktop/desktop_state.h"
 
 #include "services/desktop/login_startup.h"
-#include "state/catalog_state.h"
+#include "state/catalog/catalog_state.h"
 #include "state/state_values.h"
 
 #include <QPointer>

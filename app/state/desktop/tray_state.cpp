@@ -1,12 +1,12 @@
-#include "state/tray_state.h"
+#include "state/desktop/tray_state.h"
 
 #include "l10n/l10n.h"
 #include "services/prefs/preference_store.h"
-#include "state/catalog_state.h"
-#include "state/now_playing_state.h"
-#include "state/playback_state.h"
-#include "state/pref_keys.h"
-#include "state/settings_state.h"
+#include "state/catalog/catalog_state.h"
+#include "state/playback/now_playing_state.h"
+#include "state/playback/playback_state.h"
+#include "state/session/pref_keys.h"
+#include "state/session/settings_state.h"
 #include "state/state_values.h"
 
 #include <QPointer>

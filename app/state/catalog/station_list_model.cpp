@@ -1,4 +1,4 @@
-#include "state/station_list_model.h"
+#include "state/catalog/station_list_model.h"
 
 namespace {
 
