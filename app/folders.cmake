@@ -1,5 +1,7 @@
 # The feature folders inside the layers, each with its own list.
 include(engine/sources.cmake)
+include(models/catalog/sources.cmake)
+include(models/listener/sources.cmake)
 include(render/sources.cmake)
 include(screens/account/sources.cmake)
 include(screens/catalog/sources.cmake)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/live_chat.h"
+#include "models/listener/live_chat.h"
 #include "services/api/chat_api.h"
 
 #include <QObject>

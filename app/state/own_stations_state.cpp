@@ -1,7 +1,7 @@
 #include "state/own_stations_state.h"
 
 #include "l10n/l10n.h"
-#include "models/station_ids.h"
+#include "models/catalog/station_ids.h"
 #include "services/prefs/preference_store.h"
 #include "state/session/pref_keys.h"
 #include "state/session/settings_state.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "services/playlists/playlist.h"
 #include "services/streams/stream_probe.h"
 

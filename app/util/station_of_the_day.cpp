@@ -1,6 +1,6 @@
 #include "util/station_of_the_day.h"
 
-#include "models/country_names.h"
+#include "models/catalog/country_names.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -2,10 +2,10 @@
 // next to the floor (the same text parsed by simdjson, every field walked), and the longest stretch
 // for which loadCached and save hold the UI thread.
 #include "generated_catalog.h"
-#include "models/country_names.h"
+#include "models/catalog/country_names.h"
 #include "models/json_map.h"
 #include "models/json_object_array.h"
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "services/catalog/catalog_store.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "util/heap_release.h"

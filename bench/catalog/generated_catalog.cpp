@@ -1,6 +1,6 @@
 #include "generated_catalog.h"
 
-#include "models/country_names.h"
+#include "models/catalog/country_names.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

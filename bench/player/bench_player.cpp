@@ -2,7 +2,7 @@
 // restart; median of 10), next to a warm libmpv core of this process loading the same stream, and
 // measures the CPU share of the engine while it plays audio for 10 s with no window. The stream server runs in a child
 // process (this program with --serve), so that its work does not count.
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "services/player/station_player.h"
 #include "support/stream_server.h"
 

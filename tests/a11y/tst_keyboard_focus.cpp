@@ -1,5 +1,5 @@
 #include "../ui/ui_fixture.h"
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "screens/shell/shell_state.h"
 #include "state/catalog/catalog_state.h"
 #include "state/playback/playback_state.h"

@@ -1,8 +1,8 @@
 // The account records as the service sends them: the lenient readers, and the settings written back
 // with all their keys.
-#include "models/listener_account.h"
-#include "models/listener_auth_result.h"
-#include "models/listener_settings.h"
+#include "models/listener/listener_account.h"
+#include "models/listener/listener_auth_result.h"
+#include "models/listener/listener_settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // The chat records read from the service's JSON: the capitalised alternatives, the accepted keys and
 // the wrong kinds that make a message or a whole answer unreadable.
-#include "models/live_chat.h"
+#include "models/listener/live_chat.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "models/radio_passport.h"
+#include "models/listener/radio_passport.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "models/station_ids.h"
+#include "models/catalog/station_ids.h"
 #include "state/app_state.h"
 #include "state/session/pref_keys.h"
 #include "state_fixture.h"

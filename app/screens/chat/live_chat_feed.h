@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/live_chat.h"
+#include "models/listener/live_chat.h"
 #include "screens/common/state_bound_view_model.h"
 #include "screens/chat/chat_message_list.h"
 

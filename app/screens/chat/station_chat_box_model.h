@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/live_chat.h"
+#include "models/listener/live_chat.h"
 #include "screens/chat/chat_message_list.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "l10n/l10n.h"
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "models/update_info.h"
 
 #include <QObject>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "models/catalog_sync_result.h"
-#include "models/now_playing.h"
-#include "models/rankings.h"
-#include "models/station.h"
-#include "models/station_program.h"
+#include "models/catalog/catalog_sync_result.h"
+#include "models/catalog/now_playing.h"
+#include "models/catalog/rankings.h"
+#include "models/catalog/station.h"
+#include "models/catalog/station_program.h"
 #include "services/api/api_client.h"
 
 #include <QHash>

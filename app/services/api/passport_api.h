@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/passport_stamp.h"
-#include "models/radio_passport.h"
+#include "models/listener/passport_stamp.h"
+#include "models/listener/radio_passport.h"
 #include "services/api/api_client.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/catalog_facet.h"
-#include "models/station.h"
+#include "models/catalog/catalog_facet.h"
+#include "models/catalog/station.h"
 
 #include <QList>
 #include <QString>

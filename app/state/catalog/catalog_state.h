@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "models/timestamp.h"
 #include "state/catalog/catalog_index.h"
 #include "state/catalog/facet_list_model.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/catalog_facet.h"
+#include "models/catalog/catalog_facet.h"
 
 #include <QAbstractListModel>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #include "state/desktop/announcer.h"
 
 #include "l10n/l10n.h"
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "state/playback/now_playing_state.h"
 #include "state/playback/playback_state.h"
 #include "state/session/settings_state.h"

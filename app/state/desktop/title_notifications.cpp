@@ -1,6 +1,6 @@
 #include "state/desktop/title_notifications.h"
 
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "services/prefs/preference_store.h"
 #include "state/playback/now_playing_state.h"
 #include "state/playback/playback_state.h"

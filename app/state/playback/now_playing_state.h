@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/now_playing.h"
-#include "models/station_program.h"
+#include "models/catalog/now_playing.h"
+#include "models/catalog/station_program.h"
 
 #include <QDateTime>
 #include <QObject>

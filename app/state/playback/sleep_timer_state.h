@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/station_program.h"
+#include "models/catalog/station_program.h"
 
 #include <QDateTime>
 #include <QList>

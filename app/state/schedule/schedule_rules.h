@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/schedule_item.h"
+#include "models/catalog/schedule_item.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/listener_settings.h"
+#include "models/listener/listener_settings.h"
 
 #include <QList>
 

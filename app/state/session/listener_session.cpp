@@ -1,6 +1,6 @@
 #include "state/session/listener_session.h"
 
-#include "models/station_ids.h"
+#include "models/catalog/station_ids.h"
 #include "util/log_categories.h"
 
 #include "l10n/l10n.h"

@@ -1,4 +1,4 @@
-#include "models/country_names.h"
+#include "models/catalog/country_names.h"
 
 #include "models/recent_answers.h"
 

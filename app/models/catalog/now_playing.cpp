@@ -1,4 +1,4 @@
-#include "models/now_playing.h"
+#include "models/catalog/now_playing.h"
 
 namespace {
 

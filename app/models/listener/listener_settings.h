@@ -2,7 +2,7 @@
 
 #include "models/json_map.h"
 #include "models/result.h"
-#include "models/schedule_item.h"
+#include "models/catalog/schedule_item.h"
 #include "models/timestamp.h"
 
 #include <QList>

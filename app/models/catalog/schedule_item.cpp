@@ -1,4 +1,4 @@
-#include "models/schedule_item.h"
+#include "models/catalog/schedule_item.h"
 
 #include "models/json_coerce.h"
 

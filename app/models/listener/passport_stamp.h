@@ -2,7 +2,7 @@
 
 #include "models/json_map.h"
 #include "models/result.h"
-#include "models/station.h"
+#include "models/catalog/station.h"
 #include "models/timestamp.h"
 
 #include <QList>

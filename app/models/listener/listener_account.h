@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/json_map.h"
-#include "models/listener_settings.h"
+#include "models/listener/listener_settings.h"
 #include "models/result.h"
 
 #include <QList>

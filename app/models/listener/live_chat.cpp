@@ -1,4 +1,4 @@
-#include "models/live_chat.h"
+#include "models/listener/live_chat.h"
 
 #include "models/json_coerce.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/json_map.h"
-#include "models/passport_highlight.h"
-#include "models/passport_stamp.h"
+#include "models/listener/passport_highlight.h"
+#include "models/listener/passport_stamp.h"
 #include "models/result.h"
 
 #include <QDateTime>

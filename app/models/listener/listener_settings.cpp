@@ -1,4 +1,4 @@
-#include "models/listener_settings.h"
+#include "models/listener/listener_settings.h"
 
 #include "models/json_coerce.h"
 

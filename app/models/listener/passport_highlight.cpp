@@ -1,4 +1,4 @@
-#include "models/passport_highlight.h"
+#include "models/listener/passport_highlight.h"
 
 #include "models/json_coerce.h"
 

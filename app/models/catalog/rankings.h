@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/station.h"
+#include "models/catalog/station.h"
 
 #include <QList>
 

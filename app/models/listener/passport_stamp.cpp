@@ -1,4 +1,4 @@
-#include "models/passport_stamp.h"
+#include "models/listener/passport_stamp.h"
 
 #include "models/json_coerce.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/listener_account.h"
+#include "models/listener/listener_account.h"
 
 #include <QString>
 

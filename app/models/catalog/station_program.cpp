@@ -1,4 +1,4 @@
-#include "models/station_program.h"
+#include "models/catalog/station_program.h"
 
 #include "models/json_coerce.h"
 

@@ -1,6 +1,6 @@
-#include "models/station.h"
+#include "models/catalog/station.h"
 
-#include "models/country_names.h"
+#include "models/catalog/country_names.h"
 #include "models/json_coerce.h"
 #include "models/recent_answers.h"
 #include "models/service_origin.h"

@@ -1,4 +1,4 @@
-#include "models/listener_account.h"
+#include "models/listener/listener_account.h"
 
 #include "models/json_coerce.h"
 
