@@ -1,6 +1,6 @@
 #include "app_entry.h"
 #include "ui_fixture.h"
-#include "screens/video_pane/video_pane_views.h"
+#include "screens/video_pane/video_pane_rules.h"
 
 #include <QDesktopServices>
 #include <QTcpServer>
@@ -166,7 +166,7 @@ std::unique_ptr<QQuickView> TestVideoPane::showYoutubePane(const QString& embedO
 
 void TestVideoPane::webViewShowsTheEmbedOnceLoaded()
 {
-    if (!VideoPaneViews::webViewAvailable())
+    if (!VideoPaneRules::webViewAvailable())
         QSKIP("built without the web view");
     auto view = showYoutubePane(m_pages.origin(), QStringLiteral("good"));
     QQuickItem* youtube = pane(*view);
@@ -190,7 +190,7 @@ void TestVideoPane::failingOriginLeavesTheFallback_data()
 
 void TestVideoPane::failingOriginLeavesTheFallback()
 {
-    if (!VideoPaneViews::webViewAvailable())
+    if (!VideoPaneRules::webViewAvailable())
         QSKIP("built without the web view");
     QFETCH(QString, origin);
     QFETCH(QString, youtubeId);
@@ -204,7 +204,7 @@ void TestVideoPane::failingOriginLeavesTheFallback()
 
 void TestVideoPane::hidingReleasesTheWebView()
 {
-    if (!VideoPaneViews::webViewAvailable())
+    if (!VideoPaneRules::webViewAvailable())
         QSKIP("built without the web view");
     auto view = showYoutubePane(m_pages.origin(), QStringLiteral("good"));
     QQuickItem* youtube = pane(*view);
@@ -236,7 +236,7 @@ void TestVideoPane::pageStaysOnTheEmbedOrigin_data()
 
 void TestVideoPane::pageStaysOnTheEmbedOrigin()
 {
-    if (!VideoPaneViews::webViewAvailable())
+    if (!VideoPaneRules::webViewAvailable())
         QSKIP("built without the web view");
     QFETCH(QString, youtubeId);
     QFETCH(QString, browserOpens);
@@ -276,7 +276,7 @@ void TestVideoPane::fallbackOpensTheEmbedInTheBrowser()
 
 void TestVideoPane::withoutWebViewOnlyTheFallback()
 {
-    if (VideoPaneViews::webViewAvailable())
+    if (VideoPaneRules::webViewAvailable())
         QSKIP("built with the web view");
     auto view = showYoutubePane(m_pages.origin(), QStringLiteral("good"));
     QQuickItem* youtube = pane(*view);

@@ -13,7 +13,7 @@ Item {
     required property var station
     signal radio()
 
-    readonly property int content: VideoPaneViews.content(station,
+    readonly property int content: VideoPaneRules.content(station,
         pane.appState.playback.videoMode && pane.appState.playback.videoController !== null)
 
     implicitWidth: 640
@@ -39,7 +39,7 @@ Item {
         // render context. libmpv keeps the picture's aspect inside it.
         Loader {
             anchors.fill: parent
-            active: pane.content === VideoPaneViews.Surface
+            active: pane.content === VideoPaneRules.Surface
             sourceComponent: VideoSurface {
                 objectName: "stationVideoSurface"
                 controller: pane.appState.playback.videoController
@@ -48,7 +48,7 @@ Item {
 
         Loader {
             anchors.fill: parent
-            active: pane.content === VideoPaneViews.YouTube
+            active: pane.content === VideoPaneRules.YouTube
             sourceComponent: WindowsYoutubePane {
                 objectName: "windowsYoutubePane"
                 station: pane.station
@@ -68,7 +68,7 @@ Item {
         rightPadding: 14
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
-        text: VideoPaneViews.returnToRadioText
+        text: VideoPaneRules.returnToRadioText
         Accessible.name: text
 
         background: Rectangle {

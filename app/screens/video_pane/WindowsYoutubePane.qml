@@ -8,7 +8,7 @@ Item {
     id: pane
 
     required property var station
-    readonly property string embedUrl: VideoPaneViews.embedUrl(station)
+    readonly property string embedUrl: VideoPaneRules.embedUrl(station)
     property bool ready: false
     property bool failed: false
 
@@ -25,9 +25,9 @@ Item {
 
         objectName: "youtubeWebLoader"
         anchors.fill: parent
-        active: VideoPaneViews.webViewAvailable && pane.visible
+        active: VideoPaneRules.webViewAvailable && pane.visible
         // A file of its own, so that a program without the web view never reads its import.
-        source: active ? VideoPaneViews.webViewSource : ""
+        source: active ? VideoPaneRules.webViewSource : ""
         visible: pane.ready && !pane.failed
 
         onActiveChanged: {
@@ -63,8 +63,8 @@ Item {
         objectName: "youtubeOpenInBrowser"
         anchors.centerIn: parent
         visible: !pane.ready || pane.failed
-        text: VideoPaneViews.openOnYoutubeText
+        text: VideoPaneRules.openOnYoutubeText
         textColor: Theme.videoPane.openButton
-        onClicked: VideoPaneViews.openInBrowser(pane.embedUrl)
+        onClicked: VideoPaneRules.openInBrowser(pane.embedUrl)
     }
 }

@@ -19,10 +19,10 @@ WebEngineView {
 
     // The pane stays on the embed player; links and windows elsewhere go to the browser.
     onNavigationRequested: request => {
-        if (!VideoPaneViews.followInPane(request.url, request.isMainFrame, view.address))
+        if (!VideoPaneRules.followInPane(request.url, request.isMainFrame, view.address))
             request.reject()
     }
-    onNewWindowRequested: request => VideoPaneViews.openNewWindow(request.requestedUrl)
+    onNewWindowRequested: request => VideoPaneRules.openNewWindow(request.requestedUrl)
 
     // Qt 6.4 fills errorString even after a success: only the status tells.
     onLoadingChanged: loadingInfo => {

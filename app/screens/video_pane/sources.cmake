@@ -1,7 +1,6 @@
 vellora_folder(screens/video_pane
     SOURCES
         video_pane_rules.h video_pane_rules.cpp
-        video_pane_views.h video_pane_views.cpp
     VIEWS
         StationVideoPane.qml
         WindowsYoutubePane.qml)

@@ -1,5 +1,7 @@
 #include "screens/video_pane/video_pane_rules.h"
 
+#include "models/origins.h"
+#include "services/desktop/web_browser.h"
 #include "util/web_address.h"
 
 #include <QUrl>
@@ -20,16 +22,14 @@ bool onOrigin(const QUrl& url, const QUrl& origin)
 
 } // namespace
 
-namespace VideoPaneRules {
-
-Content contentFor(const Station& station, bool hasVideoOutput)
+VideoPaneRules::Content VideoPaneRules::contentFor(const Station& station, bool hasVideoOutput)
 {
     if (station.isYouTubeVideo())
         return Content::YouTube;
     return hasVideoOutput ? Content::Surface : Content::Nothing;
 }
 
-QString youtubeEmbedUrl(const Station& station, const QString& embedOrigin, const QString& mainOrigin)
+QString VideoPaneRules::youtubeEmbedUrl(const Station& station, const QString& embedOrigin, const QString& mainOrigin)
 {
     const QString id = station.youtubeId().value_or(QString()).trimmed();
     QString origin = embedOrigin.trimmed();
@@ -47,7 +47,8 @@ QString youtubeEmbedUrl(const Station& station, const QString& embedOrigin, cons
     return mainOrigin.trimmed();
 }
 
-Navigation navigationFor(const QUrl& target, bool mainFrame, const QUrl& paneAddress, const QString& embedOrigin)
+VideoPaneRules::Navigation VideoPaneRules::navigationFor(
+    const QUrl& target, bool mainFrame, const QUrl& paneAddress, const QString& embedOrigin)
 {
     if (!mainFrame)
         return Navigation::Follow;
@@ -57,9 +58,67 @@ Navigation navigationFor(const QUrl& target, bool mainFrame, const QUrl& paneAdd
     return newWindowFor(target);
 }
 
-Navigation newWindowFor(const QUrl& target)
+VideoPaneRules::Navigation VideoPaneRules::newWindowFor(const QUrl& target)
 {
     return WebAddress::isWebAddress(target) ? Navigation::OpenInBrowser : Navigation::Drop;
 }
 
-} // namespace VideoPaneRules
+bool VideoPaneRules::webViewAvailable()
+{
+#ifdef VELLORA_HAS_WEBENGINE
+    return true;
+#else
+    return false;
+#endif
+}
+
+QUrl VideoPaneRules::webViewSource()
+{
+    return webViewAvailable() ? QUrl(QStringLiteral("qrc:/Vellora/screens/video_pane/YoutubeWebView.qml")) : QUrl();
+}
+
+QString VideoPaneRules::returnToRadioText()
+{
+    return QStringLiteral("Radio");
+}
+
+QString VideoPaneRules::openOnYoutubeText()
+{
+    return QStringLiteral("Apri video su YouTube");
+}
+
+VideoPaneRules::Content VideoPaneRules::content(const QVariant& station, bool hasVideoOutput) const
+{
+    const Station known = station.metaType() == QMetaType::fromType<Station>() ? station.value<Station>() : Station();
+    return contentFor(known, hasVideoOutput);
+}
+
+QString VideoPaneRules::embedUrl(const Station& station) const
+{
+    return youtubeEmbedUrl(station, Origins::youtubeEmbed.current(), Origins::youtube.current());
+}
+
+bool VideoPaneRules::openInBrowser(const QString& address) const
+{
+    return WebBrowser::open(QUrl(address));
+}
+
+bool VideoPaneRules::followInPane(const QUrl& target, bool mainFrame, const QUrl& paneAddress) const
+{
+    switch (navigationFor(target, mainFrame, paneAddress, Origins::youtubeEmbed.current())) {
+    case Navigation::Follow:
+        return true;
+    case Navigation::OpenInBrowser:
+        WebBrowser::open(target);
+        break;
+    case Navigation::Drop:
+        break;
+    }
+    return false;
+}
+
+void VideoPaneRules::openNewWindow(const QUrl& target) const
+{
+    if (newWindowFor(target) == Navigation::OpenInBrowser)
+        WebBrowser::open(target);
+}
