@@ -4,11 +4,11 @@
 #include "automation/operations.h"
 
 #include "app_root.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/app_state.h"
 #include "util/log_categories.h"
 #include "util/qml_task_awaiter.h"
-#include "screens/chat/live_chat_feed.h"
+#include "screens/chat/live_chat_feed_view_model.h"
 
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -174,7 +174,7 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("ready"), m_root && m_root->ready());
     snapshot.insert(QStringLiteral("shellShown"), m_root && m_root->ready() && !m_root->showSplash());
     snapshot.insert(QStringLiteral("splashLabel"), m_root ? m_root->splashLabel() : QString());
-    const ShellState* shown = shell();
+    const ShellViewModel* shown = shell();
     snapshot.insert(QStringLiteral("tabIndex"), shown ? QJsonValue(shown->tabIndex()) : QJsonValue());
     snapshot.insert(QStringLiteral("windowExposed"), m_window && m_window->isExposed());
     snapshot.insert(QStringLiteral("windowVisible"), m_window && m_window->isVisible());
@@ -191,7 +191,7 @@ AppState* AutomationServer::state() const
 QJsonArray AutomationServer::chatMessages() const
 {
     QJsonArray shown;
-    const LiveChatFeed* feed = m_window ? m_window->findChild<LiveChatFeed*>() : nullptr;
+    const LiveChatFeedViewModel* feed = m_window ? m_window->findChild<LiveChatFeedViewModel*>() : nullptr;
     if (!feed || !feed->state() || !feed->state()->chat()->liveChatVisible())
         return shown;
     for (const LiveChatMessage& message : feed->visibleMessages())
@@ -199,9 +199,9 @@ QJsonArray AutomationServer::chatMessages() const
     return shown;
 }
 
-ShellState* AutomationServer::shell() const
+ShellViewModel* AutomationServer::shell() const
 {
-    return m_window ? m_window->findChild<ShellState*>() : nullptr;
+    return m_window ? m_window->findChild<ShellViewModel*>() : nullptr;
 }
 
 QCoro::Task<QVariant> AutomationServer::await(QCoro::QmlTask task)

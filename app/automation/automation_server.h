@@ -15,7 +15,7 @@
 class AppRoot;
 class AppState;
 class QQmlEngine;
-class ShellState;
+class ShellViewModel;
 namespace QCoro {
 struct QmlTask;
 }
@@ -47,7 +47,7 @@ public:
     AppState* state() const;
     QQuickWindow* window() const { return m_window; }
     // The shell shown in the window, or null before it exists.
-    ShellState* shell() const;
+    ShellViewModel* shell() const;
     // Awaits an operation that the state hands to views.
     QCoro::Task<QVariant> await(QCoro::QmlTask task);
 

@@ -5,7 +5,7 @@
 
 #include "l10n/l10n.h"
 #include "state/app_state.h"
-#include "screens/chat/chat_message_field_model.h"
+#include "screens/chat/chat_message_field_view_model.h"
 
 using namespace OperationAnswers;
 
@@ -22,7 +22,7 @@ void registerChatOperations(AutomationServer& server)
         if (!sent) {
             const L10n texts(state->settings()->locale());
             co_return done(
-                QJsonObject{{QStringLiteral("error"), ChatMessageFieldModel::failureText(sent.error(), texts)}});
+                QJsonObject{{QStringLiteral("error"), ChatMessageFieldViewModel::failureText(sent.error(), texts)}});
         }
         co_return done(
             QJsonObject{{QStringLiteral("id"), sent.value().id()}, {QStringLiteral("text"), sent.value().text()}});

@@ -3,7 +3,7 @@
 #include "automation/operation_answers.h"
 #include "automation/operations.h"
 
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/app_state.h"
 
 using namespace OperationAnswers;
@@ -11,7 +11,7 @@ using namespace OperationAnswers;
 void registerShellOperations(AutomationServer& server)
 {
     server.addOperation(AutomationOp::selectTab, [](AutomationServer* server, QJsonArray args) -> Answer {
-        ShellState* shell = server->shell();
+        ShellViewModel* shell = server->shell();
         if (!shell)
             co_return refused(QStringLiteral("the shell is not shown"));
         const int index = args.at(0).toInt(-1);
@@ -20,7 +20,7 @@ void registerShellOperations(AutomationServer& server)
         co_return done(true);
     });
     server.addOperation(AutomationOp::openPage, [](AutomationServer* server, QJsonArray args) -> Answer {
-        ShellState* shell = server->shell();
+        ShellViewModel* shell = server->shell();
         if (!shell)
             co_return refused(QStringLiteral("the shell is not shown"));
         const QString page = args.at(0).toString();

@@ -4,7 +4,7 @@
 // the first frame of the results.
 #include "app_entry.h"
 #include "l10n/texts_source.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "services/api/api_client.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "state/app_state.h"
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
         view.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(&state)}});
         view.setSource(QUrl(QStringLiteral("qrc:/Vellora/screens/shell/HomeShell.qml")));
         view.show();
-        view.rootObject()->findChild<ShellState*>()->selectTab(ShellState::Catalog);
+        view.rootObject()->findChild<ShellViewModel*>()->selectTab(ShellViewModel::Catalog);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 

@@ -1,6 +1,6 @@
 #include "../ui/ui_fixture.h"
 #include "models/catalog/station.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/catalog/catalog_state.h"
 #include "state/playback/playback_state.h"
 
@@ -142,7 +142,7 @@ void TestKeyboardFocus::tabReachesEveryControlAndComesBack()
     UiFixture f;
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
     Ui::settle(*view);
@@ -186,7 +186,7 @@ void TestKeyboardFocus::tabStaysInAPushedPageAndFocusComesBack()
     UiFixture f;
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(4));
     Ui::settle(*view);
@@ -223,7 +223,7 @@ void TestKeyboardFocus::tabStaysInASheetAndFocusComesBack()
     UiFixture f;
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
     if (opener == QStringLiteral("tileInfo"))
@@ -303,7 +303,7 @@ void TestKeyboardFocus::arrowsMoveAlongRowsAndLists()
         QJsonDocument(QJsonObject{{QStringLiteral("popular"), ranked}}).toJson(QJsonDocument::Compact));
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
 
@@ -349,7 +349,7 @@ void TestKeyboardFocus::arrowsWalkALongListWithoutBuildingIt()
     UiFixture f(catalog);
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(1));
     f.state().catalog()->search(QStringLiteral("Radio"));
@@ -385,7 +385,7 @@ void TestKeyboardFocus::shortcutsActWhereNoControlTakesTheKey()
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     PlaybackState& playback = *f.state().playback();
 
@@ -446,7 +446,7 @@ void TestKeyboardFocus::escapeLeavesASearchSoThatKeysReachTheShell()
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
     QTRY_VERIFY(Ui::find(*view, field));

@@ -1,6 +1,6 @@
 #include "../support/qml_task_wait.h"
 #include "../ui/ui_fixture.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/session/settings_state.h"
 #include "widgets/station/station_actions.h"
 
@@ -202,7 +202,7 @@ void TestTextScale::everyTextGrowsAndFits()
     // A station plays, so the now-playing bar is shown too.
     f.play(2);
     auto view = f.show(QStringLiteral("HomeShell"), size);
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
     if (page == QStringLiteral("sheet"))

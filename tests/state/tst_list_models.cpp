@@ -1,7 +1,7 @@
 #include "state/catalog/facet_list_model.h"
 #include "state/catalog/station_list_model.h"
-#include "screens/chat/chat_message_list.h"
-#include "screens/home/first_rows_model.h"
+#include "screens/chat/chat_message_list_model.h"
+#include "screens/home/first_rows_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -145,7 +145,7 @@ void TestListModels::chatMessagesMoveNoKeptRow()
     QFETCH(int, removed);
     QFETCH(int, inserted);
 
-    ChatMessageList model;
+    ChatMessageListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.replace(messages(before));
     QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
@@ -159,8 +159,8 @@ void TestListModels::chatMessagesMoveNoKeptRow()
     QCOMPARE(model.rowCount(), after.size());
     for (int row = 0; row < after.size(); ++row) {
         const QModelIndex index = model.index(row, 0);
-        QCOMPARE(index.data(ChatMessageList::IdRole).toLongLong(), after.at(row));
-        QCOMPARE(index.data(ChatMessageList::TextRole), message(after.at(row)).text());
+        QCOMPARE(index.data(ChatMessageListModel::IdRole).toLongLong(), after.at(row));
+        QCOMPARE(index.data(ChatMessageListModel::TextRole), message(after.at(row)).text());
     }
     int removedRows = 0;
     for (const QList<QVariant>& args : removals)
@@ -176,24 +176,24 @@ void TestListModels::chatMessagesMoveNoKeptRow()
 
 void TestListModels::chatMessageChangedInPlaceIsReplaced()
 {
-    ChatMessageList model;
+    ChatMessageListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.replace(messages({1, 2, 3}));
 
     model.replace({message(1), message(2, 1), message(3)});
 
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(model.index(1, 0).data(ChatMessageList::TextRole), QStringLiteral("t2.1"));
-    QCOMPARE(model.index(2, 0).data(ChatMessageList::IdRole).toLongLong(), 3);
+    QCOMPARE(model.index(1, 0).data(ChatMessageListModel::TextRole), QStringLiteral("t2.1"));
+    QCOMPARE(model.index(2, 0).data(ChatMessageListModel::IdRole).toLongLong(), 3);
 }
 
 void TestListModels::firstRowsFollowLimitAndSource()
 {
     StationListModel source;
     source.setStations(stations(1, 5));
-    FirstRowsModel model;
+    FirstRowsListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy counts(&model, &FirstRowsModel::countChanged);
+    QSignalSpy counts(&model, &FirstRowsListModel::countChanged);
 
     model.setLimit(3);
     model.setSource(&source);

@@ -1,6 +1,6 @@
 #include "l10n/l10n.h"
 #include "player/player_test_support.h"
-#include "screens/recording/recording_page_model.h"
+#include "screens/recording/recording_page_view_model.h"
 #include "state/session/pref_keys.h"
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
@@ -63,7 +63,7 @@ private slots:
             {{PrefKeys::recordingFolder, folder.path()}, {PrefKeys::recordingSplitByTitle, split}});
         RecordingState& recording = *f.state.recording();
         QCOMPARE(recording.recordingSplitByTitle(), split);
-        RecordingPageModel page;
+        RecordingPageViewModel page;
         page.setState(&f.state);
         QString first;
         startRecording(f, first);

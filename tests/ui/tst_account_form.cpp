@@ -1,4 +1,4 @@
-#include "screens/account/account_form.h"
+#include "screens/account/account_form_view_model.h"
 #include "ui_fixture.h"
 
 #include <QtTest>
@@ -8,7 +8,7 @@ namespace {
 QStringList failedRules(const QString& password)
 {
     QStringList failed;
-    for (const AccountForm::Rule& rule : AccountForm::passwordRules(password)) {
+    for (const AccountFormViewModel::Rule& rule : AccountFormViewModel::passwordRules(password)) {
         if (!rule.holds)
             failed.append(QString::fromLatin1(rule.key));
     }
@@ -49,7 +49,7 @@ void TestAccountForm::passwordRules()
     QFETCH(QString, password);
     QFETCH(QStringList, failed);
     QCOMPARE(failedRules(password), failed);
-    QCOMPARE(AccountForm::allRulesHold(password), failed.isEmpty());
+    QCOMPARE(AccountFormViewModel::allRulesHold(password), failed.isEmpty());
 }
 
 void TestAccountForm::submitEnabling_data()
@@ -91,7 +91,7 @@ void TestAccountForm::submitEnabling()
     QFETCH(QString, password);
     QFETCH(QString, confirmation);
     UiFixture f;
-    AccountForm form;
+    AccountFormViewModel form;
     form.setState(&f.state());
     form.setRegisterMode(registerMode);
     form.setEmail(email);
@@ -105,7 +105,7 @@ void TestAccountForm::submitEnabling()
 void TestAccountForm::switchingFormsKeepsTheLogin()
 {
     UiFixture f;
-    AccountForm form;
+    AccountFormViewModel form;
     form.setState(&f.state());
     form.setRegisterMode(true);
     form.setEmail(QStringLiteral("ada@example.org"));

@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -164,7 +164,7 @@ void TestAccountPage::favoritesInviteToSignInAndEmptyWhenTheLastGoes()
     QVERIFY(station);
     waitForQml(f.state().session()->toggleFavorite(*station));
     auto view = f.show(QStringLiteral("HomeShell"));
-    Ui::shell(*view)->selectTab(ShellState::Favorites);
+    Ui::shell(*view)->selectTab(ShellViewModel::Favorites);
     Ui::settle(*view);
 
     QVERIFY(Ui::find(*view, QStringLiteral("favoritesSignIn")));

@@ -1,4 +1,4 @@
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "ui_fixture.h"
 
 #include <QtTest>
@@ -11,7 +11,7 @@ namespace {
 std::unique_ptr<QQuickView> showCatalog(UiFixture& f, QSize size = {1280, 720})
 {
     auto view = f.show(QStringLiteral("HomeShell"), size);
-    Ui::shell(*view)->selectTab(ShellState::Catalog);
+    Ui::shell(*view)->selectTab(ShellViewModel::Catalog);
     Ui::settle(*view);
     return view;
 }

@@ -1,4 +1,4 @@
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "ui_fixture.h"
 
 #include <QDesktopServices>
@@ -47,7 +47,7 @@ std::unique_ptr<QQuickView> showEmitters(UiFixture& f)
 {
     // Tall enough for the settings page's last row.
     auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
-    Ui::shell(*view)->selectTab(ShellState::Settings);
+    Ui::shell(*view)->selectTab(ShellViewModel::Settings);
     Ui::settle(*view);
     Ui::click(Ui::find(*view, QStringLiteral("emittersRow")));
     // Until the push has slid the page into its place.

@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "support/stream_server.h"
 #include "ui_fixture.h"
 #include "widgets/station/station_actions.h"
@@ -39,7 +39,7 @@ void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlay
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     const L10n texts(f.state().settings()->locale());
     auto view = f.show(QStringLiteral("HomeShell"));
-    Ui::shell(*view)->selectTab(ShellState::Favorites);
+    Ui::shell(*view)->selectTab(ShellViewModel::Favorites);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("favoritesAddStation")));
     Ui::settle(*view);
     Ui::click(Ui::find(*view, QStringLiteral("favoritesAddStation")));
@@ -88,7 +88,7 @@ void TestFavoritesPage::theImportButtonOpensAChooserWhoseFileIsImported()
 {
     UiFixture f;
     auto view = f.show(QStringLiteral("HomeShell"));
-    Ui::shell(*view)->selectTab(ShellState::Favorites);
+    Ui::shell(*view)->selectTab(ShellViewModel::Favorites);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("favoritesImport")));
     Ui::settle(*view);
     // The choosers are made on the first request only.

@@ -1,4 +1,4 @@
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "services/desktop/process_control.h"
 #include "services/updater/install_location.h"
 #include "support/qml_task_wait.h"

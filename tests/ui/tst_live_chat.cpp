@@ -1,11 +1,11 @@
 #include "l10n/l10n.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
-#include "screens/chat/chat_message_field_model.h"
-#include "screens/chat/live_chat_feed.h"
+#include "screens/chat/chat_message_field_view_model.h"
+#include "screens/chat/live_chat_feed_view_model.h"
 #include "widgets/station/station_actions.h"
-#include "screens/chat/station_chat_box_model.h"
+#include "screens/chat/station_chat_box_view_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
@@ -100,7 +100,7 @@ struct Feed {
     void tick() { QCoro::waitFor(feed.tick()); }
     QList<qint64> shown() const { return idsOf(feed.visibleMessages()); }
 
-    LiveChatFeed feed;
+    LiveChatFeedViewModel feed;
     QAbstractItemModelTester tester{feed.messages(), QAbstractItemModelTester::FailureReportingMode::QtTest};
 };
 
@@ -243,7 +243,7 @@ void TestLiveChat::boxKeepsFortyAndShowsEight()
     for (qint64 id = 1; id <= 60; ++id)
         sixty.append(id);
     f.answer(chatPath, chatAnswer(sixty));
-    StationChatBoxModel box;
+    StationChatBoxViewModel box;
     QAbstractItemModelTester tester(box.shown(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     box.setPollPeriod(never);
     box.setState(&f.state());
@@ -270,7 +270,7 @@ void TestLiveChat::boxTakesThePostedMessageOnce()
 {
     UiFixture f;
     f.answer(chatPath, chatAnswer({1, 2}));
-    StationChatBoxModel box;
+    StationChatBoxViewModel box;
     box.setPollPeriod(never);
     box.setState(&f.state());
     box.setStationId(station);
@@ -309,12 +309,12 @@ void TestLiveChat::fieldSendsTrimmedTextOnly()
     signIn(f);
     const QString path = QStringLiteral("/api/chat/") + QString::number(stationId);
     f.answer(path, R"({"message":{"id":77,"name":"Ada","text":"echo"}})");
-    ChatMessageFieldModel field;
+    ChatMessageFieldViewModel field;
     field.setState(&f.state());
     field.setStationId(stationId);
     field.setPickerOpen(true);
     field.setText(typed);
-    QSignalSpy sentSpy(&field, &ChatMessageFieldModel::sent);
+    QSignalSpy sentSpy(&field, &ChatMessageFieldViewModel::sent);
     QCoro::waitFor(field.sendText());
 
     const QList<RecordedRequest> posts = requestsTo(f, path);
@@ -358,14 +358,14 @@ void TestLiveChat::fieldInsertsEmojiAtTheCursor()
     QFETCH(int, start);
     QFETCH(int, end);
     UiFixture f;
-    ChatMessageFieldModel field;
+    ChatMessageFieldViewModel field;
     field.setState(&f.state());
     field.setText(text);
     QTEST(field.insertEmoji(QStringLiteral("🔥"), start, end), "cursor");
     QTEST(field.text(), "result");
-    QCOMPARE(ChatMessageFieldModel::emojis().size(), 60);
-    QCOMPARE(ChatMessageFieldModel::emojis().at(32), QStringLiteral("\u270C\uFE0F"));
-    QCOMPARE(ChatMessageFieldModel::emojis().at(36), QStringLiteral("\u2764\uFE0F"));
+    QCOMPARE(ChatMessageFieldViewModel::emojis().size(), 60);
+    QCOMPARE(ChatMessageFieldViewModel::emojis().at(32), QStringLiteral("\u270C\uFE0F"));
+    QCOMPARE(ChatMessageFieldViewModel::emojis().at(36), QStringLiteral("\u2764\uFE0F"));
 }
 
 void TestLiveChat::fieldShowsTheRefusal()
@@ -373,11 +373,11 @@ void TestLiveChat::fieldShowsTheRefusal()
     UiFixture f;
     signIn(f);
     f.answer(chatPath, R"({"error":"Parola non ammessa"})", 403);
-    ChatMessageFieldModel field;
+    ChatMessageFieldViewModel field;
     field.setState(&f.state());
     field.setStationId(station);
     field.setText(QStringLiteral("ciao"));
-    QSignalSpy sentSpy(&field, &ChatMessageFieldModel::sent);
+    QSignalSpy sentSpy(&field, &ChatMessageFieldViewModel::sent);
     QCoro::waitFor(field.sendText());
     QCOMPARE(field.error(),
         L10n(QStringLiteral("it")).listenerMsg(QStringLiteral("VL-C04"), 403, QStringLiteral("Parola non ammessa")));

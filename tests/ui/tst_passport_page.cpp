@@ -1,5 +1,5 @@
 #include "l10n/l10n.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "build_config.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/chat_state.h"
 #include "state/session/listener_session.h"
 #include "state/playlists_state.h"
@@ -189,7 +189,7 @@ void TestPlainText::outsideTextIsShownAsWritten()
         waitForQml(f.state().session()->signInListener(QStringLiteral("ada@example.org"), QStringLiteral("wrong")));
     }
     auto view = f.show(QStringLiteral("HomeShell"), {1280, 900});
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QVERIFY(shell->selectTab(tab));
     if (!page.isEmpty())

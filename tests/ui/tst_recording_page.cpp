@@ -1,5 +1,5 @@
-#include "screens/recording/recording_page_model.h"
-#include "screens/shell/shell_state.h"
+#include "screens/recording/recording_page_view_model.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/session/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
@@ -54,7 +54,7 @@ void TestRecordingPage::fileName()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
-    QCOMPARE(RecordingPageModel::fileNameOf(path), name);
+    QCOMPARE(RecordingPageViewModel::fileNameOf(path), name);
 }
 
 void TestRecordingPage::startNeedsAPlayingStation()

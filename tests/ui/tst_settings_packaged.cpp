@@ -1,7 +1,7 @@
 // The settings tab of an installation a store keeps (here a Flatpak): no switches for updates and start
 // at login, no apply button, and a verification that only syncs the catalog.
 #include "build_config.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "services/desktop/store_package.h"
 #include "ui_fixture.h"
 
@@ -31,7 +31,7 @@ void TestSettingsPackaged::theStoreKeepsUpdatesAndStartAtLogin()
         R"({"version":"1.4.0","build":40,"items":[]})");
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
-    Ui::shell(*view)->selectTab(ShellState::Settings);
+    Ui::shell(*view)->selectTab(ShellViewModel::Settings);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("settingsPage")));
     Ui::settle(*view);
 

@@ -1,7 +1,7 @@
 #include "build_config.h"
 #include "l10n/l10n.h"
-#include "screens/settings/settings_page_model.h"
-#include "screens/shell/shell_state.h"
+#include "screens/settings/settings_page_view_model.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/session/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "support/update_signing.h"
@@ -39,7 +39,7 @@ std::unique_ptr<QQuickView> showSettings(UiFixture& f)
 {
     // Tall enough for every row without scrolling.
     auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
-    Ui::shell(*view)->selectTab(ShellState::Settings);
+    Ui::shell(*view)->selectTab(ShellViewModel::Settings);
     if (!QTest::qWaitFor([&view] { return Ui::find(*view, QStringLiteral("settingsPage")) != nullptr; }))
         return nullptr;
     Ui::settle(*view);
@@ -84,7 +84,7 @@ void TestSettingsPage::verifyMessage()
 {
     QFETCH(VerifyUpdatesResult, result);
     QFETCH(QString, expected);
-    QCOMPARE(SettingsPageModel::verifyUpdatesMessage(L10n(), result), expected);
+    QCOMPARE(SettingsPageViewModel::verifyUpdatesMessage(L10n(), result), expected);
 }
 
 void TestSettingsPage::theLiveChatSwitchIsForSignedInListeners()

@@ -1,4 +1,4 @@
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -47,7 +47,7 @@ void TestShell::tabsShowTheirPages()
     UiFixture f;
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
-    ShellState* shell = Ui::shell(*view);
+    ShellViewModel* shell = Ui::shell(*view);
     QVERIFY(shell);
     QCOMPARE(shell->tabIndex(), 0);
     QCOMPARE(pageName(*view), QStringLiteral("homePage"));
@@ -59,7 +59,7 @@ void TestShell::tabsShowTheirPages()
     int index = 1;
     for (const auto& [tab, page] : tabs) {
         Ui::click(Ui::find(*view, QLatin1String(tab)));
-        QCOMPARE(shell->tabIndex(), index++ % ShellState::tabCount);
+        QCOMPARE(shell->tabIndex(), index++ % ShellViewModel::tabCount);
         QCOMPARE(pageName(*view), QLatin1String(page));
     }
     QVERIFY(!shell->selectTab(5));
@@ -102,7 +102,7 @@ void TestShell::emptySearchSubmitShowsTheWholeCatalog()
     Ui::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
     QTest::keyClick(view.get(), Qt::Key_Return);
-    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Catalog));
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellViewModel::Catalog));
     QCOMPARE(f.state().catalog()->query(), QString());
     QVERIFY(!f.state().catalog()->isCatalogBrowsing());
     QCOMPARE(f.state().catalog()->filteredStations().size(), f.state().catalog()->stations().size());
@@ -118,7 +118,7 @@ void TestShell::searchSubmitCarriesTheQuery()
     QCOMPARE(Ui::shell(*view)->tabIndex(), 0);
     QCOMPARE(f.state().catalog()->query(), QString());
     QTest::keyClick(view.get(), Qt::Key_Return);
-    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Catalog));
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellViewModel::Catalog));
     QCOMPARE(f.state().catalog()->query(), QStringLiteral("jazz"));
     QCOMPARE(f.state().catalog()->filteredStations().size(), 4);
     // The catalog page shows the search that started elsewhere, and the field keeps it on other tabs.
@@ -135,10 +135,10 @@ void TestShell::shortcutsOpenCatalogAndCharts()
     f.state().catalog()->search(QStringLiteral("rai"));
     auto view = f.show(QStringLiteral("HomeShell"));
     Ui::click(Ui::find(*view, QStringLiteral("sortButton")));
-    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Charts));
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellViewModel::Charts));
     // Filters opens the catalog without touching the search.
     Ui::click(Ui::find(*view, QStringLiteral("filtersButton")));
-    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellState::Catalog));
+    QCOMPARE(Ui::shell(*view)->tabIndex(), int(ShellViewModel::Catalog));
     QCOMPARE(f.state().catalog()->query(), QStringLiteral("rai"));
 }
 

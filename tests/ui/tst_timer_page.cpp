@@ -1,5 +1,5 @@
-#include "screens/shell/shell_state.h"
-#include "screens/common/station_picker_model.h"
+#include "screens/shell/shell_view_model.h"
+#include "screens/common/station_picker_view_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -86,7 +86,7 @@ void TestTimerPage::pickerFilter()
     Station::Fields withShortName = offered.at(1).fields();
     withShortName.shortName = QStringLiteral("BNM");
     offered[1] = Station(withShortName);
-    StationPickerModel model;
+    StationPickerViewModel model;
     QAbstractItemModelTester tester(model.results(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setOffered(offered);
     model.setQuery(query);
@@ -214,7 +214,7 @@ void TestTimerPage::settingsRowsSummariseTheTimersAndTheStartStation()
     UiFixture f;
     // The start station's row is below 720 px.
     auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
-    Ui::shell(*view)->selectTab(ShellState::Settings);
+    Ui::shell(*view)->selectTab(ShellViewModel::Settings);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("settingsPage")));
     // Nothing to choose from: the picker does not open.
     Ui::click(Ui::find(*view, QStringLiteral("autoPlayStationRow")));

@@ -1,4 +1,4 @@
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "state/session/pref_keys.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
@@ -188,7 +188,7 @@ void TestTrayAndTitles::settingsRowsShowTheChoices()
     f.state().tray()->load();
     f.state().titleNotifications()->load();
     auto view = f.show(QStringLiteral("HomeShell"), {1280, 1600});
-    Ui::shell(*view)->selectTab(ShellState::Settings);
+    Ui::shell(*view)->selectTab(ShellViewModel::Settings);
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("settingsPage")));
     Ui::settle(*view);
 

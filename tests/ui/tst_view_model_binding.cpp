@@ -1,8 +1,8 @@
-#include "screens/catalog/catalog_page_model.h"
-#include "screens/now_playing_bar/now_playing_bar_model.h"
-#include "screens/station_sheet/now_playing_card_model.h"
-#include "screens/settings/settings_page_model.h"
-#include "screens/shell/shell_state.h"
+#include "screens/catalog/catalog_page_view_model.h"
+#include "screens/now_playing_bar/now_playing_bar_view_model.h"
+#include "screens/station_sheet/now_playing_card_view_model.h"
+#include "screens/settings/settings_page_view_model.h"
+#include "screens/shell/shell_view_model.h"
 #include "ui_fixture.h"
 
 #include <QSignalSpy>
@@ -40,16 +40,16 @@ Kind kind(const QString& name)
     const auto settings = [](AppState& state) -> QObject* { return state.settings(); };
     const auto updates = [](AppState& state) -> QObject* { return state.updates(); };
     if (name == u"shell")
-        return {[] { return std::make_unique<ShellState>(); }, SIGNAL(avatarChanged()), updates, setPendingUpdate};
+        return {[] { return std::make_unique<ShellViewModel>(); }, SIGNAL(avatarChanged()), updates, setPendingUpdate};
     if (name == u"nowPlayingBar")
-        return {[] { return std::make_unique<NowPlayingBarModel>(); }, SIGNAL(changed()), settings, setLocale};
+        return {[] { return std::make_unique<NowPlayingBarViewModel>(); }, SIGNAL(changed()), settings, setLocale};
     if (name == u"nowPlayingCard")
-        return {[] { return std::make_unique<NowPlayingCardModel>(); }, SIGNAL(changed()), settings, setLocale};
+        return {[] { return std::make_unique<NowPlayingCardViewModel>(); }, SIGNAL(changed()), settings, setLocale};
     if (name == u"catalogPage")
-        return {[] { return std::make_unique<CatalogPageModel>(); }, SIGNAL(changed()), settings, setLocale};
+        return {[] { return std::make_unique<CatalogPageViewModel>(); }, SIGNAL(changed()), settings, setLocale};
     if (name == u"settingsPage")
         return {
-            [] { return std::make_unique<SettingsPageModel>(); }, SIGNAL(updatesChanged()), updates, setPendingUpdate};
+            [] { return std::make_unique<SettingsPageViewModel>(); }, SIGNAL(updatesChanged()), updates, setPendingUpdate};
     qFatal("no such view model kind");
 }
 

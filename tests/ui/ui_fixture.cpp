@@ -2,7 +2,7 @@
 
 #include "app_entry.h"
 #include "l10n/texts_source.h"
-#include "screens/shell/shell_state.h"
+#include "screens/shell/shell_view_model.h"
 #include "engine/cached_network_access_factory.h"
 #include "engine/logo_warning_filter.h"
 #include "widgets/station/station_actions.h"
@@ -176,15 +176,15 @@ std::unique_ptr<QQuickView> UiFixture::showComponent(
 
 namespace Ui {
 
-ShellState* shell(QQuickView& view)
+ShellViewModel* shell(QQuickView& view)
 {
-    return view.findChild<ShellState*>();
+    return view.findChild<ShellViewModel*>();
 }
 
 bool pushPage(QQuickView& view, const QString& page, const QString& objectName)
 {
     settle(view);
-    ShellState* state = shell(view);
+    ShellViewModel* state = shell(view);
     if (!state || !state->openPage(page))
         return false;
     const bool pushed = QTest::qWaitFor([&view, &objectName] {

@@ -17,7 +17,7 @@
 
 class CachedNetworkAccessFactory;
 class QQmlComponent;
-class ShellState;
+class ShellViewModel;
 class StationActions;
 class TextsSource;
 
@@ -94,7 +94,7 @@ void prepareToolkit();
 QQuickItem* find(QQuickItem* root, const QString& objectName);
 QQuickItem* find(QQuickView& view, const QString& objectName);
 // The shell state of the home shell that `view` shows, or null.
-ShellState* shell(QQuickView& view);
+ShellViewModel* shell(QQuickView& view);
 // Pushes `page` over the home shell that `view` shows and waits until the item named `objectName` has
 // slid into its place; false when it did not come.
 bool pushPage(QQuickView& view, const QString& page, const QString& objectName);

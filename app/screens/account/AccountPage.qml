@@ -10,7 +10,7 @@ ScrollPage {
     id: page
 
     required property AppState appState
-    required property ShellState shell
+    required property ShellViewModel shell
     // Show the registration form first.
     property bool register: false
     readonly property ListenerSession session: appState.session
@@ -21,14 +21,14 @@ ScrollPage {
     objectName: "accountPage"
     spacing: 14
 
-    AccountForm {
+    AccountFormViewModel {
         id: form
 
         state: page.appState
         registerMode: page.register
     }
 
-    ListeningHistory {
+    ListeningHistoryViewModel {
         id: history
 
         state: page.appState

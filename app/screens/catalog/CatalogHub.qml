@@ -7,7 +7,7 @@ ScrollPage {
 
     required property AppState appState
 
-    required property CatalogPageModel catalog
+    required property CatalogPageViewModel catalog
     property real windowWidth: width
     readonly property int columns: catalog.facetColumns(windowWidth)
 

@@ -9,13 +9,13 @@ Item {
 
     required property AppState appState
 
-    required property ShellState shell
+    required property ShellViewModel shell
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
 
     objectName: "catalogPage"
 
-    CatalogPageModel {
+    CatalogPageViewModel {
         id: pageModel
 
         state: page.appState

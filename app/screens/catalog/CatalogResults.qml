@@ -11,7 +11,7 @@ Item {
 
     required property AppState appState
 
-    required property CatalogPageModel catalog
+    required property CatalogPageViewModel catalog
     property real padding: Theme.pagePadding
     readonly property real columnWidth: Math.min(width - 2 * padding, Theme.maxContentWidth)
 

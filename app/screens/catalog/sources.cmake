@@ -1,7 +1,7 @@
 vellora_folder(screens/catalog
     SOURCES
-        catalog_page_model.h catalog_page_model.cpp
         catalog_page_rules.h catalog_page_rules.cpp
+        catalog_page_view_model.h catalog_page_view_model.cpp
     VIEWS
         CatalogHub.qml
         CatalogPage.qml

@@ -20,7 +20,7 @@ ColumnLayout {
     objectName: "chatMessageField"
     spacing: 8
 
-    ChatMessageFieldModel {
+    ChatMessageFieldViewModel {
         id: fieldModel
 
         state: field.appState

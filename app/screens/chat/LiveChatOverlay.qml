@@ -14,7 +14,7 @@ Item {
     objectName: "liveChatOverlay"
     implicitHeight: column.visible ? column.implicitHeight : 0
 
-    LiveChatFeed {
+    LiveChatFeedViewModel {
         id: feed
 
         state: overlay.appState

@@ -16,7 +16,7 @@ ColumnLayout {
     objectName: "stationChatBox"
     spacing: 4
 
-    StationChatBoxModel {
+    StationChatBoxViewModel {
         id: boxModel
 
         state: box.appState

@@ -1,9 +1,9 @@
 vellora_folder(screens/chat
     SOURCES
-        chat_message_field_model.h chat_message_field_model.cpp
-        chat_message_list.h chat_message_list.cpp
-        live_chat_feed.h live_chat_feed.cpp
-        station_chat_box_model.h station_chat_box_model.cpp
+        chat_message_field_view_model.h chat_message_field_view_model.cpp
+        chat_message_list_model.h chat_message_list_model.cpp
+        live_chat_feed_view_model.h live_chat_feed_view_model.cpp
+        station_chat_box_view_model.h station_chat_box_view_model.cpp
     VIEWS
         ChatComposeDialog.qml
         ChatMessageField.qml

@@ -35,7 +35,7 @@ Dialog {
     padding: 20
     topPadding: 8
 
-    StationPickerModel {
+    StationPickerViewModel {
         id: choices
 
         state: dialog.appState

@@ -12,7 +12,7 @@ Item {
 
     required property AppState appState
 
-    required property ShellState shell
+    required property ShellViewModel shell
     readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
     readonly property bool signedIn: page.appState.session.listenerSignedIn
 
@@ -102,7 +102,7 @@ Item {
             title: Texts.t("emptyFavoritesTitle")
             message: Texts.t("emptyFavoritesBody")
             actionLabel: Texts.t("discoverStations")
-            action: () => page.shell.selectTab(ShellState.Catalog)
+            action: () => page.shell.selectTab(ShellViewModel.Catalog)
         }
 
         ListView {

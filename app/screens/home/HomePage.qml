@@ -10,7 +10,7 @@ ScrollPage {
 
     required property AppState appState
 
-    required property ShellState shell
+    required property ShellViewModel shell
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property int popularColumns: HomeRules.popularColumns(windowWidth)
     readonly property bool hasFavorites: StationActions.favoriteStations.length > 0
@@ -47,7 +47,7 @@ ScrollPage {
         actionLabel: page.hasFavorites ? Texts.t("scroll") : Texts.t("seeAll")
         actionName: Texts.withName(page.hasFavorites ? "scrollOf" : "seeAllOf", title)
         actionObjectName: "homeFavoritesAction"
-        onAction: page.hasFavorites ? page.scrollFavorites() : page.shell.selectTab(ShellState.Favorites)
+        onAction: page.hasFavorites ? page.scrollFavorites() : page.shell.selectTab(ShellViewModel.Favorites)
     }
 
     ListView {
@@ -107,7 +107,7 @@ ScrollPage {
         actionLabel: Texts.t("seeAll")
         actionName: Texts.withName("seeAllOf", title)
         actionObjectName: "homeSeeAllPopular"
-        onAction: page.shell.selectTab(ShellState.Charts)
+        onAction: page.shell.selectTab(ShellViewModel.Charts)
     }
 
     Grid {
@@ -119,7 +119,7 @@ ScrollPage {
         spacing: 10
 
         Repeater {
-            model: FirstRowsModel {
+            model: FirstRowsListModel {
                 source: page.appState.catalog.popularStations
                 limit: HomeRules.popularLimit(page.windowWidth)
             }
@@ -138,7 +138,7 @@ ScrollPage {
         actionLabel: Texts.t("seeAll")
         actionName: Texts.withName("seeAllOf", title)
         actionObjectName: "homeSeeAllNew"
-        onAction: page.shell.selectTab(ShellState.Catalog)
+        onAction: page.shell.selectTab(ShellViewModel.Catalog)
     }
 
     ListView {
@@ -149,7 +149,7 @@ ScrollPage {
         orientation: ListView.Horizontal
         spacing: 14
         clip: true
-        model: FirstRowsModel {
+        model: FirstRowsListModel {
             source: page.appState.catalog.newestStations
             limit: 8
         }

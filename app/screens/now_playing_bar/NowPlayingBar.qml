@@ -23,7 +23,7 @@ Item {
     objectName: "nowPlayingBar"
     implicitHeight: column.visible ? column.implicitHeight + 16 : 0
 
-    NowPlayingBarModel {
+    NowPlayingBarViewModel {
         id: barModel
 
         state: bar.appState
@@ -201,7 +201,7 @@ Item {
     }
 
     component BarLogo: StationLogo {
-        required property NowPlayingBarModel model
+        required property NowPlayingBarViewModel model
         readonly property string artwork: bar.appState.nowPlaying.nowPlayingArtworkUrl ?? ""
 
         objectName: "barLogo"

@@ -9,7 +9,7 @@ RowLayout {
 
     required property AppState appState
 
-    required property NowPlayingBarModel model
+    required property NowPlayingBarViewModel model
 
     signal composeRequested(var station)
 

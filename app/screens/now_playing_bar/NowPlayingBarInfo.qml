@@ -7,7 +7,7 @@ import Vellora
 MouseArea {
     id: info
 
-    required property NowPlayingBarModel model
+    required property NowPlayingBarViewModel model
 
     objectName: "barInfo"
     implicitHeight: lines.implicitHeight

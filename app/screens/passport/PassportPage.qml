@@ -14,7 +14,7 @@ ScrollPage {
     objectName: "passportPage"
     spacing: 14
 
-    PassportPageModel {
+    PassportPageViewModel {
         id: model
 
         state: page.appState

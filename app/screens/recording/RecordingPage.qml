@@ -16,7 +16,7 @@ ScrollPage {
     objectName: "recordingPage"
     spacing: 14
 
-    RecordingPageModel {
+    RecordingPageViewModel {
         id: recorder
 
         state: page.appState

@@ -1,5 +1,5 @@
 vellora_folder(screens/recording
     SOURCES
-        recording_page_model.h recording_page_model.cpp
+        recording_page_view_model.h recording_page_view_model.cpp
     VIEWS
         RecordingPage.qml)

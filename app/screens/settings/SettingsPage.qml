@@ -10,7 +10,7 @@ ScrollPage {
     id: page
 
     required property AppState appState
-    required property ShellState shell
+    required property ShellViewModel shell
     readonly property ScheduleState schedule: appState.schedule
     readonly property UpdatesState updates: appState.updates
 
@@ -19,7 +19,7 @@ ScrollPage {
     objectName: "settingsPage"
     spacing: 14
 
-    SettingsPageModel {
+    SettingsPageViewModel {
         id: settings
 
         state: page.appState

@@ -1,6 +1,6 @@
 vellora_folder(screens/settings
     SOURCES
-        settings_page_model.h settings_page_model.cpp
+        settings_page_view_model.h settings_page_view_model.cpp
     VIEWS
         ListeningSettings.qml
         SettingsPage.qml)

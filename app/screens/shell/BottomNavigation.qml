@@ -8,7 +8,7 @@ import Vellora
 Rectangle {
     id: navigation
 
-    required property ShellState shell
+    required property ShellViewModel shell
 
     implicitHeight: Theme.navigationBar.height
     color: Theme.navigationBar.background

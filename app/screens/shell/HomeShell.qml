@@ -73,7 +73,7 @@ Rectangle {
         }
     }
 
-    ShellState {
+    ShellViewModel {
         id: shellState
 
         state: view.appState

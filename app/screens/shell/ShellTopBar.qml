@@ -8,7 +8,7 @@ import Vellora
 Item {
     id: bar
 
-    required property ShellState shell
+    required property ShellViewModel shell
     property bool wide: true
     // The logo is drawn within this width, or within the room the other controls leave when less.
     readonly property real logoMaxWidth: wide ? Theme.topBar.wideLogoMaxWidth : Theme.topBar.narrowLogoMaxWidth
@@ -124,7 +124,7 @@ Item {
             objectName: "sortButton"
             iconName: "sort"
             tooltip: Texts.t("sort")
-            onClicked: bar.shell.selectTab(ShellState.Charts)
+            onClicked: bar.shell.selectTab(ShellViewModel.Charts)
         }
     }
 

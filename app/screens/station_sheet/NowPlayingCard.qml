@@ -19,7 +19,7 @@ Item {
     objectName: "nowPlayingCard"
     implicitHeight: content.implicitHeight + content.anchors.topMargin + content.anchors.bottomMargin
 
-    NowPlayingCardModel {
+    NowPlayingCardViewModel {
         id: model
 
         state: card.appState

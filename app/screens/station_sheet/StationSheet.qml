@@ -37,7 +37,7 @@ Drawer {
         }
     }
 
-    StationScheduleModel {
+    StationScheduleViewModel {
         id: schedule
 
         state: sheet.appState
