@@ -2,6 +2,8 @@
 
 #include "app_root.h"
 #include "automation/automation_server.h"
+#include "engine/cached_network_access_factory.h"
+#include "engine/logo_warning_filter.h"
 #include "models/origins.h"
 #include "services/catalog/catalog_store.h"
 #include "services/credentials/keychain_credential_store.h"
@@ -11,8 +13,6 @@
 #include "theme/app_fonts.h"
 #include "util/heap_release.h"
 #include "util/log_categories.h"
-#include "engine/cached_network_access_factory.h"
-#include "engine/logo_warning_filter.h"
 
 #include <QCoreApplication>
 #include <QCoroQml>

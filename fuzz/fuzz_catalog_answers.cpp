@@ -3,10 +3,10 @@
 
 #include "fuzz_support.h"
 
-#include "models/json_coerce.h"
 #include "models/catalog/now_playing.h"
 #include "models/catalog/station.h"
 #include "models/catalog/station_program.h"
+#include "models/json_coerce.h"
 #include "services/api/api_client.h"
 #include "services/api/catalog_api.h"
 #include "services/api/raw_json_object.h"

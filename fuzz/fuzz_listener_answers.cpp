@@ -3,11 +3,11 @@
 
 #include "fuzz_support.h"
 
+#include "models/catalog/station.h"
 #include "models/listener/listener_account.h"
 #include "models/listener/listener_settings.h"
 #include "models/listener/live_chat.h"
 #include "models/listener/radio_passport.h"
-#include "models/catalog/station.h"
 #include "services/api/api_client.h"
 #include "services/api/listener_msg.h"
 

@@ -4,11 +4,11 @@
 #include "automation/operations.h"
 
 #include "app_root.h"
+#include "screens/chat/live_chat_feed_view_model.h"
 #include "screens/shell/shell_view_model.h"
 #include "state/app_state.h"
 #include "util/log_categories.h"
 #include "util/qml_task_awaiter.h"
-#include "screens/chat/live_chat_feed_view_model.h"
 
 #include <QJsonDocument>
 #include <QLocalServer>

@@ -4,8 +4,8 @@
 #include "automation/operations.h"
 
 #include "l10n/l10n.h"
-#include "state/app_state.h"
 #include "screens/chat/chat_message_field_view_model.h"
+#include "state/app_state.h"
 
 using namespace OperationAnswers;
 

@@ -1,8 +1,8 @@
 #include "state/chat_state.h"
 
 #include "services/prefs/preference_store.h"
-#include "state/session/listener_session.h"
 #include "state/playback/playback_state.h"
+#include "state/session/listener_session.h"
 #include "state/session/pref_keys.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"

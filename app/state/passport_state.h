@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/catalog/station.h"
 #include "models/listener/passport_stamp.h"
 #include "models/listener/radio_passport.h"
-#include "models/catalog/station.h"
 #include "services/api/passport_api.h"
 
 #include <QObject>

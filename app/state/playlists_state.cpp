@@ -4,8 +4,8 @@
 #include "services/playlists/playlist_reader.h"
 #include "services/playlists/playlist_writer.h"
 #include "state/catalog/catalog_state.h"
-#include "state/session/listener_session.h"
 #include "state/own_stations_state.h"
+#include "state/session/listener_session.h"
 #include "state/session/settings_state.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 // for which loadCached and save hold the UI thread.
 #include "generated_catalog.h"
 #include "models/catalog/country_names.h"
+#include "models/catalog/station.h"
 #include "models/json_map.h"
 #include "models/json_object_array.h"
-#include "models/catalog/station.h"
 #include "services/catalog/catalog_store.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "util/heap_release.h"

@@ -3,6 +3,8 @@
 // the same list with plain one-line delegates; and the time from a search that shows every station to
 // the first frame of the results.
 #include "app_entry.h"
+#include "engine/cached_network_access_factory.h"
+#include "engine/logo_warning_filter.h"
 #include "l10n/texts_source.h"
 #include "screens/shell/shell_view_model.h"
 #include "services/api/api_client.h"
@@ -10,8 +12,6 @@
 #include "state/app_state.h"
 #include "support/test_http_server.h"
 #include "support/test_profile.h"
-#include "engine/cached_network_access_factory.h"
-#include "engine/logo_warning_filter.h"
 #include "widgets/station/station_actions.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "models/catalog/catalog_facet.h"
 #include "models/catalog/home_widget_favorite.h"
-#include "models/json_object_array.h"
 #include "models/catalog/now_playing.h"
 #include "models/catalog/station.h"
 #include "models/catalog/station_program.h"
+#include "models/json_object_array.h"
 
 #include <QJsonDocument>
 #include <QMetaProperty>

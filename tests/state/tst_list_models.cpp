@@ -1,7 +1,7 @@
-#include "state/catalog/facet_list_model.h"
-#include "state/catalog/station_list_model.h"
 #include "screens/chat/chat_message_list_model.h"
 #include "screens/home/first_rows_list_model.h"
+#include "state/catalog/facet_list_model.h"
+#include "state/catalog/station_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

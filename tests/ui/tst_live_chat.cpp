@@ -1,11 +1,11 @@
 #include "l10n/l10n.h"
+#include "screens/chat/chat_message_field_view_model.h"
+#include "screens/chat/live_chat_feed_view_model.h"
+#include "screens/chat/station_chat_box_view_model.h"
 #include "screens/shell/shell_view_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
-#include "screens/chat/chat_message_field_view_model.h"
-#include "screens/chat/live_chat_feed_view_model.h"
 #include "widgets/station/station_actions.h"
-#include "screens/chat/station_chat_box_view_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "ui_fixture.h"
 #include "render/live_visualizer.h"
 #include "render/visualizer_surface.h"
+#include "ui_fixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "ui_fixture.h"
 #include "render/live_visualizer.h"
+#include "ui_fixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>

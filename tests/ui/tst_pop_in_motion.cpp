@@ -1,6 +1,6 @@
-#include "ui_fixture.h"
 #include "render/pop_in_motion.h"
 #include "render/pop_in_surface.h"
+#include "ui_fixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>

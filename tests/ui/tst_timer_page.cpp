@@ -1,5 +1,5 @@
-#include "screens/shell/shell_view_model.h"
 #include "screens/common/station_picker_view_model.h"
+#include "screens/shell/shell_view_model.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 

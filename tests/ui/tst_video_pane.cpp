@@ -1,6 +1,6 @@
 #include "app_entry.h"
-#include "ui_fixture.h"
 #include "screens/video_pane/video_pane_rules.h"
+#include "ui_fixture.h"
 
 #include <QDesktopServices>
 #include <QTcpServer>

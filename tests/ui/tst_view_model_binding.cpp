@@ -1,8 +1,8 @@
 #include "screens/catalog/catalog_page_view_model.h"
 #include "screens/now_playing_bar/now_playing_bar_view_model.h"
-#include "screens/station_sheet/now_playing_card_view_model.h"
 #include "screens/settings/settings_page_view_model.h"
 #include "screens/shell/shell_view_model.h"
+#include "screens/station_sheet/now_playing_card_view_model.h"
 #include "ui_fixture.h"
 
 #include <QSignalSpy>

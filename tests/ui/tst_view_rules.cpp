@@ -1,9 +1,10 @@
 #include "screens/catalog/catalog_page_rules.h"
 #include "screens/passport/passport_view_rules.h"
 #include "screens/shell/shell_rules.h"
+#include "screens/video_pane/video_pane_rules.h"
+#include "theme/layout_rules.h"
 #include "widgets/station/genre_icon_rules.h"
 #include "widgets/station/station_view_rules.h"
-#include "screens/video_pane/video_pane_rules.h"
 #include "widgets/station/volume_rules.h"
 
 #include <QFontDatabase>
@@ -140,7 +141,7 @@ void TestViewRules::wideFrom720()
 {
     QFETCH(double, width);
     QFETCH(bool, wide);
-    QCOMPARE(ShellRules::isWide(width), wide);
+    QCOMPARE(LayoutRules::isWide(width), wide);
 }
 
 void TestViewRules::brandLogo_data()

@@ -1,10 +1,10 @@
 #include "ui_fixture.h"
 
 #include "app_entry.h"
-#include "l10n/texts_source.h"
-#include "screens/shell/shell_view_model.h"
 #include "engine/cached_network_access_factory.h"
 #include "engine/logo_warning_filter.h"
+#include "l10n/texts_source.h"
+#include "screens/shell/shell_view_model.h"
 #include "widgets/station/station_actions.h"
 
 #include <QJsonDocument>

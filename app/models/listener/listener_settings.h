@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/catalog/schedule_item.h"
 #include "models/json_map.h"
 #include "models/result.h"
-#include "models/catalog/schedule_item.h"
 #include "models/timestamp.h"
 
 #include <QList>

@@ -11,7 +11,7 @@ Item {
 
     required property ShellViewModel shell
     readonly property real windowWidth: Window.window ? Window.window.width : width
-    readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
+    readonly property real padding: LayoutRules.isWide(width) ? Theme.pagePadding : Theme.narrowPagePadding
 
     objectName: "catalogPage"
 

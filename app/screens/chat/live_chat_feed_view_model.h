@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/listener/live_chat.h"
-#include "screens/common/state_bound_view_model.h"
 #include "screens/chat/chat_message_list_model.h"
+#include "screens/common/state_bound_view_model.h"
 
 #include <QHash>
 #include <QObject>

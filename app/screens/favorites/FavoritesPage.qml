@@ -13,7 +13,7 @@ Item {
     required property AppState appState
 
     required property ShellViewModel shell
-    readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
+    readonly property real padding: LayoutRules.isWide(width) ? Theme.pagePadding : Theme.narrowPagePadding
     readonly property bool signedIn: page.appState.session.listenerSignedIn
 
     objectName: "favoritesPage"

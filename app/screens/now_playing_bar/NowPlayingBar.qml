@@ -10,7 +10,7 @@ Item {
 
     required property AppState appState
 
-    readonly property bool narrow: !ShellRules.isWide(Window.window ? Window.window.width : width)
+    readonly property bool narrow: !LayoutRules.isWide(Window.window ? Window.window.width : width)
     // The player switches to video before it names its new station: the pane (and the surface the
     // player waits for) must already be there.
     readonly property bool showsVideo: bar.appState.playback.videoMode || (barModel.hasStation && barModel.station.hasVideo

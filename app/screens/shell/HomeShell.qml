@@ -118,7 +118,7 @@ Rectangle {
 
                 Layout.fillWidth: true
                 shell: shellState
-                wide: ShellRules.isWide(view.width)
+                wide: LayoutRules.isWide(view.width)
             }
 
             Loader {

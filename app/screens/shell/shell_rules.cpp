@@ -2,11 +2,6 @@
 
 #include <QStringList>
 
-bool ShellRules::isWide(double windowWidth)
-{
-    return windowWidth >= wideWidth;
-}
-
 QString ShellRules::initials(const QString& listenerName)
 {
     const QString name = listenerName.trimmed();

@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 
-// The decisions of the home shell's frame; ShellRules.isWide(width) in QML.
+// The decisions of the home shell's frame; ShellRules.initials(name) in QML.
 class ShellRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -12,10 +12,6 @@ class ShellRules : public QObject {
 
 public:
     using QObject::QObject;
-
-    // A window this wide (logical pixels) or wider takes the wide layout of the top bar.
-    static constexpr double wideWidth = 720;
-    Q_INVOKABLE static bool isWide(double windowWidth);
 
     // The avatar's letters: "VL" without a name; with a space, the first letter and the first letter of
     // the last word; otherwise the first two letters (or the only one); upper-cased.

@@ -11,7 +11,7 @@ Item {
     required property AppState appState
 
     property var station: null
-    readonly property bool narrow: (Window.window ? Window.window.width : width) < 640
+    readonly property bool narrow: !LayoutRules.isWide(Window.window ? Window.window.width : width)
     readonly property var cardTheme: Theme.nowPlayingCard
 
     signal pressed()

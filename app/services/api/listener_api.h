@@ -1,9 +1,9 @@
 #pragma once
 
+#include "models/catalog/station.h"
 #include "models/listener/listener_account.h"
 #include "models/listener/listener_auth_result.h"
 #include "models/listener/listener_settings.h"
-#include "models/catalog/station.h"
 #include "services/api/api_client.h"
 
 #include <QList>

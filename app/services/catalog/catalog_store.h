@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/result.h"
 #include "models/catalog/station.h"
+#include "models/result.h"
 #include "models/timestamp.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/result.h"
 #include "models/catalog/station.h"
+#include "models/result.h"
 #include "services/player/media_player.h"
 #include "services/player/video_controller.h"
 #include "services/player/wait_list.h"

@@ -2,8 +2,8 @@
 
 #include "services/media_session/media_session_bridge.h"
 #include "state/catalog/catalog_state.h"
-#include "state/session/listener_session.h"
 #include "state/playback/playback_state.h"
+#include "state/session/listener_session.h"
 
 MediaSessionBinding::MediaSessionBinding(MediaSessionBridge* bridge, PlaybackState* playback, CatalogState* catalog,
     ListenerSession* session, QObject* parent)

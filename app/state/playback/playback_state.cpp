@@ -5,12 +5,12 @@
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/catalog/catalog_state.h"
+#include "state/playback/volume_level.h"
+#include "state/schedule/schedule_state.h"
 #include "state/session/listener_session.h"
 #include "state/session/pref_keys.h"
-#include "state/schedule/schedule_state.h"
 #include "state/state_timers.h"
 #include "state/state_values.h"
-#include "state/playback/volume_level.h"
 
 #include <QCoroFuture>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/listener/listener_settings.h"
 #include "models/catalog/schedule_item.h"
 #include "models/catalog/station.h"
+#include "models/listener/listener_settings.h"
 
 #include <QDateTime>
 #include <QHash>

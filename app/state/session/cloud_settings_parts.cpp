@@ -2,9 +2,9 @@
 
 #include "state/chat_state.h"
 #include "state/playback/playback_state.h"
+#include "state/playback/volume_level.h"
 #include "state/schedule/schedule_state.h"
 #include "state/session/settings_state.h"
-#include "state/playback/volume_level.h"
 
 #include <QPointer>
 

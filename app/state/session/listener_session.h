@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/catalog/station.h"
 #include "models/listener/listener_account.h"
 #include "models/listener/listener_settings.h"
-#include "models/catalog/station.h"
 #include "services/api/api_error.h"
 #include "services/api/listener_api.h"
 

@@ -9,7 +9,7 @@ Flickable {
 
     default property alias content: column.data
     property real spacing: 16
-    readonly property real padding: width >= 720 ? Theme.pagePadding : Theme.narrowPagePadding
+    readonly property real padding: LayoutRules.isWide(width) ? Theme.pagePadding : Theme.narrowPagePadding
     readonly property real columnWidth: column.width
 
     contentWidth: width
