@@ -39,7 +39,7 @@ struct Fixture {
 
 } // namespace
 
-class ChatApiTest : public QObject {
+class TestChatApi : public QObject {
     Q_OBJECT
 private slots:
     void readAsksAfterOnlyWhenGiven_data();
@@ -58,7 +58,7 @@ private slots:
     void sendSuccess();
 };
 
-void ChatApiTest::readAsksAfterOnlyWhenGiven_data()
+void TestChatApi::readAsksAfterOnlyWhenGiven_data()
 {
     QTest::addColumn<std::optional<qint64>>("after");
     QTest::addColumn<QByteArray>("target");
@@ -68,7 +68,7 @@ void ChatApiTest::readAsksAfterOnlyWhenGiven_data()
     QTest::newRow("an id") << std::optional<qint64>(9876543210) << QByteArray("/api/chat/21?after=9876543210");
 }
 
-void ChatApiTest::readAsksAfterOnlyWhenGiven()
+void TestChatApi::readAsksAfterOnlyWhenGiven()
 {
     QFETCH(std::optional<qint64>, after);
     Fixture f;
@@ -82,7 +82,7 @@ void ChatApiTest::readAsksAfterOnlyWhenGiven()
     QTEST(f.server.requests().first().target, "target");
 }
 
-void ChatApiTest::readFailures_data()
+void TestChatApi::readFailures_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -93,7 +93,7 @@ void ChatApiTest::readFailures_data()
     QTest::newRow("not JSON") << 200 << QByteArray("<html>") << QString();
 }
 
-void ChatApiTest::readFailures()
+void TestChatApi::readFailures()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -109,7 +109,7 @@ void ChatApiTest::readFailures()
     }
 }
 
-void ChatApiTest::presence_data()
+void TestChatApi::presence_data()
 {
     QTest::addColumn<ScriptedResponse>("response");
     QTest::addColumn<qint64>("count");
@@ -125,7 +125,7 @@ void ChatApiTest::presence_data()
     QTest::newRow("timeout") << late << qint64(0);
 }
 
-void ChatApiTest::presence()
+void TestChatApi::presence()
 {
     QFETCH(ScriptedResponse, response);
     Fixture f;
@@ -141,7 +141,7 @@ void ChatApiTest::presence()
     QCOMPARE(QJsonDocument::fromJson(request.body).object(), QJsonObject({{"sessionId", "5f3a"}}));
 }
 
-void ChatApiTest::presenceWithoutAStationSendsNothing()
+void TestChatApi::presenceWithoutAStationSendsNothing()
 {
     Fixture f;
     QVERIFY(f.start());
@@ -150,7 +150,7 @@ void ChatApiTest::presenceWithoutAStationSendsNothing()
     QVERIFY(f.server.requests().isEmpty());
 }
 
-void ChatApiTest::sendPreChecks_data()
+void TestChatApi::sendPreChecks_data()
 {
     QTest::addColumn<std::optional<QString>>("token");
     QTest::addColumn<qint64>("stationId");
@@ -169,7 +169,7 @@ void ChatApiTest::sendPreChecks_data()
                                 << "VL-C03" << qint64(400);
 }
 
-void ChatApiTest::sendPreChecks()
+void TestChatApi::sendPreChecks()
 {
     QFETCH(std::optional<QString>, token);
     QFETCH(qint64, stationId);
@@ -186,7 +186,7 @@ void ChatApiTest::sendPreChecks()
     QVERIFY(f.server.requests().isEmpty());
 }
 
-void ChatApiTest::sendRequest()
+void TestChatApi::sendRequest()
 {
     Fixture f;
     QVERIFY(f.start(QStringLiteral(" tok ")));
@@ -204,7 +204,7 @@ void ChatApiTest::sendRequest()
     QCOMPARE(QJsonDocument::fromJson(request.body).object(), QJsonObject({{"text", "ciao"}}));
 }
 
-void ChatApiTest::sendFailures_data()
+void TestChatApi::sendFailures_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -218,7 +218,7 @@ void ChatApiTest::sendFailures_data()
                                   << std::optional<QString>(QStringLiteral("Credenziali non valide."));
 }
 
-void ChatApiTest::sendFailures()
+void TestChatApi::sendFailures()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -235,7 +235,7 @@ void ChatApiTest::sendFailures()
     QTEST(failure->detail, "detail");
 }
 
-void ChatApiTest::sendSuccess_data()
+void TestChatApi::sendSuccess_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("fromService");
@@ -246,7 +246,7 @@ void ChatApiTest::sendSuccess_data()
     QTest::newRow("no body") << QByteArray() << false;
 }
 
-void ChatApiTest::sendSuccess()
+void TestChatApi::sendSuccess()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, fromService);
@@ -270,5 +270,5 @@ void ChatApiTest::sendSuccess()
     QCOMPARE(message.text(), QStringLiteral("ciao"));
 }
 
-QTEST_GUILESS_MAIN(ChatApiTest)
-#include "test_chat_api.moc"
+QTEST_GUILESS_MAIN(TestChatApi)
+#include "tst_chat_api.moc"

@@ -344,4 +344,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCatalogStore)
-#include "test_catalog_store.moc"
+#include "tst_catalog_store.moc"

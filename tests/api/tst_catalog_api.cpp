@@ -176,7 +176,7 @@ using DescribedCall = std::function<QString(CatalogApi&)>;
 
 Q_DECLARE_METATYPE(Failure)
 
-class CatalogApiTest : public QObject {
+class TestCatalogApi : public QObject {
     Q_OBJECT
 private slots:
     void requests_data();
@@ -207,7 +207,7 @@ private slots:
     void droppedAnalyticsTaskStillReports();
 };
 
-void CatalogApiTest::requests_data()
+void TestCatalogApi::requests_data()
 {
     QTest::addColumn<Call>("call");
     QTest::addColumn<OptionalText>("token");
@@ -275,7 +275,7 @@ void CatalogApiTest::requests_data()
         {}, QStringLiteral("tok-7"));
 }
 
-void CatalogApiTest::requests()
+void TestCatalogApi::requests()
 {
     QFETCH(Call, call);
     QFETCH(OptionalText, token);
@@ -314,7 +314,7 @@ void CatalogApiTest::requests()
     }
 }
 
-void CatalogApiTest::catalogAnswers_data()
+void TestCatalogApi::catalogAnswers_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("answer");
@@ -391,7 +391,7 @@ void CatalogApiTest::catalogAnswers_data()
     failed("a revision that is not a text", 200, R"({"revision":9,"items":[]})", Failure::Decode);
 }
 
-void CatalogApiTest::catalogAnswers()
+void TestCatalogApi::catalogAnswers()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, answer);
@@ -427,7 +427,7 @@ void CatalogApiTest::catalogAnswers()
     QCOMPARE(sync.idMerges, merges);
 }
 
-void CatalogApiTest::pagedFallback_data()
+void TestCatalogApi::pagedFallback_data()
 {
     QTest::addColumn<QList<int>>("pageSizes");
     QTest::addColumn<bool>("endless");
@@ -447,7 +447,7 @@ void CatalogApiTest::pagedFallback_data()
     QTest::newRow("endless full pages stop after page 50") << QList<int>{} << true << QJsonValue(1000000) << 5000 << 50;
 }
 
-void CatalogApiTest::pagedFallback()
+void TestCatalogApi::pagedFallback()
 {
     QFETCH(QList<int>, pageSizes);
     QFETCH(bool, endless);
@@ -501,7 +501,7 @@ void CatalogApiTest::pagedFallback()
     QVERIFY(match.captured(2).toLongLong() <= after);
 }
 
-void CatalogApiTest::pagedFailures_data()
+void TestCatalogApi::pagedFailures_data()
 {
     QTest::addColumn<QList<ScriptedResponse>>("pages");
     QTest::addColumn<Failure>("failure");
@@ -526,7 +526,7 @@ void CatalogApiTest::pagedFailures_data()
         << Failure::Decode << QString();
 }
 
-void CatalogApiTest::pagedFailures()
+void TestCatalogApi::pagedFailures()
 {
     QFETCH(QList<ScriptedResponse>, pages);
     QFETCH(Failure, failure);
@@ -544,7 +544,7 @@ void CatalogApiTest::pagedFailures()
     QCOMPARE(f.server.requests().size(), 1 + pages.size());
 }
 
-void CatalogApiTest::clientGoneDuringPagedListing()
+void TestCatalogApi::clientGoneDuringPagedListing()
 {
     Fixture f;
     QVERIFY(f.start());
@@ -561,7 +561,7 @@ void CatalogApiTest::clientGoneDuringPagedListing()
     QCOMPARE(f.server.requests().size(), 1);
 }
 
-void CatalogApiTest::parseIdMerges_data()
+void TestCatalogApi::parseIdMerges_data()
 {
     QTest::addColumn<QString>("json");
     QTest::addColumn<IdMap>("expected");
@@ -595,14 +595,14 @@ void CatalogApiTest::parseIdMerges_data()
     QTest::newRow("deep nesting") << "{\"1\": " + QString(2000, u'[') + QString(2000, u']') + ", \"2\": 3}" << IdMap{};
 }
 
-void CatalogApiTest::parseIdMerges()
+void TestCatalogApi::parseIdMerges()
 {
     QFETCH(QString, json);
     QFETCH(IdMap, expected);
     QCOMPARE(CatalogApi::parseIdMerges(json), expected);
 }
 
-void CatalogApiTest::popular_data()
+void TestCatalogApi::popular_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("answer");
@@ -621,7 +621,7 @@ void CatalogApiTest::popular_data()
     QTest::newRow("not an object") << 200 << QByteArray("[]") << "decode failure" << IdList{};
 }
 
-void CatalogApiTest::popular()
+void TestCatalogApi::popular()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, answer);
@@ -639,7 +639,7 @@ void CatalogApiTest::popular()
     }
 }
 
-void CatalogApiTest::optionalResults_data()
+void TestCatalogApi::optionalResults_data()
 {
     QTest::addColumn<DescribedCall>("call");
     QTest::addColumn<int>("status");
@@ -704,7 +704,7 @@ void CatalogApiTest::optionalResults_data()
         << "decode failure";
 }
 
-void CatalogApiTest::optionalResults()
+void TestCatalogApi::optionalResults()
 {
     QFETCH(DescribedCall, call);
     QFETCH(int, status);
@@ -718,7 +718,7 @@ void CatalogApiTest::optionalResults()
     QCOMPARE(f.server.requests().size(), 1);
 }
 
-void CatalogApiTest::invalidIdsSendNothing_data()
+void TestCatalogApi::invalidIdsSendNothing_data()
 {
     QTest::addColumn<DescribedCall>("call");
     QTest::newRow("station 0") << DescribedCall(
@@ -731,7 +731,7 @@ void CatalogApiTest::invalidIdsSendNothing_data()
         [](CatalogApi& a) { return describe(QCoro::waitFor(a.fetchNowPlaying(-1))); });
 }
 
-void CatalogApiTest::invalidIdsSendNothing()
+void TestCatalogApi::invalidIdsSendNothing()
 {
     QFETCH(DescribedCall, call);
     Fixture f;
@@ -741,7 +741,7 @@ void CatalogApiTest::invalidIdsSendNothing()
     QCOMPARE(f.server.requests().size(), 0);
 }
 
-void CatalogApiTest::rankings_data()
+void TestCatalogApi::rankings_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("answer");
@@ -788,7 +788,7 @@ void CatalogApiTest::rankings_data()
                                  << "catalog failure: Errore classifiche 503" << IdList{} << IdList{};
 }
 
-void CatalogApiTest::rankings()
+void TestCatalogApi::rankings()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, answer);
@@ -811,7 +811,7 @@ void CatalogApiTest::rankings()
     QVERIFY(allRelayed(trendingStations));
 }
 
-void CatalogApiTest::networkFailuresReachTheCaller_data()
+void TestCatalogApi::networkFailuresReachTheCaller_data()
 {
     QTest::addColumn<FailingCall>("call");
     QTest::addColumn<int>("limitSeconds");
@@ -837,7 +837,7 @@ void CatalogApiTest::networkFailuresReachTheCaller_data()
                               << 20;
 }
 
-void CatalogApiTest::networkFailuresReachTheCaller()
+void TestCatalogApi::networkFailuresReachTheCaller()
 {
     QFETCH(FailingCall, call);
     QFETCH(int, limitSeconds);
@@ -864,7 +864,7 @@ void CatalogApiTest::networkFailuresReachTheCaller()
     QCOMPARE(refused->transportFailure()->kind, TransportFailureKind::Socket);
 }
 
-void CatalogApiTest::analyticsOnlyWhenAllowed_data()
+void TestCatalogApi::analyticsOnlyWhenAllowed_data()
 {
     QTest::addColumn<Call>("call");
     QTest::addColumn<OptionalText>("token");
@@ -886,7 +886,7 @@ void CatalogApiTest::analyticsOnlyWhenAllowed_data()
         << Call([](CatalogApi& a) { QCoro::waitFor(a.trackListenerPlay(5, 0)); }) << token << 1;
 }
 
-void CatalogApiTest::analyticsOnlyWhenAllowed()
+void TestCatalogApi::analyticsOnlyWhenAllowed()
 {
     QFETCH(Call, call);
     QFETCH(OptionalText, token);
@@ -899,7 +899,7 @@ void CatalogApiTest::analyticsOnlyWhenAllowed()
     QCOMPARE(f.server.requests().size(), requests);
 }
 
-void CatalogApiTest::analyticsFailuresAreSwallowed_data()
+void TestCatalogApi::analyticsFailuresAreSwallowed_data()
 {
     QTest::addColumn<Report>("report");
     QTest::addColumn<ScriptedResponse>("answer");
@@ -927,7 +927,7 @@ void CatalogApiTest::analyticsFailuresAreSwallowed_data()
     QTest::newRow("launch, connection reset") << launch << ScriptedResponse::resetConnection() << false;
 }
 
-void CatalogApiTest::analyticsFailuresAreSwallowed()
+void TestCatalogApi::analyticsFailuresAreSwallowed()
 {
     QFETCH(Report, report);
     QFETCH(ScriptedResponse, answer);
@@ -953,7 +953,7 @@ void CatalogApiTest::analyticsFailuresAreSwallowed()
     QVERIFY(endsWithin(report(api), 5s));
 }
 
-void CatalogApiTest::droppedAnalyticsTaskStillReports()
+void TestCatalogApi::droppedAnalyticsTaskStillReports()
 {
     // Playback reports without awaiting: the task is dropped at once and the report still goes out.
     Fixture f;
@@ -967,5 +967,5 @@ void CatalogApiTest::droppedAnalyticsTaskStillReports()
     QCOMPARE(paths, (QStringList{"/api/analytics/listen", "/api/stations/11/play"}));
 }
 
-QTEST_GUILESS_MAIN(CatalogApiTest)
-#include "test_catalog_api.moc"
+QTEST_GUILESS_MAIN(TestCatalogApi)
+#include "tst_catalog_api.moc"

@@ -129,7 +129,7 @@ QByteArray headerOf(const QByteArray& head, const QByteArray& name)
 
 } // namespace
 
-class DevServiceContractTest : public QObject {
+class TestDevServiceContract : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -171,7 +171,7 @@ private:
     quint16 m_port = 0;
 };
 
-void DevServiceContractTest::initTestCase()
+void TestDevServiceContract::initTestCase()
 {
     m_service = std::make_unique<DevServiceProcess>(QStringList{QStringLiteral("--title-period"), QStringLiteral("1")});
     m_port = m_service->waitForPort();
@@ -180,13 +180,13 @@ void DevServiceContractTest::initTestCase()
         = std::make_unique<ApiClient>(QStringLiteral("http://127.0.0.1:%1").arg(m_port), QStringLiteral("vd-test"));
 }
 
-void DevServiceContractTest::cleanupTestCase()
+void TestDevServiceContract::cleanupTestCase()
 {
     m_client.reset();
     m_service.reset();
 }
 
-void DevServiceContractTest::catalog()
+void TestDevServiceContract::catalog()
 {
     const auto result = get(QStringLiteral("/api/stations/catalog"));
     QVERIFY(result.ok());
@@ -231,7 +231,7 @@ void DevServiceContractTest::catalog()
     }
 }
 
-void DevServiceContractTest::catalogUnchanged()
+void TestDevServiceContract::catalogUnchanged()
 {
     const QString revision
         = object(get(QStringLiteral("/api/stations/catalog"))).value(QLatin1String("revision")).toString();
@@ -248,7 +248,7 @@ void DevServiceContractTest::catalogUnchanged()
     QVERIFY(!stale.value(QLatin1String("items")).toArray().isEmpty());
 }
 
-void DevServiceContractTest::pagedCatalog()
+void TestDevServiceContract::pagedCatalog()
 {
     const QJsonArray all = object(get(QStringLiteral("/api/stations/catalog"))).value(QLatin1String("items")).toArray();
     const QJsonObject first = object(get(QStringLiteral("/api/stations"),
@@ -269,7 +269,7 @@ void DevServiceContractTest::pagedCatalog()
     QCOMPARE(items.first().toObject().value(QLatin1String("id")), all.at(25).toObject().value(QLatin1String("id")));
 }
 
-void DevServiceContractTest::popular()
+void TestDevServiceContract::popular()
 {
     const auto result = get(QStringLiteral("/api/stations/popular"), {{QStringLiteral("take"), QStringLiteral("30")}});
     QCOMPARE(result.value().status, 200);
@@ -282,7 +282,7 @@ void DevServiceContractTest::popular()
     }
 }
 
-void DevServiceContractTest::station()
+void TestDevServiceContract::station()
 {
     const auto result = get(QStringLiteral("/api/stations/4"));
     QCOMPARE(result.value().status, 200);
@@ -294,7 +294,7 @@ void DevServiceContractTest::station()
     QCOMPARE(object(get(QStringLiteral("/api/stations/101"))).value(QLatin1String("id")).toInteger(), 1);
 }
 
-void DevServiceContractTest::stationOfTheDay_data()
+void TestDevServiceContract::stationOfTheDay_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("countries");
@@ -308,7 +308,7 @@ void DevServiceContractTest::stationOfTheDay_data()
                                "VE", "EC"};
 }
 
-void DevServiceContractTest::stationOfTheDay()
+void TestDevServiceContract::stationOfTheDay()
 {
     QFETCH(QString, locale);
     QFETCH(QStringList, countries);
@@ -326,7 +326,7 @@ void DevServiceContractTest::stationOfTheDay()
         station.toObject().value(QLatin1String("id")));
 }
 
-void DevServiceContractTest::schedule()
+void TestDevServiceContract::schedule()
 {
     const auto result = get(QStringLiteral("/api/stations/3/schedule"));
     QCOMPARE(result.value().status, 200);
@@ -350,7 +350,7 @@ void DevServiceContractTest::schedule()
     QVERIFY(object(none).value(QLatin1String("items")).toArray().isEmpty());
 }
 
-void DevServiceContractTest::nowPlaying()
+void TestDevServiceContract::nowPlaying()
 {
     const auto result = get(QStringLiteral("/api/stations/2/now-playing"));
     QCOMPARE(result.value().status, 200);
@@ -366,7 +366,7 @@ void DevServiceContractTest::nowPlaying()
     QCOMPARE(get(QStringLiteral("/api/stations/9999/now-playing")).value().status, 404);
 }
 
-void DevServiceContractTest::rankings_data()
+void TestDevServiceContract::rankings_data()
 {
     QTest::addColumn<int>("days");
     QTest::newRow("all time") << 0;
@@ -375,7 +375,7 @@ void DevServiceContractTest::rankings_data()
     QTest::newRow("month") << 30;
 }
 
-void DevServiceContractTest::rankings()
+void TestDevServiceContract::rankings()
 {
     QFETCH(int, days);
     const auto result = get(QStringLiteral("/api/rankings"),
@@ -399,7 +399,7 @@ void DevServiceContractTest::rankings()
     }
 }
 
-void DevServiceContractTest::analytics()
+void TestDevServiceContract::analytics()
 {
     const qint64 before = object(get(QStringLiteral("/api/stations/3"))).value(QLatin1String("playCount")).toInteger();
     const auto play = post(QStringLiteral("/api/stations/3/play"));
@@ -430,7 +430,7 @@ void DevServiceContractTest::analytics()
     QVERIFY(QFile::exists(m_service->dataPath(QStringLiteral("state.json"))));
 }
 
-void DevServiceContractTest::modesByAdminEndpoint()
+void TestDevServiceContract::modesByAdminEndpoint()
 {
     QVERIFY(post(QStringLiteral("/admin/mode?maintenance=on")).value().isSuccess());
     for (const QString& path : {QStringLiteral("/api/stations/catalog"), QStringLiteral("/api/stations"),
@@ -455,7 +455,7 @@ void DevServiceContractTest::modesByAdminEndpoint()
     QCOMPARE(get(QStringLiteral("/api/stations/catalog")).value().status, 200);
 }
 
-void DevServiceContractTest::modesByFlags()
+void TestDevServiceContract::modesByFlags()
 {
     DevServiceProcess other({QStringLiteral("--maintenance"), QStringLiteral("--no-catalog-endpoint")});
     const quint16 port = other.waitForPort();
@@ -472,7 +472,7 @@ void DevServiceContractTest::modesByFlags()
         QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 10s)).value().status, 200);
 }
 
-void DevServiceContractTest::icyTitles()
+void TestDevServiceContract::icyTitles()
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_port);
@@ -513,7 +513,7 @@ void DevServiceContractTest::icyTitles()
     QVERIFY(titles[0].contains(QLatin1String(" - ")));
 }
 
-void DevServiceContractTest::plainAudioStream()
+void TestDevServiceContract::plainAudioStream()
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_port);
@@ -531,7 +531,7 @@ void DevServiceContractTest::plainAudioStream()
     QVERIFY(!data.contains("StreamTitle="));
 }
 
-void DevServiceContractTest::videoAndFailingStreams()
+void TestDevServiceContract::videoAndFailingStreams()
 {
     const QJsonArray items
         = object(get(QStringLiteral("/api/stations/catalog"))).value(QLatin1String("items")).toArray();
@@ -574,7 +574,7 @@ void DevServiceContractTest::videoAndFailingStreams()
     QCOMPARE(failing, 1);
 }
 
-void DevServiceContractTest::logos()
+void TestDevServiceContract::logos()
 {
     const QJsonObject station = object(get(QStringLiteral("/api/stations/5")));
     const QUrl logo(station.value(QLatin1String("logoUrl")).toString());
@@ -585,7 +585,7 @@ void DevServiceContractTest::logos()
     QVERIFY(result.value().body.startsWith("<svg"));
 }
 
-void DevServiceContractTest::youtubeEmbedPage()
+void TestDevServiceContract::youtubeEmbedPage()
 {
     const QJsonObject station = object(get(QStringLiteral("/api/stations/21")));
     const QString id = station.value(QLatin1String("youtubeId")).toString();
@@ -601,7 +601,7 @@ void DevServiceContractTest::youtubeEmbedPage()
     QVERIFY(hostile.value().body.contains("&lt;script&gt;"));
 }
 
-void DevServiceContractTest::requestLog()
+void TestDevServiceContract::requestLog()
 {
     QFile log(m_service->dataPath(QStringLiteral("requests.log")));
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -610,5 +610,5 @@ void DevServiceContractTest::requestLog()
     QVERIFY(text.contains("POST /api/stations/3/play 200"));
 }
 
-QTEST_GUILESS_MAIN(DevServiceContractTest)
-#include "test_devservice_contract.moc"
+QTEST_GUILESS_MAIN(TestDevServiceContract)
+#include "tst_devservice_contract.moc"

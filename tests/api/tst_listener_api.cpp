@@ -76,7 +76,7 @@ const QStringList kSettingsKeys{"updatedAt", "favoriteIds", "scheduleEnabled", "
 
 } // namespace
 
-class ListenerApiTest : public QObject {
+class TestListenerApi : public QObject {
     Q_OBJECT
 private slots:
     void requests_data();
@@ -99,7 +99,7 @@ private slots:
     void history();
 };
 
-void ListenerApiTest::requests_data()
+void TestListenerApi::requests_data()
 {
     QTest::addColumn<Call>("call");
     QTest::addColumn<QByteArray>("method");
@@ -139,7 +139,7 @@ void ListenerApiTest::requests_data()
                              << QByteArray("GET") << "/api/listener/history" << QStringList{};
 }
 
-void ListenerApiTest::requests()
+void TestListenerApi::requests()
 {
     QFETCH(Call, call);
     QFETCH(QByteArray, method);
@@ -170,7 +170,7 @@ void ListenerApiTest::requests()
         QCOMPARE(memberNames(memberText(body, u"settings")), kSettingsKeys);
 }
 
-void ListenerApiTest::signInAnswer()
+void TestListenerApi::signInAnswer()
 {
     Fixture f;
     QVERIFY(f.start());
@@ -190,7 +190,7 @@ void ListenerApiTest::signInAnswer()
     QCOMPARE(sent.value("favoriteIds").toArray(), QJsonArray({1, 2}));
 }
 
-void ListenerApiTest::meKeepsTheClientsToken()
+void TestListenerApi::meKeepsTheClientsToken()
 {
     Fixture f;
     QVERIFY(f.start(QStringLiteral("in-use")));
@@ -201,7 +201,7 @@ void ListenerApiTest::meKeepsTheClientsToken()
     QCOMPARE(account.value().email(), QStringLiteral("a@b.it"));
 }
 
-void ListenerApiTest::registration_data()
+void TestListenerApi::registration_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("answer");
@@ -227,7 +227,7 @@ void ListenerApiTest::registration_data()
         << 200 << QByteArray("[]") << false << qint64(0) << "VL-A05" << qint64(200);
 }
 
-void ListenerApiTest::registration()
+void TestListenerApi::registration()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, answer);
@@ -260,7 +260,7 @@ void ListenerApiTest::registration()
     }
 }
 
-void ListenerApiTest::registrationRetriedOnceOnATimeout()
+void TestListenerApi::registrationRetriedOnceOnATimeout()
 {
     Fixture f;
     QVERIFY(f.start());
@@ -294,7 +294,7 @@ void ListenerApiTest::registrationRetriedOnceOnATimeout()
     QCOMPARE(f.server.requests().size(), 1);
 }
 
-void ListenerApiTest::passwordReset_data()
+void TestListenerApi::passwordReset_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("answer");
@@ -311,7 +311,7 @@ void ListenerApiTest::passwordReset_data()
     QTest::newRow("e-mail missing") << 400 << QByteArray(R"({"error":"Email richiesta."})") << "VL-A15" << true;
 }
 
-void ListenerApiTest::passwordReset()
+void TestListenerApi::passwordReset()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, answer);
@@ -328,7 +328,7 @@ void ListenerApiTest::passwordReset()
     QCOMPARE(result.ok() ? result.value() : listenerFailure(result.error())->code, code);
 }
 
-void ListenerApiTest::transportFailuresOfTheWrappedCalls()
+void TestListenerApi::transportFailuresOfTheWrappedCalls()
 {
     Fixture f;
     QVERIFY(f.start());
@@ -339,7 +339,7 @@ void ListenerApiTest::transportFailuresOfTheWrappedCalls()
     QCOMPARE(listenerFailure(reset.error())->kind, ListenerFailureKind::Unreachable);
 }
 
-void ListenerApiTest::otherCallsPassNetworkFailuresOn()
+void TestListenerApi::otherCallsPassNetworkFailuresOn()
 {
     Fixture f;
     QVERIFY(f.start(QStringLiteral("tok")));
@@ -360,7 +360,7 @@ void ListenerApiTest::otherCallsPassNetworkFailuresOn()
     QCOMPARE(listenerFailure(toggled.error())->httpStatus, 401);
 }
 
-void ListenerApiTest::logout_data()
+void TestListenerApi::logout_data()
 {
     QTest::addColumn<OptionalText>("token");
     QTest::addColumn<ScriptedResponse>("answer");
@@ -374,7 +374,7 @@ void ListenerApiTest::logout_data()
                                       << -1;
 }
 
-void ListenerApiTest::logout()
+void TestListenerApi::logout()
 {
     QFETCH(OptionalText, token);
     QFETCH(ScriptedResponse, answer);
@@ -392,7 +392,7 @@ void ListenerApiTest::logout()
     QCOMPARE(f.client->listenerToken(), token);
 }
 
-void ListenerApiTest::settingsBothWays()
+void TestListenerApi::settingsBothWays()
 {
     Fixture f;
     QVERIFY(f.start(QStringLiteral("tok")));
@@ -418,7 +418,7 @@ void ListenerApiTest::settingsBothWays()
     QVERIFY(wrong.error().decodeFailure());
 }
 
-void ListenerApiTest::favourites_data()
+void TestListenerApi::favourites_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("favorite");
@@ -430,7 +430,7 @@ void ListenerApiTest::favourites_data()
     QTest::newRow("missing") << QByteArray("{}") << false << IdList{};
 }
 
-void ListenerApiTest::favourites()
+void TestListenerApi::favourites()
 {
     QFETCH(QByteArray, answer);
     Fixture f;
@@ -446,7 +446,7 @@ void ListenerApiTest::favourites()
         QJsonObject({{"stationIds", QJsonArray({5, 6})}}));
 }
 
-void ListenerApiTest::history_data()
+void TestListenerApi::history_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<IdList>("ids");
@@ -462,7 +462,7 @@ void ListenerApiTest::history_data()
     QTest::newRow("an item that is no object") << QByteArray(R"({"items":[3]})") << IdList{} << false;
 }
 
-void ListenerApiTest::history()
+void TestListenerApi::history()
 {
     QFETCH(QByteArray, answer);
     QFETCH(IdList, ids);
@@ -483,5 +483,5 @@ void ListenerApiTest::history()
     QCOMPARE(received, ids);
 }
 
-QTEST_GUILESS_MAIN(ListenerApiTest)
-#include "test_listener_api.moc"
+QTEST_GUILESS_MAIN(TestListenerApi)
+#include "tst_listener_api.moc"

@@ -156,4 +156,4 @@ void TestUpdateInfo::wrongTypesFail()
 }
 
 QTEST_GUILESS_MAIN(TestUpdateInfo)
-#include "test_update_info.moc"
+#include "tst_update_info.moc"

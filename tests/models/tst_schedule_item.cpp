@@ -157,4 +157,4 @@ void TestScheduleItem::sortingByTimeText()
 }
 
 QTEST_GUILESS_MAIN(TestScheduleItem)
-#include "test_schedule_item.moc"
+#include "tst_schedule_item.moc"

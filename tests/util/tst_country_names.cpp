@@ -122,4 +122,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCountryNames)
-#include "test_country_names.moc"
+#include "tst_country_names.moc"

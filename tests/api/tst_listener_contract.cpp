@@ -55,7 +55,7 @@ using TokenCall = std::function<QString(ListenerApi&)>;
 
 } // namespace
 
-class ListenerContractTest : public QObject {
+class TestListenerContract : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -74,7 +74,7 @@ private:
     QStringList m_secrets;
 };
 
-void ListenerContractTest::initTestCase()
+void TestListenerContract::initTestCase()
 {
     m_service = std::make_unique<DevServiceProcess>();
     QVERIFY(m_service->waitForPort());
@@ -84,7 +84,7 @@ void ListenerContractTest::initTestCase()
     QVERIFY(!ListenerAccounts::signedInToken(m_service->origin(), QStringLiteral("bea@example.it")).isEmpty());
 }
 
-void ListenerContractTest::fromRegistrationToSignOut()
+void TestListenerContract::fromRegistrationToSignOut()
 {
     const QString email = QStringLiteral("ada@example.it");
     const QString password = QLatin1String(ListenerAccounts::password);
@@ -196,7 +196,7 @@ void ListenerContractTest::fromRegistrationToSignOut()
     QCOMPARE(again.value().settings()->volume(), std::optional<double>(0.65));
 }
 
-void ListenerContractTest::refusedRegistrations_data()
+void TestListenerContract::refusedRegistrations_data()
 {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("password");
@@ -223,7 +223,7 @@ void ListenerContractTest::refusedRegistrations_data()
                                << "VL-A20" << qint64(400);
 }
 
-void ListenerContractTest::refusedRegistrations()
+void TestListenerContract::refusedRegistrations()
 {
     QFETCH(QString, email);
     QFETCH(QString, password);
@@ -233,7 +233,7 @@ void ListenerContractTest::refusedRegistrations()
     QTEST(statusOf(refused), "status");
 }
 
-void ListenerContractTest::resetDoesNotTellWhoIsRegistered()
+void TestListenerContract::resetDoesNotTellWhoIsRegistered()
 {
     const QString known = QStringLiteral("dan@example.it");
     QVERIFY(!ListenerAccounts::signedInToken(m_service->origin(), known).isEmpty());
@@ -272,7 +272,7 @@ void ListenerContractTest::resetDoesNotTellWhoIsRegistered()
         QStringLiteral("success"));
 }
 
-void ListenerContractTest::requestsWithoutAValidToken_data()
+void TestListenerContract::requestsWithoutAValidToken_data()
 {
     QTest::addColumn<TokenCall>("call");
     QTest::addColumn<OptionalText>("token");
@@ -296,7 +296,7 @@ void ListenerContractTest::requestsWithoutAValidToken_data()
     }
 }
 
-void ListenerContractTest::requestsWithoutAValidToken()
+void TestListenerContract::requestsWithoutAValidToken()
 {
     QFETCH(TokenCall, call);
     QFETCH(OptionalText, token);
@@ -314,7 +314,7 @@ void ListenerContractTest::requestsWithoutAValidToken()
     }
 }
 
-void ListenerContractTest::secretsStayOutOfLogsAndFiles()
+void TestListenerContract::secretsStayOutOfLogsAndFiles()
 {
     for (const char* name : {"requests.log", "listeners.json", "state.json"}) {
         QFile file(m_service->dataPath(QLatin1String(name)));
@@ -331,5 +331,5 @@ void ListenerContractTest::secretsStayOutOfLogsAndFiles()
     QVERIFY(log.readAll().contains("GET /listener/confirm?token=*** 200"));
 }
 
-QTEST_GUILESS_MAIN(ListenerContractTest)
-#include "test_listener_contract.moc"
+QTEST_GUILESS_MAIN(TestListenerContract)
+#include "tst_listener_contract.moc"

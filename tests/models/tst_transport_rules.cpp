@@ -110,4 +110,4 @@ void TestTransportRules::refusedOverrideLeavesNoOrigin()
 }
 
 QTEST_GUILESS_MAIN(TestTransportRules)
-#include "test_transport_rules.moc"
+#include "tst_transport_rules.moc"

@@ -14,7 +14,7 @@ JsonMap mapOf(const QByteArray& json)
 
 } // namespace
 
-class LiveChatRecordsTest : public QObject {
+class TestLiveChatRecords : public QObject {
     Q_OBJECT
 private slots:
     void message_data();
@@ -25,7 +25,7 @@ private slots:
     void snapshot();
 };
 
-void LiveChatRecordsTest::message_data()
+void TestLiveChatRecords::message_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<qint64>("id");
@@ -59,7 +59,7 @@ void LiveChatRecordsTest::message_data()
                                            << "" << false << false;
 }
 
-void LiveChatRecordsTest::message()
+void TestLiveChatRecords::message()
 {
     QFETCH(QByteArray, json);
     const Result<LiveChatMessage> message = LiveChatMessage::fromJson(mapOf(json));
@@ -71,7 +71,7 @@ void LiveChatRecordsTest::message()
     QTEST(message->isStaff(), "isStaff");
 }
 
-void LiveChatRecordsTest::unreadableMessage_data()
+void TestLiveChatRecords::unreadableMessage_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("name a number") << QByteArray(R"({"id":1,"name":5})");
@@ -79,13 +79,13 @@ void LiveChatRecordsTest::unreadableMessage_data()
     QTest::newRow("text an object") << QByteArray(R"({"id":1,"text":{}})");
 }
 
-void LiveChatRecordsTest::unreadableMessage()
+void TestLiveChatRecords::unreadableMessage()
 {
     QFETCH(QByteArray, json);
     QVERIFY(!LiveChatMessage::fromJson(mapOf(json)).ok());
 }
 
-void LiveChatRecordsTest::snapshot_data()
+void TestLiveChatRecords::snapshot_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("ok");
@@ -107,7 +107,7 @@ void LiveChatRecordsTest::snapshot_data()
         << QByteArray(R"({"messages":[{"id":1},{"id":2,"name":false}]})") << false << qint64(0) << QList<qint64>{};
 }
 
-void LiveChatRecordsTest::snapshot()
+void TestLiveChatRecords::snapshot()
 {
     QFETCH(QByteArray, json);
     QFETCH(bool, ok);
@@ -122,5 +122,5 @@ void LiveChatRecordsTest::snapshot()
     QTEST(ids, "ids");
 }
 
-QTEST_GUILESS_MAIN(LiveChatRecordsTest)
-#include "test_live_chat.moc"
+QTEST_GUILESS_MAIN(TestLiveChatRecords)
+#include "tst_live_chat.moc"

@@ -23,7 +23,7 @@ QList<LiveChatMessage> read(ChatApi& api, qint64 stationId, std::optional<qint64
 
 } // namespace
 
-class ChatContractTest : public QObject {
+class TestChatContract : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -40,7 +40,7 @@ private:
     std::unique_ptr<ChatApi> m_api;
 };
 
-void ChatContractTest::initTestCase()
+void TestChatContract::initTestCase()
 {
     m_service = std::make_unique<DevServiceProcess>(QStringList{QStringLiteral("--chat-period"), QStringLiteral("1")});
     QVERIFY(m_service->waitForPort());
@@ -50,7 +50,7 @@ void ChatContractTest::initTestCase()
     m_api = std::make_unique<ChatApi>(m_client.get());
 }
 
-void ChatContractTest::theStaffWritesEverySoOften()
+void TestChatContract::theStaffWritesEverySoOften()
 {
     const QList<LiveChatMessage> first = read(*m_api, 5, std::nullopt);
     QCOMPARE(first.size(), 1);
@@ -65,7 +65,7 @@ void ChatContractTest::theStaffWritesEverySoOften()
     QVERIFY(later.first().id() > first.first().id());
 }
 
-void ChatContractTest::postedMessagesComeBackInOrder()
+void TestChatContract::postedMessagesComeBackInOrder()
 {
     const qint64 before = QCoro::waitFor(m_api->fetchChat(station, std::nullopt)).value().latestId();
     const ApiResult<LiveChatMessage> text = QCoro::waitFor(m_api->sendChat(station, QStringLiteral("  Buongiorno!  ")));
@@ -87,7 +87,7 @@ void ChatContractTest::postedMessagesComeBackInOrder()
     QCOMPARE(QCoro::waitFor(m_api->fetchChat(station, before)).value().latestId() >= emoji.value().id(), true);
 }
 
-void ChatContractTest::refusedPosts_data()
+void TestChatContract::refusedPosts_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<qint64>("stationId");
@@ -98,7 +98,7 @@ void ChatContractTest::refusedPosts_data()
     QTest::newRow("no such station") << QString() << qint64(999999) << "ciao" << qint64(404);
 }
 
-void ChatContractTest::refusedPosts()
+void TestChatContract::refusedPosts()
 {
     QFETCH(QString, token);
     QFETCH(qint64, stationId);
@@ -116,7 +116,7 @@ void ChatContractTest::refusedPosts()
     QVERIFY(QCoro::waitFor(m_api->sendChat(station, QString(200, u'b'))).ok());
 }
 
-void ChatContractTest::presenceCountsSessions()
+void TestChatContract::presenceCountsSessions()
 {
     constexpr qint64 busy = 8;
     qint64 count = 0;
@@ -129,11 +129,11 @@ void ChatContractTest::presenceCountsSessions()
     QCOMPARE(QCoro::waitFor(m_api->pingChatPresence(busy, QStringLiteral("session-1"))), 10);
 }
 
-void ChatContractTest::unknownStations()
+void TestChatContract::unknownStations()
 {
     QVERIFY(!QCoro::waitFor(m_api->fetchChat(999999, std::nullopt)).ok());
     QCOMPARE(QCoro::waitFor(m_api->pingChatPresence(999999, QStringLiteral("s"))), 0);
 }
 
-QTEST_GUILESS_MAIN(ChatContractTest)
-#include "test_chat_contract.moc"
+QTEST_GUILESS_MAIN(TestChatContract)
+#include "tst_chat_contract.moc"

@@ -288,4 +288,4 @@ void TestListenerRecords::authResultForms()
 }
 
 QTEST_GUILESS_MAIN(TestListenerRecords)
-#include "test_listener_records.moc"
+#include "tst_listener_records.moc"

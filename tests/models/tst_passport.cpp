@@ -339,4 +339,4 @@ void TestPassport::serverPassport()
 }
 
 QTEST_GUILESS_MAIN(TestPassport)
-#include "test_passport.moc"
+#include "tst_passport.moc"

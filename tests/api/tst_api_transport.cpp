@@ -36,7 +36,7 @@ ApiResult<QJsonObject> runListener(ApiClient& client, bool retryOnTimeout = true
 
 } // namespace
 
-class ApiTransportTest : public QObject {
+class TestApiTransport : public QObject {
     Q_OBJECT
 private slots:
     void uri_data();
@@ -70,7 +70,7 @@ private slots:
     void failureTexts();
 };
 
-void ApiTransportTest::uri_data()
+void TestApiTransport::uri_data()
 {
     QTest::addColumn<QString>("origin");
     QTest::addColumn<QString>("path");
@@ -96,7 +96,7 @@ void ApiTransportTest::uri_data()
                                  << "/api/x" << std::optional<QueryList>(QueryList{}) << "http://h/api/x";
 }
 
-void ApiTransportTest::uri()
+void TestApiTransport::uri()
 {
     QFETCH(QString, origin);
     QFETCH(QString, path);
@@ -106,7 +106,7 @@ void ApiTransportTest::uri()
     QCOMPARE(client.uri(path, query).toString(QUrl::FullyEncoded), expected);
 }
 
-void ApiTransportTest::trailingSlashOriginOnTheWire()
+void TestApiTransport::trailingSlashOriginOnTheWire()
 {
     TestHttpServer server;
     QVERIFY(server.start());
@@ -120,7 +120,7 @@ void ApiTransportTest::trailingSlashOriginOnTheWire()
 }
 
 // The listener's token and the key go to the service alone: a redirect elsewhere is a failed request.
-void ApiTransportTest::redirectsStayWithTheService()
+void TestApiTransport::redirectsStayWithTheService()
 {
     TestHttpServer service;
     TestHttpServer elsewhere;
@@ -148,7 +148,7 @@ void ApiTransportTest::redirectsStayWithTheService()
     QVERIFY(elsewhere.requests().isEmpty());
 }
 
-void ApiTransportTest::clearTextGoesNowhereElse_data()
+void TestApiTransport::clearTextGoesNowhereElse_data()
 {
     QTest::addColumn<QString>("origin");
     QTest::newRow("plain http to another host") << QStringLiteral("http://api.example");
@@ -156,7 +156,7 @@ void ApiTransportTest::clearTextGoesNowhereElse_data()
     QTest::newRow("another scheme to this machine") << QStringLiteral("ftp://127.0.0.1:%1");
 }
 
-void ApiTransportTest::clearTextGoesNowhereElse()
+void TestApiTransport::clearTextGoesNowhereElse()
 {
     QFETCH(QString, origin);
     TestHttpServer service;
@@ -173,7 +173,7 @@ void ApiTransportTest::clearTextGoesNowhereElse()
     QVERIFY(service.requests().isEmpty());
 }
 
-void ApiTransportTest::headers_data()
+void TestApiTransport::headers_data()
 {
     QTest::addColumn<QString>("apiKey");
     QTest::addColumn<OptionalText>("token");
@@ -207,7 +207,7 @@ void ApiTransportTest::headers_data()
                                  << QList<QByteArray>{"X-Vellora-Listener", "Authorization"};
 }
 
-void ApiTransportTest::headers()
+void TestApiTransport::headers()
 {
     QFETCH(QString, apiKey);
     QFETCH(OptionalText, token);
@@ -241,7 +241,7 @@ void ApiTransportTest::headers()
         QVERIFY2(!request.hasHeader(name), name.constData());
 }
 
-void ApiTransportTest::extraHeadersReplaceAndAppend()
+void TestApiTransport::extraHeadersReplaceAndAppend()
 {
     ApiClient client(QStringLiteral("http://h"), QStringLiteral("k"));
     const HeaderList headers = client.headers({{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
@@ -253,7 +253,7 @@ void ApiTransportTest::extraHeadersReplaceAndAppend()
     QCOMPARE(headers, expected);
 }
 
-void ApiTransportTest::responseCharset_data()
+void TestApiTransport::responseCharset_data()
 {
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
@@ -268,7 +268,7 @@ void ApiTransportTest::responseCharset_data()
     QTest::newRow("no content type is Latin-1") << QByteArray() << utf8 << QString::fromLatin1(utf8);
 }
 
-void ApiTransportTest::responseCharset()
+void TestApiTransport::responseCharset()
 {
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
@@ -289,7 +289,7 @@ void ApiTransportTest::responseCharset()
     QCOMPARE(result.value().text, expected);
 }
 
-void ApiTransportTest::listenerAnswers_data()
+void TestApiTransport::listenerAnswers_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
@@ -336,7 +336,7 @@ void ApiTransportTest::listenerAnswers_data()
         << OptionalText(QStringLiteral("FormatException: \"error\" is not a text")) << false;
 }
 
-void ApiTransportTest::listenerAnswers()
+void TestApiTransport::listenerAnswers()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, contentType);
@@ -364,7 +364,7 @@ void ApiTransportTest::listenerAnswers()
     QCOMPARE(server.requests()[0].body, QByteArray(R"({"email":"a@b.it"})"));
 }
 
-void ApiTransportTest::transportFailures_data()
+void TestApiTransport::transportFailures_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("code");
@@ -387,7 +387,7 @@ void ApiTransportTest::transportFailures_data()
                                            << "VL-A03" << ListenerFailureKind::Unreachable << OptionalText() << 0;
 }
 
-void ApiTransportTest::transportFailures()
+void TestApiTransport::transportFailures()
 {
     QFETCH(QString, scenario);
     QFETCH(QString, code);
@@ -438,7 +438,7 @@ void ApiTransportTest::transportFailures()
     QVERIFY2(elapsed.elapsed() < 3000, "the time limit, not the server, decides");
 }
 
-void ApiTransportTest::retryOnlyWhenAsked()
+void TestApiTransport::retryOnlyWhenAsked()
 {
     TestHttpServer server;
     QVERIFY(server.start());
@@ -453,7 +453,7 @@ void ApiTransportTest::retryOnlyWhenAsked()
     QCOMPARE(server.requests().size(), 1);
 }
 
-void ApiTransportTest::secondAttemptCanSucceed()
+void TestApiTransport::secondAttemptCanSucceed()
 {
     TestHttpServer server;
     QVERIFY(server.start());
@@ -469,7 +469,7 @@ void ApiTransportTest::secondAttemptCanSucceed()
     QCOMPARE(server.requests().size(), 2);
 }
 
-void ApiTransportTest::timeLimitAbortsTheTransfer()
+void TestApiTransport::timeLimitAbortsTheTransfer()
 {
     TestHttpServer server;
     QVERIFY(server.start());
@@ -499,7 +499,7 @@ void ApiTransportTest::timeLimitAbortsTheTransfer()
     QCOMPARE(server.requests().size(), 2);
 }
 
-void ApiTransportTest::sizeLimit_data()
+void TestApiTransport::sizeLimit_data()
 {
     QTest::addColumn<qint64>("filler");
     QTest::addColumn<bool>("withoutLength");
@@ -516,7 +516,7 @@ void ApiTransportTest::sizeLimit_data()
     QTest::newRow("exactly the limit, chunked") << AnswerLimits::serviceJson - 2 << false << true << true;
 }
 
-void ApiTransportTest::sizeLimit()
+void TestApiTransport::sizeLimit()
 {
     QFETCH(qint64, filler);
     QFETCH(bool, withoutLength);
@@ -556,7 +556,7 @@ void ApiTransportTest::sizeLimit()
     QCOMPARE(next.value().body, QByteArray(R"({"next":true})"));
 }
 
-void ApiTransportTest::anyStatusIsAResponse()
+void TestApiTransport::anyStatusIsAResponse()
 {
     TestHttpServer server;
     QVERIFY(server.start());
@@ -570,7 +570,7 @@ void ApiTransportTest::anyStatusIsAResponse()
     }
 }
 
-void ApiTransportTest::bodiesAndMethods()
+void TestApiTransport::bodiesAndMethods()
 {
     TestHttpServer server;
     QVERIFY(server.start());
@@ -609,7 +609,7 @@ void ApiTransportTest::bodiesAndMethods()
     QCOMPARE(ours, (QList<QByteArray>{"X-Vellora-Key", "X-Vellora-Client", "X-Vellora-Version", "Content-Type"}));
 }
 
-void ApiTransportTest::fromServerMessage_data()
+void TestApiTransport::fromServerMessage_data()
 {
     QTest::addColumn<OptionalText>("message");
     QTest::addColumn<bool>("maintenance");
@@ -654,7 +654,7 @@ void ApiTransportTest::fromServerMessage_data()
     row("no other folding", QStringLiteral("giá registrata"), "VL-A07");
 }
 
-void ApiTransportTest::fromServerMessage()
+void TestApiTransport::fromServerMessage()
 {
     QFETCH(OptionalText, message);
     QFETCH(bool, maintenance);
@@ -663,7 +663,7 @@ void ApiTransportTest::fromServerMessage()
     QCOMPARE(ListenerMsg::fromServerMessage(message, maintenance, confirm), code);
 }
 
-void ApiTransportTest::shortDetail_data()
+void TestApiTransport::shortDetail_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("max");
@@ -678,7 +678,7 @@ void ApiTransportTest::shortDetail_data()
     QTest::newRow("unicode spaces") << QStringLiteral("a\u00a0\u2003b") << 160 << "a b";
 }
 
-void ApiTransportTest::shortDetail()
+void TestApiTransport::shortDetail()
 {
     QFETCH(QString, text);
     QFETCH(int, max);
@@ -686,7 +686,7 @@ void ApiTransportTest::shortDetail()
     QCOMPARE(ApiClient::shortDetail(text, max), expected);
 }
 
-void ApiTransportTest::messageFor503_data()
+void TestApiTransport::messageFor503_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected");
@@ -702,14 +702,14 @@ void ApiTransportTest::messageFor503_data()
         << R"({"maintenance":true})" << QStringLiteral("Il sistema è in aggiornamento. Riprova tra qualche minuto.");
 }
 
-void ApiTransportTest::messageFor503()
+void TestApiTransport::messageFor503()
 {
     QFETCH(QString, body);
     QFETCH(QString, expected);
     QCOMPARE(ApiClient::messageFor503(body), expected);
 }
 
-void ApiTransportTest::failureTexts()
+void TestApiTransport::failureTexts()
 {
     QCOMPARE(ApiError::catalog(QStringLiteral("Errore catalogo 500")).toString(),
         QStringLiteral("Exception: Errore catalogo 500"));
@@ -740,5 +740,5 @@ void ApiTransportTest::failureTexts()
     QVERIFY(!ApiError::catalog(QStringLiteral("x")).isTimeout());
 }
 
-QTEST_GUILESS_MAIN(ApiTransportTest)
-#include "test_api_transport.moc"
+QTEST_GUILESS_MAIN(TestApiTransport)
+#include "tst_api_transport.moc"

@@ -347,4 +347,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestJson)
-#include "test_json.moc"
+#include "tst_json.moc"

@@ -77,7 +77,7 @@ using OutcomeCall = std::function<QString(CatalogApi&)>;
 
 } // namespace
 
-class CatalogContractTest : public QObject {
+class TestCatalogContract : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -108,7 +108,7 @@ private:
     std::unique_ptr<Service> m_maintenance;
 };
 
-void CatalogContractTest::initTestCase()
+void TestCatalogContract::initTestCase()
 {
     m_service = std::make_unique<Service>();
     m_noCatalog = std::make_unique<Service>(QStringList{QStringLiteral("--no-catalog-endpoint")});
@@ -118,20 +118,20 @@ void CatalogContractTest::initTestCase()
     QVERIFY(m_maintenance->start());
 }
 
-void CatalogContractTest::cleanupTestCase()
+void TestCatalogContract::cleanupTestCase()
 {
     m_service.reset();
     m_noCatalog.reset();
     m_maintenance.reset();
 }
 
-IdList CatalogContractTest::catalogIds()
+IdList TestCatalogContract::catalogIds()
 {
     const auto result = QCoro::waitFor(m_service->api->fetchCatalog(std::nullopt));
     return result.ok() ? idsOf(result.value().items) : IdList();
 }
 
-void CatalogContractTest::catalog()
+void TestCatalogContract::catalog()
 {
     const auto result = QCoro::waitFor(m_service->api->fetchCatalog(std::nullopt));
     QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error().toString()));
@@ -157,7 +157,7 @@ void CatalogContractTest::catalog()
     }
 }
 
-void CatalogContractTest::unchangedCatalog()
+void TestCatalogContract::unchangedCatalog()
 {
     const auto first = QCoro::waitFor(m_service->api->fetchCatalog(std::nullopt));
     QVERIFY(first.ok());
@@ -174,7 +174,7 @@ void CatalogContractTest::unchangedCatalog()
     QCOMPARE(idsOf(stale.value().items), idsOf(first.value().items));
 }
 
-void CatalogContractTest::pagedFallback()
+void TestCatalogContract::pagedFallback()
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     const auto result = QCoro::waitFor(m_noCatalog->api->fetchCatalog(QStringLiteral("r1")));
@@ -191,7 +191,7 @@ void CatalogContractTest::pagedFallback()
     QVERIFY(match.captured(2).toLongLong() >= before);
 }
 
-void CatalogContractTest::maintenance_data()
+void TestCatalogContract::maintenance_data()
 {
     QTest::addColumn<OutcomeCall>("call");
     QTest::addColumn<QString>("expected");
@@ -231,14 +231,14 @@ void CatalogContractTest::maintenance_data()
     }) << "absent";
 }
 
-void CatalogContractTest::maintenance()
+void TestCatalogContract::maintenance()
 {
     QFETCH(OutcomeCall, call);
     QFETCH(QString, expected);
     QCOMPARE(call(*m_maintenance->api), expected);
 }
 
-void CatalogContractTest::popular()
+void TestCatalogContract::popular()
 {
     const auto result = QCoro::waitFor(m_service->api->fetchPopular());
     QVERIFY(result.ok());
@@ -249,7 +249,7 @@ void CatalogContractTest::popular()
         QVERIFY(stations[i - 1].playCount() >= stations[i].playCount());
 }
 
-void CatalogContractTest::station_data()
+void TestCatalogContract::station_data()
 {
     QTest::addColumn<qint64>("id");
     QTest::addColumn<qint64>("expected");
@@ -258,7 +258,7 @@ void CatalogContractTest::station_data()
     QTest::newRow("an unknown id") << qint64(9999) << qint64(0);
 }
 
-void CatalogContractTest::station()
+void TestCatalogContract::station()
 {
     QFETCH(qint64, id);
     QFETCH(qint64, expected);
@@ -269,7 +269,7 @@ void CatalogContractTest::station()
         QCOMPARE(stationProblems({*result.value()}), QString());
 }
 
-void CatalogContractTest::stationOfTheDay_data()
+void TestCatalogContract::stationOfTheDay_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::newRow("it") << "it";
@@ -279,7 +279,7 @@ void CatalogContractTest::stationOfTheDay_data()
     QTest::newRow("no locale") << "";
 }
 
-void CatalogContractTest::stationOfTheDay()
+void TestCatalogContract::stationOfTheDay()
 {
     QFETCH(QString, locale);
     const auto result = QCoro::waitFor(m_service->api->fetchStationOfTheDay(locale));
@@ -289,7 +289,7 @@ void CatalogContractTest::stationOfTheDay()
     QVERIFY(catalogIds().contains(result.value()->id()));
 }
 
-void CatalogContractTest::schedule_data()
+void TestCatalogContract::schedule_data()
 {
     QTest::addColumn<qint64>("id");
     QTest::addColumn<bool>("published");
@@ -298,7 +298,7 @@ void CatalogContractTest::schedule_data()
     QTest::newRow("an unknown station") << qint64(9999) << false;
 }
 
-void CatalogContractTest::schedule()
+void TestCatalogContract::schedule()
 {
     QFETCH(qint64, id);
     QFETCH(bool, published);
@@ -316,7 +316,7 @@ void CatalogContractTest::schedule()
         QCOMPARE(weekdays, (QSet<qint64>{0, 1, 2, 3, 4, 5, 6}));
 }
 
-void CatalogContractTest::nowPlaying_data()
+void TestCatalogContract::nowPlaying_data()
 {
     QTest::addColumn<qint64>("id");
     QTest::addColumn<bool>("onAir");
@@ -325,7 +325,7 @@ void CatalogContractTest::nowPlaying_data()
     QTest::newRow("an unknown station") << qint64(9999) << false;
 }
 
-void CatalogContractTest::nowPlaying()
+void TestCatalogContract::nowPlaying()
 {
     QFETCH(qint64, id);
     QFETCH(bool, onAir);
@@ -339,7 +339,7 @@ void CatalogContractTest::nowPlaying()
     QVERIFY(info.track()->contains(*info.title()));
 }
 
-void CatalogContractTest::rankings_data()
+void TestCatalogContract::rankings_data()
 {
     QTest::addColumn<int>("days");
     QTest::newRow("all time") << 0;
@@ -348,7 +348,7 @@ void CatalogContractTest::rankings_data()
     QTest::newRow("month") << 30;
 }
 
-void CatalogContractTest::rankings()
+void TestCatalogContract::rankings()
 {
     QFETCH(int, days);
     const auto result = QCoro::waitFor(m_service->api->fetchRankings(days));
@@ -366,7 +366,7 @@ void CatalogContractTest::rankings()
         QVERIFY(catalog.contains(id));
 }
 
-void CatalogContractTest::analytics()
+void TestCatalogContract::analytics()
 {
     CatalogApi& api = *m_service->api;
     const auto playCount = [&api] {
@@ -400,5 +400,5 @@ void CatalogContractTest::analytics()
     QCOMPARE(grew("listenerPlays"), 2);
 }
 
-QTEST_GUILESS_MAIN(CatalogContractTest)
-#include "test_catalog_contract.moc"
+QTEST_GUILESS_MAIN(TestCatalogContract)
+#include "tst_catalog_contract.moc"

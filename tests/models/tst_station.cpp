@@ -538,4 +538,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestStation)
-#include "test_station.moc"
+#include "tst_station.moc"

@@ -135,4 +135,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestStationOfTheDay)
-#include "test_station_of_the_day.moc"
+#include "tst_station_of_the_day.moc"
