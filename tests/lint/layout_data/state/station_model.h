@@ -2,14 +2,10 @@
 
 #include <QAbstractListModel>
 
-class StationModel : public QAbstractListModel {
-};
+class StationModel : public QAbstractListModel { };
 
-class StationsListModel {
-};
+class StationsListModel { };
 
-class SettingsPageViewModel {
-};
+class SettingsPageViewModel { };
 
-class SleepRules {
-};
+class SleepRules { };
