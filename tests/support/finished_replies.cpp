@@ -13,7 +13,10 @@ FinishedReplies::FinishedReplies()
         // second hop runs after it.
         QMetaObject::invokeMethod(
             this,
-            [this, path] { QMetaObject::invokeMethod(this, [this, path] { ++m_handled[path]; }, Qt::QueuedConnection); },
+            [this, path] {
+                QMetaObject::invokeMethod(
+                    this, [this, path] { ++m_handled[path]; }, Qt::QueuedConnection);
+            },
             Qt::QueuedConnection);
     });
 }
