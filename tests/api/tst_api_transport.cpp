@@ -489,7 +489,7 @@ void TestApiTransport::timeLimitAbortsTheTransfer()
     QTRY_COMPARE_WITH_TIMEOUT(server.closedEarly(), 1, 2000);
     // A late answer has nowhere to go: past its time nothing was sent again, and the next call gets
     // its own answer, not the abandoned one.
-    QTest::qWait(1600);
+    QTest::qWait(int(slow.headDelay.count()) + 100);
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.closedEarly(), 1);
     const auto next = QCoro::waitFor(client.get(QStringLiteral("/api/stations/popular"), std::nullopt, 5s));

@@ -1,6 +1,9 @@
 // One listener account used from two computers (two profiles of the real program) on the dev
 // service: registration and its confirmation mail, sign-in, favourites and settings going both ways,
 // and a session restored from the keyring at the next start.
+#include "build_config.h"
+#include "services/api/api_client.h"
+#include "services/api/listener_api.h"
 #include "services/credentials/keychain_credential_store.h"
 #include "state/session/pref_keys.h"
 #include "support/automation_client.h"
@@ -51,6 +54,17 @@ QProcessEnvironment environment(const QTemporaryDir& profile, const QString& ori
     return env;
 }
 
+// The settings that the service holds for the account of the session `token`; empty ones when it
+// cannot be asked.
+ListenerSettings accountSettings(const QString& origin, const QString& token)
+{
+    ApiClient client(origin, QString::fromUtf8(BuildConfig::apiKey));
+    client.setListenerToken(token);
+    ListenerApi api(&client);
+    const ApiResult<ListenerSettings> settings = QCoro::waitFor(api.fetchListenerSettings());
+    return settings ? settings.value() : ListenerSettings();
+}
+
 } // namespace
 
 void TestAccounts::oneAccountOnTwoComputers()
@@ -93,7 +107,14 @@ void TestAccounts::oneAccountOnTwoComputers()
     QVERIFY(a->call(QStringLiteral("setVolume"), {0.35}).value(QStringLiteral("ok")).toBool());
     QVERIFY(a->call(QStringLiteral("setLocale"), {QStringLiteral("en")}).value(QStringLiteral("ok")).toBool());
     QVERIFY(a->call(QStringLiteral("addSchedule"), {5, QStringLiteral("07:30")}).value(QStringLiteral("ok")).toBool());
-    QTest::qWait(2000); // the settings go out a second after the last change
+    // The settings go out a second after the last change, all of them in one push.
+    const QString session = QCoro::waitFor(KeychainCredentialStore().read(CredentialKeys::listenerToken)).value;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const ListenerSettings held = accountSettings(service.origin(), session);
+            return held.volume() == 0.35 && held.localeCode() == QStringLiteral("en") && held.schedule().size() == 1;
+        }(),
+        10000);
     output += a->process().readAll();
     QCOMPARE(a->quit(), 0);
     output += a->process().readAll();
@@ -128,7 +149,12 @@ void TestAccounts::oneAccountOnTwoComputers()
     // Changes made there come back to the first computer.
     QVERIFY(!b->call(QStringLiteral("toggleFavorite"), {3}).value(QStringLiteral("result")).toBool());
     QVERIFY(b->call(QStringLiteral("setVolume"), {0.6}).value(QStringLiteral("ok")).toBool());
-    QTest::qWait(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const ListenerSettings held = accountSettings(service.origin(), session);
+            return held.volume() == 0.6 && held.favoriteIds() == QList<qint64>{5};
+        }(),
+        10000);
     QCOMPARE(b->quit(), 0);
 
     // The first computer's session comes back from the keyring and takes the account's copy.

@@ -52,6 +52,7 @@ private slots:
         QTRY_VERIFY(video.videoController()->core());
         // Without a surface the load waits for a render context; the open itself succeeds.
         QVERIFY(await(video.open(m_server.url(QStringLiteral("/live/video.ts")), {})).ok());
+        // Time enough to start: it may not.
         QTest::qWait(300);
         QVERIFY(!video.playing());
         QVERIFY(await(audio.setVolume(10)).ok());
@@ -87,11 +88,13 @@ private slots:
         QVERIFY(await(player.pause()).ok());
         QTRY_VERIFY(!player.playing());
         QVERIFY(await(player.pause()).ok()); // a repeat is no change
+        // Time for a stray change to arrive: none may.
         QTest::qWait(200);
         QVERIFY(await(player.play()).ok());
         QTRY_VERIFY(player.playing());
         QVERIFY(await(player.stop()).ok());
         QVERIFY(!player.playing());
+        // Nor a late change after the stop.
         QTest::qWait(300);
         QCOMPARE(playing.count(), 3);
         QCOMPARE(playing.at(0).at(0).toBool(), false);
@@ -129,6 +132,7 @@ private slots:
         const auto ahead = [&] { return cacheState().value(QStringLiteral("cache-duration")).toDouble(); };
         // The server offers a minute of sound in the first seconds.
         QTRY_VERIFY_WITH_TIMEOUT(ahead() >= MpvPlayer::cacheAheadSeconds - 1, 5000);
+        // Reading on for a while, it stays within its bounds.
         QTest::qWait(2000);
         const QJsonObject state = cacheState();
         QVERIFY2(state.value(QStringLiteral("cache-duration")).toDouble() <= MpvPlayer::cacheAheadSeconds + 1,
@@ -172,6 +176,7 @@ private slots:
         QSignalSpy playing(&player, &MediaPlayer::playingChanged);
         QVERIFY(await(player.open(m_server.url(path), {})).ok());
         QTRY_VERIFY_WITH_TIMEOUT(errors.count() > 0, 5000);
+        // The later lines come too; and playback may not start meanwhile.
         QTest::qWait(300);
         QStringList texts;
         for (const auto& e : errors)
@@ -193,6 +198,7 @@ private slots:
         QSignalSpy errors(&player, &MediaPlayer::errorLine);
         QVERIFY(await(player.open(QStringLiteral("http://127.0.0.1:%1/x.mp3").arg(port), {})).ok());
         QTRY_VERIFY_WITH_TIMEOUT(errors.count() > 0, 5000);
+        // The later lines come too; and playback may not start meanwhile.
         QTest::qWait(300);
         QStringList texts;
         for (const auto& e : errors)

@@ -278,6 +278,7 @@ private slots:
         QVERIFY(!p.lastError());
         // Without a station a real error line becomes lastError after the debounce.
         m_scripted->injectErrorLine(QStringLiteral("  Failed to open x.  "));
+        // Well within the debounce: not yet.
         QTest::qWait(100);
         QVERIFY(!p.lastError());
         QTRY_COMPARE(p.lastError(), std::optional<QString>(QStringLiteral("Failed to open x.")));
@@ -429,11 +430,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p.recordingFileSize() > 0, 5000);
         const qint64 early = p.recordingFileSize();
         QTRY_VERIFY_WITH_TIMEOUT(p.recordingFileSize() > early, 5000);
+        // The first check is due by now; a failed one would have left its error.
         QTest::qWait(int(shortTiming().recordingCheck.count()));
         QVERIFY(!p.lastError()); // the two-second check found data
 
         // A pause does not count as recorded time.
         await(p.pause());
+        // A pause of known length, which the duration leaves out.
         QTest::qWait(1500);
         await(p.resume());
         const qint64 duration = p.recordingDurationMs();

@@ -80,6 +80,7 @@ private slots:
             await(p.playStation(
                       station(43, QStringLiteral("Radio"), m_server.url(QStringLiteral("/station/untitled"))), false))
                 .ok());
+        // Time for a title to come: none may.
         QTest::qWait(2000);
         QVERIFY2(!p.mediaTitle(), qPrintable(p.mediaTitle().value_or(QString())));
         await(p.stop());

@@ -10,6 +10,7 @@
 #include "state_fixture.h"
 #include "support/dev_service_process.h"
 #include "support/fault_proxy.h"
+#include "support/finished_replies.h"
 #include "support/qml_task_wait.h"
 #include "support/test_profile.h"
 
@@ -257,12 +258,13 @@ void TestAppStatePlayback::lateAnswerAfterAStopIsDropped()
     qputenv("VELLORA_SERVICE_ORIGIN", proxy.origin().toUtf8());
     const auto restore = qScopeGuard([this] { qputenv("VELLORA_SERVICE_ORIGIN", m_origin.toUtf8()); });
     Fixture f(proxy.origin());
+    const FinishedReplies replies;
     f.play(1);
     QTRY_COMPARE_WITH_TIMEOUT(proxy.requestsFor(nowPlayingPath), 1, 5000);
     QCoro::waitFor(f.state.playback()->togglePlayStop());
     QVERIFY(!f.state.playback()->currentStation());
     // The answer asked for while the station played arrives now.
-    QTest::qWait(2500);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(QStringLiteral("/api/stations/1/now-playing")), 1, 5000);
     QVERIFY(!f.state.nowPlaying()->nowPlaying());
     QVERIFY(!f.state.nowPlaying()->nowPlayingTrackLine());
 }
@@ -460,7 +462,8 @@ void TestAppStatePlayback::listeningIsReportedEachPeriod()
     QTRY_COMPARE_WITH_TIMEOUT(listenedSeconds(*m_service, 2), before + 120, 10000);
     waitForQml(f.state.playback()->togglePlay());
     const qint64 paused = listenedSeconds(*m_service, 2);
-    QTest::qWait(2500);
+    // Past a whole period and a report's way to the service: none may come while paused.
+    QTest::qWait(timing.listenMs + 1000);
     QCOMPARE(listenedSeconds(*m_service, 2), paused);
 }
 

@@ -198,8 +198,8 @@ void TestListenerSession::signInTakesTheAccountAndItsSettings()
     QVERIFY(!listener.storedText().contains(token));
     QVERIFY(!QJsonDocument(s.snapshot()).toJson().contains(token.toUtf8()));
 
-    // What the account brought is not sent back.
-    QTest::qWait(1500);
+    // What the account brought is not sent back, past the time a push waits for more changes.
+    QTest::qWait(ListenerSession::settingsPushDelayMs + 500);
     QCOMPARE(count(*m_server, "PUT", QStringLiteral("/api/listener/settings")), 0);
 }
 
@@ -321,7 +321,8 @@ void TestListenerSession::blankTokenCountsAsSignedOut()
     listener.toggle(12);
     waitForQml(listener.state.playback()->setVolume(0.5));
     waitForQml(session->signOutListener(true));
-    QTest::qWait(1300);
+    // Past the time a settings push waits: none may go out.
+    QTest::qWait(ListenerSession::settingsPushDelayMs + 300);
     for (const RecordedRequest& request : m_server->requests())
         QVERIFY2(!request.path().startsWith(QStringLiteral("/api/listener/")), request.target.constData());
     QCOMPARE(session->favoriteIds(), QList<qint64>{12});
@@ -371,7 +372,8 @@ void TestListenerSession::quickTogglesPushOnceASecondLater()
     QCOMPARE(count(*m_server, "POST", QStringLiteral("/api/listener/favorites/21")), 3);
     QCOMPARE(count(*m_server, "PUT", QStringLiteral("/api/listener/settings")), 0);
     QTRY_COMPARE_WITH_TIMEOUT(count(*m_server, "PUT", QStringLiteral("/api/listener/settings")), 1, 3000);
-    QTest::qWait(1300);
+    // No second push follows.
+    QTest::qWait(ListenerSession::settingsPushDelayMs + 300);
     QCOMPARE(count(*m_server, "PUT", QStringLiteral("/api/listener/settings")), 1);
     QCOMPARE(listener.session()->favoriteIds(), QList<qint64>{21});
     const auto put = std::find_if(m_server->requests().cbegin(), m_server->requests().cend(),
@@ -389,7 +391,8 @@ void TestListenerSession::settingsEditsArePushedButAppliedOnesAreNot()
     });
     Listener listener(*m_server, {});
     listener.signIn();
-    QTest::qWait(1300);
+    // The settings the account brought are applied, not pushed back.
+    QTest::qWait(ListenerSession::settingsPushDelayMs + 300);
     QCOMPARE(count(*m_server, "PUT", QStringLiteral("/api/listener/settings")), 0);
 
     AppState& s = listener.state;

@@ -208,8 +208,10 @@ void TestHttpServer::setFallback(ScriptedResponse response)
 void TestHttpServer::accept(QTcpSocket* socket)
 {
     socket->setProperty("vellora.incoming", QVariant::fromValue(QByteArray()));
+    ++m_openConnections;
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        --m_openConnections;
         if (!socket->property("vellora.done").toBool())
             ++m_closedEarly;
     });

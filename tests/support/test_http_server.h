@@ -84,6 +84,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Connections that the client closed before the whole answer was sent (aborted transfers).
     int closedEarly() const { return m_closedEarly; }
+    // Connections taken and not yet closed, answered or not.
+    int openConnections() const { return m_openConnections; }
 
 private:
     class Listener;
@@ -102,4 +104,5 @@ private:
     ScriptedResponse m_fallback;
     QList<RecordedRequest> m_requests;
     int m_closedEarly = 0;
+    int m_openConnections = 0;
 };

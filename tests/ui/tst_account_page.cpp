@@ -141,6 +141,7 @@ void TestAccountPage::recoveryAsksOnlyWithAnAddress()
         Ui::find(content, QStringLiteral("recoveryEmail")), QStringLiteral("text"), QStringLiteral("  "));
     Ui::click(Ui::find(content, QStringLiteral("recoverySend")));
     QVERIFY(dialogClosed());
+    // Time enough for a request to reach the server: none may come.
     QTest::qWait(200);
     QVERIFY(requestsTo(f, QStringLiteral("/api/listener/forgot-password")).isEmpty());
 

@@ -1,4 +1,5 @@
 #include "screens/charts/charts_view_model.h"
+#include "support/finished_replies.h"
 #include "ui_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -186,12 +187,13 @@ void TestChartsPage::lateAnswerAfterThePageIsGoneIsDropped()
     slow.headDelay = 400ms;
     f.server().enqueue(slow);
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const FinishedReplies replies;
     {
         auto view = f.showQml(chartsView);
         QTRY_COMPARE(rankingDays(f.server()).size(), 1);
     }
     // The answer arrives after the page and its model are gone.
-    QTest::qWait(700);
+    QTRY_VERIFY(replies.count(QStringLiteral("/api/rankings")) == 1 && f.server().openConnections() == 0);
     QCOMPARE(f.server().closedEarly(), 0);
 }
 

@@ -10,6 +10,8 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -91,6 +93,7 @@ void TestHomePage::cardPlaysThenPausesTheFeaturedStation()
     QTRY_COMPARE(scheduleRequests(f, 3), 1);
     emit f.state().nowPlaying()->nowPlayingChanged();
     emit f.state().playback()->currentStationChanged();
+    // Time enough for a second request to reach the server: none may come.
     QTest::qWait(100);
     QCOMPARE(scheduleRequests(f, 3), 1);
 
@@ -128,11 +131,15 @@ void TestHomePage::favoritesRowScrollsStepByStepToItsEnd()
     Ui::settle(*view);
     const double end = row->property("contentWidth").toDouble() - row->width();
     QVERIFY2(end > 220, "twelve avatars overflow the row");
+    const QList<QObject*> children = row->children();
+    const auto scroll = std::find_if(children.cbegin(), children.cend(),
+        [](const QObject* child) { return child->inherits("QQuickAbstractAnimation"); });
+    QVERIFY(scroll != children.cend());
 
     QList<double> stops;
     for (int press = 0; press < 5; ++press) {
         Ui::click(Ui::find(*view, QStringLiteral("homeFavoritesAction")));
-        QTest::qWait(400);
+        QTRY_VERIFY(!(*scroll)->property("running").toBool());
         stops.append(row->property("contentX").toDouble());
     }
     QCOMPARE(stops.at(0), 220.0);

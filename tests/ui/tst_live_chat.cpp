@@ -139,7 +139,8 @@ void TestLiveChat::feedKeepsAVisibleMessageOnce()
     Feed feed(f, 60000);
     const std::optional<int> first = feed.feed.removalRemainingMs(5);
     QVERIFY(first);
-    QTest::qWait(50);
+    // Far enough down its countdown that a restart would show.
+    QTRY_VERIFY(*feed.feed.removalRemainingMs(5) <= *first - 50);
     feed.tick();
     QCOMPARE(feed.shown(), QList<qint64>{5});
     // Not restarted: it still counts down from the first push.

@@ -144,6 +144,7 @@ void TestLiveVisualizer::nothingMovesOrDrawsWhileUnmapped()
     QVERIFY(!visualizer->surface());
     QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
     QSignalSpy moves(visualizer, &LiveVisualizer::targetsChanged);
+    // Several of the bars' periods go by unseen: none may draw or move.
     QTest::qWait(500);
     QCOMPARE(frames.size(), 0);
     QCOMPARE(moves.size(), 0);

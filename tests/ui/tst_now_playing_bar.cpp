@@ -1,4 +1,5 @@
 #include "state/session/pref_keys.h"
+#include "support/finished_replies.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 #include "widgets/station/station_actions.h"
@@ -20,6 +21,13 @@ QString iconOf(QQuickView& view, const char* name)
 {
     QQuickItem* item = Ui::find(view, QLatin1String(name));
     return item ? item->property("iconName").toString() : QString();
+}
+
+// What the bar grows by once a station plays: its programme and its listeners, answered and dealt with.
+bool onAirArrived(const FinishedReplies& replies, int stationId)
+{
+    return replies.count(QStringLiteral("/api/stations/%1/now-playing").arg(stationId)) > 0
+        && replies.count(QStringLiteral("/api/chat/presence/%1").arg(stationId)) > 0;
 }
 
 // Twenty programmes over Monday and Tuesday; every fourth has no host.
@@ -72,6 +80,7 @@ void TestNowPlayingBar::barFollowsThePlayer()
     auto view = f.show(QStringLiteral("HomeShell"));
     QCOMPARE(Ui::find(*view, QStringLiteral("nowPlayingBar"))->height(), 0.0);
 
+    const FinishedReplies replies;
     f.play(1);
     QTRY_COMPARE(textOf(*view, "barStationName"), QStringLiteral("Radio Jazz Roma"));
     QCOMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In onda"));
@@ -83,7 +92,7 @@ void TestNowPlayingBar::barFollowsThePlayer()
     QVERIFY(!Ui::find(*view, QStringLiteral("listenersLine")));
 
     // The bar grows as what is on air arrives: let it settle before pressing its buttons.
-    QTest::qWait(500);
+    QTRY_VERIFY(onAirArrived(replies, 1));
     Ui::settle(*view);
     Ui::click(Ui::find(*view, QStringLiteral("barFavoriteButton")));
     QTRY_COMPARE(iconOf(*view, "barFavoriteButton"), QStringLiteral("favorite"));
@@ -150,8 +159,9 @@ void TestNowPlayingBar::sleepTimerFromTheBar()
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
+    const FinishedReplies replies;
     f.play(1);
-    QTest::qWait(500);
+    QTRY_VERIFY(onAirArrived(replies, 1));
     Ui::settle(*view);
     QVERIFY(!Ui::find(*view, QStringLiteral("barSleepRemaining")));
 
@@ -186,11 +196,12 @@ void TestNowPlayingBar::recordingRefusalShowsAMessage()
     UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
     f.sync();
     auto view = f.show(QStringLiteral("HomeShell"));
+    const FinishedReplies replies;
     f.play(2);
     waitForQml(f.state().playback()->togglePlay());
     QTRY_VERIFY(!f.state().playback()->isPlaying());
     QTRY_COMPARE(textOf(*view, "barStatusLine"), QStringLiteral("In pausa"));
-    QTest::qWait(500);
+    QTRY_VERIFY(onAirArrived(replies, 2));
     Ui::settle(*view);
 
     Ui::click(Ui::find(*view, QStringLiteral("barRecordButton")));

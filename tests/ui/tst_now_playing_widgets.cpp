@@ -73,7 +73,7 @@ void TestNowPlayingWidgets::visualizerFollowsActive()
     // The bars glide down rather than jump: every level while moving was at least 0.25.
     QVERIFY(visualizer->barRect(3).height() > 18.0);
     QTRY_VERIFY(std::abs(visualizer->barRect(3).height() - 18.0) < 0.01);
-    // Still: nothing moves the targets once the indicator stopped.
+    // Still: nothing moves the targets once the indicator stopped, over more than one of its periods.
     QTest::qWait(200);
     QVERIFY(allAt(visualizer->targets(), 0.18));
 

@@ -106,6 +106,7 @@ void TestRecordingPage::aRecordingAdvancesPausesAndIsSaved()
     Ui::click(Ui::find(*view, QStringLiteral("recordingPauseResume")));
     QTRY_COMPARE(textOf(*view, QStringLiteral("recordingPauseResume")), QStringLiteral("Riprendi"));
     const QString paused = textOf(*view, QStringLiteral("recordingDurationValue"));
+    // Over two of the shown seconds: a clock still counting would show.
     QTest::qWait(2200);
     QCOMPARE(textOf(*view, QStringLiteral("recordingDurationValue")), paused);
     Ui::click(Ui::find(*view, QStringLiteral("recordingPauseResume")));

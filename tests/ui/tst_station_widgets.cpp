@@ -83,6 +83,7 @@ void TestStationWidgets::blankLogoMakesNoRequest()
     QCOMPARE(logo->property("url").toString(), QString());
     QCOMPARE(Ui::find(logo, QStringLiteral("logoInitials"))->property("text").toString(), initials);
     QVERIFY(!Ui::find(logo, QStringLiteral("logoSpinner")));
+    // Time enough for a request to reach the server: none may come.
     QTest::qWait(100);
     QVERIFY(f.server().requests().isEmpty());
 }

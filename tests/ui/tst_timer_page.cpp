@@ -177,6 +177,7 @@ void TestTimerPage::cancellingAddsNothing()
     else
         Ui::click(Ui::find(*view, cancel));
     QTRY_VERIFY(isGone(*view, "stationPicker") && isGone(*view, "timeChooser"));
+    // Time enough for a late addition to land: none may.
     QTest::qWait(100);
     QVERIFY(f.state().schedule()->schedule().isEmpty());
 }
@@ -202,6 +203,7 @@ void TestTimerPage::rowsFollowTheSwitches()
     QTRY_COMPARE(textOf(*view, QStringLiteral("timerState_1")), QStringLiteral("Disattivo"));
     QVERIFY(!Ui::find(*view, QStringLiteral("timerSwitch_1"))->isEnabled());
     Ui::click(Ui::find(*view, QStringLiteral("timerSwitch_1")));
+    // The locked switch may not change its timer, however soon.
     QTest::qWait(100);
     QVERIFY(schedule->schedule().at(1).enabled());
     Ui::click(Ui::find(*view, QStringLiteral("timerDelete_0")));
@@ -218,6 +220,7 @@ void TestTimerPage::settingsRowsSummariseTheTimersAndTheStartStation()
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("settingsPage")));
     // Nothing to choose from: the picker does not open.
     Ui::click(Ui::find(*view, QStringLiteral("autoPlayStationRow")));
+    // Time enough for the picker to start opening: it may not.
     QTest::qWait(200);
     QVERIFY(!isOpen(*view, "stationPicker"));
     QCOMPARE(
