@@ -27,7 +27,8 @@ QString shownMessage(QQuickView& view)
 // The ids of the stations the favourites list shows, top to bottom.
 QList<qint64> listedIds(QQuickView& view)
 {
-    QList<QQuickItem*> tiles = Ui::findAll(Ui::find(view, QStringLiteral("favoritesList")), QStringLiteral("favoriteTile"));
+    QList<QQuickItem*> tiles
+        = Ui::findAll(Ui::find(view, QStringLiteral("favoritesList")), QStringLiteral("favoriteTile"));
     std::sort(tiles.begin(), tiles.end(),
         [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
     QList<qint64> ids;

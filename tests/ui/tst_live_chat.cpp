@@ -472,7 +472,8 @@ void TestLiveChat::composeDialogClosesOnlyOnceTheMessageIsSent()
         QTRY_VERIFY(Ui::find(content, QStringLiteral("chatComposeTo")));
         Ui::settle(*view);
     };
-    const auto closed = [&] { return QTest::qWaitFor([&] { return !Ui::find(content, QStringLiteral("chatComposeTo")); }); };
+    const auto closed
+        = [&] { return QTest::qWaitFor([&] { return !Ui::find(content, QStringLiteral("chatComposeTo")); }); };
 
     open();
     QCOMPARE(textOf(Ui::find(content, QStringLiteral("chatComposeTitle"))), QStringLiteral("Messaggio in chat"));

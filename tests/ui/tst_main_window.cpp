@@ -34,7 +34,8 @@ void TestMainWindow::splashLeavesAtTheFirstDrawnFrame()
     MainWindow window;
     std::atomic<int> frames = 0;
     // Counted on the render thread as each frame is swapped.
-    connect(&window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; }, Qt::DirectConnection);
+    connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&frames] { ++frames; }, Qt::DirectConnection);
     window.showWithSplash();
 
     SplashOverlay* splash = splashOver(window);
