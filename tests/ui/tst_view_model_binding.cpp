@@ -48,8 +48,8 @@ Kind kind(const QString& name)
     if (name == u"catalogPage")
         return {[] { return std::make_unique<CatalogPageViewModel>(); }, SIGNAL(changed()), settings, setLocale};
     if (name == u"settingsPage")
-        return {
-            [] { return std::make_unique<SettingsPageViewModel>(); }, SIGNAL(updatesChanged()), updates, setPendingUpdate};
+        return {[] { return std::make_unique<SettingsPageViewModel>(); }, SIGNAL(updatesChanged()), updates,
+            setPendingUpdate};
     qFatal("no such view model kind");
 }
 

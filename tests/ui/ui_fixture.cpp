@@ -132,8 +132,8 @@ std::unique_ptr<QQuickView> UiFixture::show(const QString& type, QSize size)
 {
     auto view = prepare(size);
     auto* component = new QQmlComponent(view->engine(), view.get());
-    component->setData("import Vellora\n" + type.toUtf8() + " {}\n",
-        QUrl(QStringLiteral("qrc:/Vellora/test/%1View.qml").arg(type)));
+    component->setData(
+        "import Vellora\n" + type.toUtf8() + " {}\n", QUrl(QStringLiteral("qrc:/Vellora/test/%1View.qml").arg(type)));
     return showComponent(std::move(view), component, {});
 }
 

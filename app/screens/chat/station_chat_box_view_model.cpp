@@ -16,7 +16,8 @@ void StationChatBoxViewModel::setState(AppState* state)
         return;
     m_state = state;
     if (m_state) {
-        connect(m_state->chat(), &ChatState::localChatStationIdChanged, this, &StationChatBoxViewModel::ingestLocalMessage);
+        connect(
+            m_state->chat(), &ChatState::localChatStationIdChanged, this, &StationChatBoxViewModel::ingestLocalMessage);
     }
     emit stateChanged();
     start();
