@@ -194,6 +194,7 @@ QtObject {
     }
 
     readonly property QtObject chat: QtObject {
+        // Darker than the brand pink (#EC3D8F): white pill text on it reaches 4.6:1, the pink gives 3.7:1.
         readonly property color staff: "#DB2777"
         readonly property color staffText: "#FFFFFF"
         readonly property color bubbleStaff: Qt.rgba(staff.r, staff.g, staff.b, 0.18)

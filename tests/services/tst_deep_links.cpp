@@ -61,6 +61,9 @@ void TestDeepLinks::parseCommand_data()
     QTest::newRow("scheme in capitals") << "VELLORA://Toggle" << only(DeepLinkKind::toggle);
     QTest::newRow("host play, id in the query wins") << "vellora://play/5?play=6" << play(6);
     QTest::newRow("host play, segment not a number") << "vellora://play/abc" << only(DeepLinkKind::toggle);
+    QTest::newRow("host play, segments play and id") << "vellora://play/play/5" << play(5);
+    QTest::newRow("host play, first segment wins") << "vellora://play/7/8" << play(7);
+    QTest::newRow("host play, segments play and no id") << "vellora://play/play/x" << only(DeepLinkKind::toggle);
     QTest::newRow("unknown host with id 9") << "vellora://whatever?id=9" << play(9);
     QTest::newRow("unknown host, nothing else") << "vellora://whatever" << Command();
     QTest::newRow("unknown host, one numeric segment") << "vellora://open/31" << play(31);

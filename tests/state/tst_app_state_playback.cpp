@@ -90,6 +90,7 @@ private slots:
 
     void playPauseResumeAndStop();
     void lateAnswerAfterAStopIsDropped();
+    void titleChangesAskTheServiceNothingMore();
     void togglePlayStopPlaysTheFirstFavourite();
     void volumeAndMute_data();
     void volumeAndMute();
@@ -267,6 +268,27 @@ void TestAppStatePlayback::lateAnswerAfterAStopIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(QStringLiteral("/api/stations/1/now-playing")), 1, 5000);
     QVERIFY(!f.state.nowPlaying()->nowPlaying());
     QVERIFY(!f.state.nowPlaying()->nowPlayingTrackLine());
+}
+
+void TestAppStatePlayback::titleChangesAskTheServiceNothingMore()
+{
+    FaultProxy proxy(m_origin);
+    QVERIFY(proxy.start());
+    const QString nowPlayingPath = QStringLiteral("^/api/stations/1/now-playing$");
+    qputenv("VELLORA_SERVICE_ORIGIN", proxy.origin().toUtf8());
+    const auto restore = qScopeGuard([this] { qputenv("VELLORA_SERVICE_ORIGIN", m_origin.toUtf8()); });
+    Fixture f(proxy.origin());
+    QSignalSpy titles(f.state.playback(), &PlaybackState::mediaTitleChanged);
+    f.play(1);
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.requestsFor(nowPlayingPath), 1, 5000);
+    // The service titles its streams anew every 2 s; the poll's period is 25 s.
+    const qsizetype before = titles.count();
+    QTRY_VERIFY_WITH_TIMEOUT(titles.count() >= before + 2, 10000);
+    QCOMPARE(proxy.requestsFor(nowPlayingPath), 1);
+    // The track line shows the new title without the service.
+    const std::optional<QString> title = f.state.playback()->mediaTitle();
+    QVERIFY(title && !title->trimmed().isEmpty());
+    QCOMPARE(f.state.nowPlaying()->nowPlayingTrackLine(), std::optional<QString>(title->trimmed()));
 }
 
 void TestAppStatePlayback::togglePlayStopPlaysTheFirstFavourite()

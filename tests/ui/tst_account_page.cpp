@@ -16,6 +16,7 @@ private slots:
     void aRefusalShowsUnderTheFormUntilTheFormSwitches();
     void recoveryAsksOnlyWithAnAddress();
     void favoritesInviteToSignInAndEmptyWhenTheLastGoes();
+    void passportRowFollowsTheSyncHint();
 
 private:
     static QList<RecordedRequest> requestsTo(UiFixture& f, const QString& path);
@@ -41,6 +42,26 @@ QQuickItem* field(QQuickView& view, const QString& name)
 QString text(QQuickItem* item)
 {
     return item ? item->property("text").toString() : QString();
+}
+
+double top(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(0, 0)).y();
+}
+
+double bottom(QQuickItem* item)
+{
+    return top(item) + item->height();
+}
+
+// Each item sits wholly below the one before it.
+bool stacked(const QList<QQuickItem*>& items)
+{
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        if (!items.at(i - 1) || !items.at(i) || bottom(items.at(i - 1)) > top(items.at(i)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -181,6 +202,28 @@ void TestAccountPage::favoritesInviteToSignInAndEmptyWhenTheLastGoes()
 
     Ui::click(Ui::find(*view, QStringLiteral("favoritesSignIn")));
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("accountPage")));
+}
+
+void TestAccountPage::passportRowFollowsTheSyncHint()
+{
+    UiFixture f;
+    f.answer(QStringLiteral("/api/listener/login"), account);
+    f.answer(QStringLiteral("/api/listener/history"), "{\"items\":[]}");
+    auto view = showAccount(f);
+    QVERIFY(view);
+    const auto find = [&view](const char* name) { return Ui::find(*view, QLatin1String(name)); };
+    Ui::settle(*view);
+    QVERIFY(stacked({find("accountSyncHint"), find("passportRow"), find("accountEmail")}));
+    QCOMPARE(find("passportRow")->property("subtitle").toString(), L10n().passportHintGuest());
+
+    Ui::type(*view, find("accountEmail"), QStringLiteral("ada@example.org"));
+    Ui::type(*view, find("accountPassword"), QStringLiteral("secret"));
+    QTRY_VERIFY(find("accountSubmit")->isEnabled());
+    Ui::click(find("accountSubmit"));
+    QTRY_VERIFY(find("accountSignedIn"));
+    Ui::settle(*view);
+    QVERIFY(stacked({find("accountWho"), find("accountSyncHint"), find("passportRow"), find("historyList")}));
+    QCOMPARE(find("passportRow")->property("subtitle").toString(), L10n().passportEmpty());
 }
 
 QTEST_MAIN(TestAccountPage)

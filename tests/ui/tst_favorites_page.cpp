@@ -1,5 +1,6 @@
 #include "l10n/l10n.h"
 #include "screens/shell/shell_view_model.h"
+#include "support/qml_task_wait.h"
 #include "support/stream_server.h"
 #include "ui_fixture.h"
 #include "widgets/station/station_actions.h"
@@ -23,6 +24,19 @@ QString shownMessage(QQuickView& view)
     return message ? message->property("text").toString() : QString();
 }
 
+// The ids of the stations the favourites list shows, top to bottom.
+QList<qint64> listedIds(QQuickView& view)
+{
+    QList<QQuickItem*> tiles
+        = Ui::findAll(Ui::find(view, QStringLiteral("favoritesList")), QStringLiteral("favoriteTile"));
+    std::sort(tiles.begin(), tiles.end(),
+        [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    QList<qint64> ids;
+    for (QQuickItem* tile : std::as_const(tiles))
+        ids.append(tile->property("station").value<Station>().id());
+    return ids;
+}
+
 } // namespace
 
 class TestFavoritesPage : public QObject {
@@ -30,9 +44,34 @@ class TestFavoritesPage : public QObject {
 private slots:
     void initTestCase() { Ui::prepareToolkit(); }
 
+    void theListKeepsTheFavouritesOrderAndFollowsEveryToggle();
     void theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlays();
     void theImportButtonOpensAChooserWhoseFileIsImported();
 };
+
+void TestFavoritesPage::theListKeepsTheFavouritesOrderAndFollowsEveryToggle()
+{
+    UiFixture f;
+    f.sync();
+    const auto known = [&f](qint64 id) { return f.state().catalog()->findStation(id).value_or(Station()); };
+    Station::Fields gone;
+    gone.id = 999;
+    gone.name = QStringLiteral("Not in the catalog");
+    for (const Station& station : {known(5), known(2), Station(gone), known(9)})
+        waitForQml(f.state().session()->toggleFavorite(station));
+    auto view = f.show(QStringLiteral("HomeShell"));
+    Ui::shell(*view)->selectTab(ShellViewModel::Favorites);
+    Ui::settle(*view);
+    // In the order they were chosen, not the catalog's; a station the catalog does not know is left out.
+    QTRY_COMPARE(listedIds(*view), (QList<qint64>{5, 2, 9}));
+    QVERIFY(!Ui::find(*view, QStringLiteral("favoritesEmpty")));
+
+    // Toggled elsewhere (a card, the bar): the list follows at once.
+    waitForQml(f.state().session()->toggleFavorite(known(7)));
+    QTRY_COMPARE(listedIds(*view), (QList<qint64>{5, 2, 9, 7}));
+    waitForQml(f.state().session()->toggleFavorite(known(2)));
+    QTRY_COMPARE(listedIds(*view), (QList<qint64>{5, 9, 7}));
+}
 
 void TestFavoritesPage::theAddDialogSaysWhyAnAddressIsRefusedAndKeepsOneThatPlays()
 {

@@ -56,6 +56,7 @@ private slots:
     void initTestCase() { Ui::prepareToolkit(); }
     void cardWithoutAnyStationIsEmpty();
     void cardPlaysThenPausesTheFeaturedStation();
+    void popularHeaderLeadsToTheChartsWithoutStations();
     void favoritesRowScrollsStepByStepToItsEnd();
     void popularGridFollowsTheWindow_data();
     void popularGridFollowsTheWindow();
@@ -74,6 +75,18 @@ void TestHomePage::cardWithoutAnyStationIsEmpty()
     QVERIFY(!Ui::find(*view, QStringLiteral("stationOfTheDayCard")));
     Ui::click(Ui::find(*view, QStringLiteral("cardPlayButton")));
     QVERIFY(!f.state().playback()->currentStation());
+}
+
+void TestHomePage::popularHeaderLeadsToTheChartsWithoutStations()
+{
+    UiFixture f(QJsonArray{});
+    auto view = f.show(QStringLiteral("HomeShell"));
+    Ui::settle(*view);
+    QVERIFY(f.state().catalog()->popularStations().isEmpty());
+    QQuickItem* seeAll = Ui::find(*view, QStringLiteral("homeSeeAllPopular"));
+    QVERIFY(seeAll);
+    Ui::click(seeAll);
+    QTRY_COMPARE(Ui::shell(*view)->tabIndex(), int(ShellViewModel::Charts));
 }
 
 void TestHomePage::cardPlaysThenPausesTheFeaturedStation()

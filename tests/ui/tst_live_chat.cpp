@@ -38,6 +38,8 @@ private slots:
     void fieldInsertsEmojiAtTheCursor_data();
     void fieldInsertsEmojiAtTheCursor();
     void fieldShowsTheRefusal();
+    void pickerOpensInsertsAtTheCursorAndClosesOnceSent();
+    void composeDialogClosesOnlyOnceTheMessageIsSent();
 
     void presenceFollowsThePlayer();
 
@@ -115,6 +117,29 @@ LiveChatMessage posted(qint64 id, const QString& text)
 void signIn(UiFixture& f)
 {
     f.state().api()->setListenerToken(QStringLiteral("t-1"));
+}
+
+QList<RecordedRequest> postsTo(UiFixture& f, const QString& path)
+{
+    QList<RecordedRequest> found = requestsTo(f, path);
+    found.removeIf([](const RecordedRequest& request) { return request.method != "POST"; });
+    return found;
+}
+
+QString textOf(QQuickItem* item)
+{
+    return item ? item->property("text").toString() : QStringLiteral("<missing>");
+}
+
+// The picker's cells as laid out, row by row.
+QList<QQuickItem*> emojiCells(QQuickItem* picker)
+{
+    QList<QQuickItem*> cells = Ui::findAll(picker, QStringLiteral("emojiCell"));
+    std::sort(cells.begin(), cells.end(), [](QQuickItem* a, QQuickItem* b) {
+        const QPointF pa = a->mapToScene({}), pb = b->mapToScene({});
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return cells;
 }
 
 } // namespace
@@ -387,6 +412,92 @@ void TestLiveChat::fieldShowsTheRefusal()
     QVERIFY(!field.sending());
     QCOMPARE(sentSpy.size(), 0);
     QVERIFY(!f.state().chat()->localChatMessage());
+}
+
+void TestLiveChat::pickerOpensInsertsAtTheCursorAndClosesOnceSent()
+{
+    UiFixture f;
+    signIn(f);
+    f.answer(chatPath, R"({"message":{"id":77,"name":"Ada","text":"echo"}})");
+    auto view = f.showQml("ChatMessageField { width: 400 }", {{QStringLiteral("stationId"), station}}, {440, 480});
+    Ui::settle(*view);
+    QQuickItem* input = Ui::find(*view, QStringLiteral("chatInput"));
+    QQuickItem* button = Ui::find(*view, QStringLiteral("chatEmojiButton"));
+    QVERIFY(input && button);
+    QVERIFY(!Ui::find(*view, QStringLiteral("emojiPicker")));
+    QCOMPARE(button->property("iconName").toString(), QStringLiteral("insert_emoticon"));
+
+    Ui::type(*view, input, QStringLiteral("ab"));
+    input->setProperty("cursorPosition", 1);
+    Ui::click(button);
+    QQuickItem* picker = nullptr;
+    QTRY_VERIFY((picker = Ui::find(*view, QStringLiteral("emojiPicker"))));
+    QCOMPARE(button->property("iconName").toString(), QStringLiteral("keyboard"));
+    Ui::settle(*view);
+    const QList<QQuickItem*> cells = emojiCells(picker);
+    QVERIFY(cells.size() > 8);
+    // Eight to a row: the ninth begins the second row under the first.
+    QCOMPARE(cells.at(7)->mapToScene({}).y(), cells.at(0)->mapToScene({}).y());
+    QVERIFY(cells.at(8)->mapToScene({}).y() > cells.at(0)->mapToScene({}).y());
+    QCOMPARE(cells.at(8)->mapToScene({}).x(), cells.at(0)->mapToScene({}).x());
+    QCOMPARE(cells.at(9)->property("modelData").toString(), ChatMessageFieldViewModel::emojis().at(9));
+
+    Ui::click(cells.at(9));
+    const QString wink = ChatMessageFieldViewModel::emojis().at(9);
+    QTRY_COMPARE(textOf(input), QStringLiteral("a") + wink + QStringLiteral("b"));
+    QCOMPARE(input->property("cursorPosition").toInt(), 1 + wink.size());
+    QVERIFY(Ui::find(*view, QStringLiteral("emojiPicker")));
+
+    Ui::click(Ui::find(*view, QStringLiteral("chatSendButton")));
+    QTRY_VERIFY(!Ui::find(*view, QStringLiteral("emojiPicker")));
+    QCOMPARE(textOf(input), QString());
+    QCOMPARE(button->property("iconName").toString(), QStringLiteral("insert_emoticon"));
+    const QList<RecordedRequest> posts = postsTo(f, chatPath);
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(posts.first().body).object().value("text").toString(),
+        QStringLiteral("a") + wink + QStringLiteral("b"));
+}
+
+void TestLiveChat::composeDialogClosesOnlyOnceTheMessageIsSent()
+{
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    signIn(f);
+    f.answer(chatPath, R"({"error":"Parola non ammessa"})", 403);
+    f.play(station);
+    auto view = f.show(QStringLiteral("HomeShell"));
+    Ui::settle(*view);
+    QQuickItem* content = view->contentItem();
+    const auto open = [&] {
+        Ui::click(Ui::find(*view, QStringLiteral("barChatButton")));
+        QTRY_VERIFY(Ui::find(content, QStringLiteral("chatComposeTo")));
+        Ui::settle(*view);
+    };
+    const auto closed
+        = [&] { return QTest::qWaitFor([&] { return !Ui::find(content, QStringLiteral("chatComposeTo")); }); };
+
+    open();
+    QCOMPARE(textOf(Ui::find(content, QStringLiteral("chatComposeTitle"))), QStringLiteral("Messaggio in chat"));
+    QCOMPARE(textOf(Ui::find(content, QStringLiteral("chatComposeTo"))),
+        QStringLiteral("Scrivi sulla console di ") + f.state().catalog()->findStation(station)->name());
+    Ui::click(Ui::find(content, QStringLiteral("chatComposeClose")));
+    QVERIFY(closed());
+    QVERIFY(postsTo(f, chatPath).isEmpty());
+
+    // Refused: the dialog stays with the reason and the text, for another try.
+    open();
+    Ui::type(*view, Ui::find(content, QStringLiteral("chatInput")), QStringLiteral("ciao"));
+    Ui::click(Ui::find(content, QStringLiteral("chatSendButton")));
+    QTRY_VERIFY(Ui::find(content, QStringLiteral("chatError")));
+    QVERIFY(textOf(Ui::find(content, QStringLiteral("chatError"))).startsWith(QStringLiteral("[VL-C04]")));
+    QVERIFY(Ui::find(content, QStringLiteral("chatComposeTo")));
+    QCOMPARE(textOf(Ui::find(content, QStringLiteral("chatInput"))), QStringLiteral("ciao"));
+
+    f.answer(chatPath, R"({"message":{"id":78,"name":"Ada","text":"ciao"}})");
+    Ui::click(Ui::find(content, QStringLiteral("chatSendButton")));
+    QVERIFY(closed());
+    QCOMPARE(postsTo(f, chatPath).size(), 2);
+    QCOMPARE(f.state().chat()->localChatMessage()->id(), 78);
 }
 
 void TestLiveChat::presenceFollowsThePlayer()

@@ -4,8 +4,23 @@
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
+#include <QDesktopServices>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// Takes the folders the program hands to the desktop's file manager.
+class FileManagerStandIn : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+} // namespace
 
 // The recording page over a real state whose stations stream through libmpv.
 class TestRecordingPage : public QObject {
@@ -16,6 +31,9 @@ private slots:
     void fileName();
     void startNeedsAPlayingStation();
     void aRecordingAdvancesPausesAndIsSaved();
+    void stopSaysWhenThereIsNoFileToShow_data();
+    void stopSaysWhenThereIsNoFileToShow();
+    void folderButtonMakesAndOpensTheFolder();
 };
 
 namespace {
@@ -118,6 +136,61 @@ void TestRecordingPage::aRecordingAdvancesPausesAndIsSaved()
         textOf(*view, QStringLiteral("recordingMessage")).startsWith(QStringLiteral("Registrazione salvata (")));
     QVERIFY(QFileInfo(path).size() > 0);
     QVERIFY(Ui::find(*view, QStringLiteral("recordingStart"))->isEnabled());
+}
+
+void TestRecordingPage::stopSaysWhenThereIsNoFileToShow_data()
+{
+    QTest::addColumn<bool>("recordFirst");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing was recorded") << false << QStringLiteral("Registrazione terminata");
+    // The file went away while it was written: there is no size to report.
+    QTest::newRow("the file is gone") << true
+                                      << QStringLiteral("Registrazione terminata (verifica il file nella cartella)");
+}
+
+void TestRecordingPage::stopSaysWhenThereIsNoFileToShow()
+{
+    QFETCH(bool, recordFirst);
+    QFETCH(QString, message);
+    UiFixture f(UiFixture::defaultCatalog(), UiFixture::Playback::Real);
+    f.sync();
+    QTemporaryDir folder;
+    auto view = showRecording(f, folder);
+    QVERIFY(view);
+    f.play(3);
+    if (recordFirst) {
+        QQuickItem* start = Ui::find(*view, QStringLiteral("recordingStart"));
+        QTRY_VERIFY(start->isEnabled());
+        Ui::click(start);
+        QTRY_VERIFY(Ui::find(*view, QStringLiteral("recordingCard")));
+        const QString path = f.state().recording()->recordingPath().value_or(QString());
+        QTRY_VERIFY(QFileInfo::exists(path));
+        QVERIFY(QFile::remove(path));
+    }
+    QCoro::waitFor(f.state().recording()->stopRecording());
+    QTRY_COMPARE(textOf(*view, QStringLiteral("recordingMessage")), message);
+    QVERIFY(!Ui::find(*view, QStringLiteral("recordingCard")));
+}
+
+void TestRecordingPage::folderButtonMakesAndOpensTheFolder()
+{
+    FileManagerStandIn fileManager;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &fileManager, "open");
+    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    UiFixture f;
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("not yet/Vellora"));
+    f.prefs().setString(PrefKeys::recordingFolder, folder).waitForFinished();
+    f.state().recording()->load();
+    auto view = f.show(QStringLiteral("HomeShell"));
+    QVERIFY(Ui::pushPage(*view, QStringLiteral("recording"), QStringLiteral("recordingPage")));
+    QCOMPARE(textOf(*view, QStringLiteral("recordingFolderPath")), folder);
+    QVERIFY(!QFileInfo::exists(folder));
+
+    Ui::click(Ui::find(*view, QStringLiteral("openRecordingFolder")));
+    QTRY_COMPARE(fileManager.opened.size(), 1);
+    QCOMPARE(fileManager.opened.first(), QUrl::fromLocalFile(folder));
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 QTEST_MAIN(TestRecordingPage)

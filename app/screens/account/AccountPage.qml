@@ -15,6 +15,10 @@ ScrollPage {
     property bool register: false
     readonly property ListenerSession session: appState.session
 
+    readonly property string passportSummary: PassportViewRules.rowSummary(appState.passport.displayPassport)
+                                              || (session.listenerSignedIn ? Texts.t("passportEmpty")
+                                                                           : Texts.t("passportHintGuest"))
+
     // A short message for the window: the answer to a password-reset request.
     signal message(string text)
 
@@ -59,16 +63,6 @@ ScrollPage {
         wrapMode: Text.Wrap
     }
 
-    NavigationRow {
-        objectName: "passportRow"
-        width: page.columnWidth
-        iconName: "menu_book"
-        title: Texts.t("passport")
-        subtitle: PassportViewRules.rowSummary(page.appState.passport.displayPassport)
-                  || (page.session.listenerSignedIn ? Texts.t("passportEmpty") : Texts.t("passportHintGuest"))
-        onClicked: page.shell.openPage("passport")
-    }
-
     ColumnLayout {
         objectName: "accountSignedIn"
         width: page.columnWidth
@@ -104,11 +98,21 @@ ScrollPage {
         }
 
         PlainText {
+            objectName: "accountSyncHint"
             Layout.fillWidth: true
             text: Texts.t("syncFavoritesHint")
             color: Theme.mutedText
             font.pixelSize: Theme.font.body
             wrapMode: Text.Wrap
+        }
+
+        NavigationRow {
+            objectName: "passportRow"
+            Layout.fillWidth: true
+            iconName: "menu_book"
+            title: Texts.t("passport")
+            subtitle: page.passportSummary
+            onClicked: page.shell.openPage("passport")
         }
 
         PlainText {
@@ -167,11 +171,21 @@ ScrollPage {
         spacing: 14
 
         PlainText {
+            objectName: "accountSyncHint"
             Layout.fillWidth: true
             text: Texts.t("syncFavoritesHint")
             color: Theme.mutedText
             font.pixelSize: Theme.font.body
             wrapMode: Text.Wrap
+        }
+
+        NavigationRow {
+            objectName: "passportRow"
+            Layout.fillWidth: true
+            iconName: "menu_book"
+            title: Texts.t("passport")
+            subtitle: page.passportSummary
+            onClicked: page.shell.openPage("passport")
         }
 
         FormField {

@@ -34,6 +34,7 @@ Dialog {
             Layout.fillWidth: true
 
             PlainText {
+                objectName: "chatComposeTitle"
                 Layout.fillWidth: true
                 text: Texts.t("chatComposeTitle")
                 color: Theme.text
@@ -50,6 +51,7 @@ Dialog {
         }
 
         PlainText {
+            objectName: "chatComposeTo"
             Layout.fillWidth: true
             text: Texts.chatComposeTo(dialog.station.name)
             color: Theme.mutedText

@@ -118,6 +118,7 @@ Item {
             delegate: StationTile {
                 required property var modelData
 
+                objectName: "favoriteTile"
                 width: ListView.view.width - 12
                 station: modelData
                 ownStation: page.appState.ownStations.isOwn(modelData.id)

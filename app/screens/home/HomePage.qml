@@ -100,9 +100,9 @@ ScrollPage {
         }
     }
 
+    // Shown even with no popular stations: its action still leads to the charts.
     SectionHeader {
         width: page.columnWidth
-        visible: page.appState.catalog.popularStations.count > 0
         title: Texts.t("popular")
         actionLabel: Texts.t("seeAll")
         actionName: Texts.withName("seeAllOf", title)

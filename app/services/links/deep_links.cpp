@@ -56,11 +56,16 @@ std::optional<qint64> DeepLinks::parseStationId(const QUrl& uri)
         return id;
     const QStringList segments = pathSegments(uri);
     const auto segment = [&segments](qsizetype i) { return segments.at(i).toLower(); };
+    // Each rule that finds no id hands over to the next, so "vellora://play/play/5" still plays 5.
     if (uri.scheme().toLower() == ownScheme) {
-        if (uri.host().toLower() == QStringLiteral("play") && !segments.isEmpty())
-            return wholeNumber(segments.first());
-        if (segments.size() >= 2 && segment(0) == QStringLiteral("play"))
-            return wholeNumber(segments.at(1));
+        if (uri.host().toLower() == QStringLiteral("play") && !segments.isEmpty()) {
+            if (const auto id = wholeNumber(segments.first()))
+                return id;
+        }
+        if (segments.size() >= 2 && segment(0) == QStringLiteral("play")) {
+            if (const auto id = wholeNumber(segments.at(1)))
+                return id;
+        }
         if (segments.size() == 1)
             return wholeNumber(segments.first());
         return std::nullopt;

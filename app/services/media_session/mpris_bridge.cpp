@@ -55,7 +55,8 @@ void MprisBridge::bindControls(Controls controls)
     m_controls = std::move(controls);
 }
 
-// Desktop sessions show no station list.
+// Both browse calls are empty on purpose: MPRIS has no browsable station list (its optional TrackList
+// and Playlists interfaces are queues and saved lists, which a shell does not offer as a station browser).
 void MprisBridge::bindBrowse(QObject*) { }
 
 void MprisBridge::notifyBrowseChanged() { }

@@ -482,19 +482,7 @@ QCoro::Task<void> ListenerSession::persistFavorites()
 
 QList<Station> ListenerSession::favorites() const
 {
-    QList<Station> found;
-    for (qint64 id : m_favoriteIds) {
-        if (std::optional<Station> station = m_catalog->findStation(id)) {
-            found.append(std::move(*station));
-            continue;
-        }
-        const QList<Station>& popular = m_catalog->popularStations();
-        const auto it = std::find_if(
-            popular.cbegin(), popular.cend(), [id](const Station& station) { return station.id() == id; });
-        if (it != popular.cend())
-            found.append(*it);
-    }
-    return found;
+    return m_catalog->findStations(m_favoriteIds);
 }
 
 QCoro::Task<QList<Station>> ListenerSession::fetchHistory()
