@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <sys/stat.h>
 
@@ -79,11 +81,36 @@ private slots:
     void textsAroundTheLargeBlockSizeReadBackExactly_data();
     void textsAroundTheLargeBlockSizeReadBackExactly();
     void writesBeforeOpenFinishAreKept();
+    void aWriteThatCannotLandIsCancelled();
     void corruptFileIsMovedAside();
     void filesArePrivateToTheUser_data();
     void filesArePrivateToTheUser();
     void killDuringBurstLosesNothing();
 };
+
+void TestPreferenceStore::aWriteThatCannotLandIsCancelled()
+{
+    TestProfile profile;
+    SqlitePreferenceStore store(profile.prefsPath());
+    openStore(store);
+    QFuture<void> first = store.setString(QStringLiteral("before"), QStringLiteral("on disk"));
+    first.waitForFinished();
+    QVERIFY(!first.isCanceled());
+
+    // Another program holding the file's lock past the store's busy wait: the write cannot land.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(profile.prefsPath()).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QFuture<void> blocked = store.setString(QStringLiteral("blocked"), QStringLiteral("x"));
+    blocked.waitForFinished();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QVERIFY(blocked.isCanceled());
+
+    QFuture<void> after = store.setString(QStringLiteral("after"), QStringLiteral("y"));
+    after.waitForFinished();
+    QVERIFY(!after.isCanceled());
+}
 
 void TestPreferenceStore::typedRoundTrip_data()
 {

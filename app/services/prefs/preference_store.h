@@ -28,6 +28,7 @@ public:
     // store that keeps long texts on disk hands over the bytes it read, without a copy.
     using Utf8Reader = std::function<void(std::optional<QByteArrayView>)>;
     virtual QFuture<void> readUtf8(const QString& key, Utf8Reader read) const;
+    // Each write's future finishes once the write is on disk, or is cancelled when it could not land.
     virtual QFuture<void> set(const QString& key, Value value) = 0;
     virtual QFuture<void> remove(const QString& key) = 0;
     // Removes a key that held a secret so that none of its bytes stay behind in the file's free space or

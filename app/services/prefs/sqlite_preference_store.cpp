@@ -438,8 +438,11 @@ void SqlitePreferenceStore::writerLoop()
         // The open job runs before any write can be batched with it, since it creates the connection.
         const bool transaction = m_db && exec(m_db, "BEGIN IMMEDIATE");
         std::vector<Written> written;
+        std::vector<bool> ran;
+        ran.reserve(batch.size());
         for (Job& job : batch) {
-            if (job.run(m_db) && job.longText)
+            ran.push_back(job.run(m_db));
+            if (ran.back() && job.longText)
                 written.push_back(*job.longText);
         }
         const bool committed = transaction && exec(m_db, "COMMIT");
@@ -447,6 +450,8 @@ void SqlitePreferenceStore::writerLoop()
             qCWarning(lcPrefs) << "commit failed:" << sqlite3_errmsg(m_db);
             exec(m_db, "ROLLBACK");
         }
+        // Without a transaction each statement stood alone, and its own outcome is the job's.
+        const bool batchLanded = !transaction || committed;
         // A deleted row's bytes stay in the page's free space, the write-ahead log and the old pages until
         // they are overwritten: the rewrite copies only live rows into fresh pages, and the checkpoint
         // writes them over the old file and empties the log.
@@ -457,9 +462,13 @@ void SqlitePreferenceStore::writerLoop()
             std::lock_guard lock(m_mutex);
             m_committed.insert(m_committed.end(), written.begin(), written.end());
         }
-        for (Job& job : batch) {
-            if (job.done)
-                job.done->finish();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (!batch[i].done)
+                continue;
+            // A write that is not on disk is cancelled, so that whoever waits on it sees the failure.
+            if (!(ran[i] && batchLanded))
+                batch[i].done->future().cancel();
+            batch[i].done->finish();
         }
     }
     sqlite3_close(m_db);
