@@ -62,6 +62,8 @@ inline constexpr QLatin1String setTitleNotifications("setTitleNotifications");
 inline constexpr QLatin1String trayMenu("trayMenu");
 inline constexpr QLatin1String chooseTrayEntry("chooseTrayEntry");
 inline constexpr QLatin1String closeWindow("closeWindow");
+inline constexpr QLatin1String placeWindow("placeWindow");
+inline constexpr QLatin1String setWindowMode("setWindowMode");
 inline constexpr QLatin1String setStartWithWindows("setStartWithWindows");
 
 // Own stations and playlists
