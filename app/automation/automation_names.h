@@ -10,6 +10,8 @@ inline constexpr QLatin1String call("call");
 inline constexpr QLatin1String click("click");
 inline constexpr QLatin1String geometry("geometry");
 inline constexpr QLatin1String resize("resize");
+inline constexpr QLatin1String hover("hover");
+inline constexpr QLatin1String key("key");
 inline constexpr QLatin1String screenshot("screenshot");
 inline constexpr QLatin1String quit("quit");
 

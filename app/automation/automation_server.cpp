@@ -160,6 +160,10 @@ QCoro::Task<QJsonObject> AutomationServer::handle(QJsonObject command)
         co_return answer(m_ui.geometry(command.value(QStringLiteral("objectName")).toString()));
     if (cmd == AutomationCommand::resize)
         co_return answer(m_ui.resize(command.value(QStringLiteral("width")), command.value(QStringLiteral("height"))));
+    if (cmd == AutomationCommand::hover)
+        co_return answer(m_ui.hover(command.value(QStringLiteral("objectName")).toString()));
+    if (cmd == AutomationCommand::key)
+        co_return answer(m_ui.key(command.value(QStringLiteral("key")).toString()));
     if (cmd == AutomationCommand::screenshot)
         co_return answer(m_ui.screenshot(command.value(QStringLiteral("path")).toString()));
     if (cmd == AutomationCommand::quit)

@@ -28,8 +28,8 @@ bool press(const QString& method, const QString& interface = playerInterface)
 
 QVariant mprisProperty(const QString& interface, const QString& name)
 {
-    QDBusMessage get
-        = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << interface << name;
     const QDBusMessage answer = QDBusConnection::sessionBus().call(get, QDBus::Block, 10000);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
@@ -39,7 +39,8 @@ QVariant mprisProperty(const QString& interface, const QString& name)
 
 bool stopped(const QJsonObject& state)
 {
-    return !state.value(QStringLiteral("isPlaying")).toBool() && state.value(QStringLiteral("currentStationId")).isNull();
+    return !state.value(QStringLiteral("isPlaying")).toBool()
+        && state.value(QStringLiteral("currentStationId")).isNull();
 }
 
 } // namespace
@@ -69,7 +70,8 @@ void TestMediaKeys::pauseAndPlayResumeTheStationAndRaiseBringsTheWindowBack()
     QVERIFY(app.waitForState(ShownState::playing(4)));
     QVERIFY(press(QStringLiteral("PlayPause")));
     QVERIFY(app.waitForState([](const QJsonObject& s) {
-        return !s.value(QStringLiteral("isPlaying")).toBool() && s.value(QStringLiteral("currentStationId")).toInteger() == 4;
+        return !s.value(QStringLiteral("isPlaying")).toBool()
+            && s.value(QStringLiteral("currentStationId")).toInteger() == 4;
     }));
     QVERIFY(press(QStringLiteral("Play")));
     QVERIFY(app.waitForState(ShownState::playing(4)));

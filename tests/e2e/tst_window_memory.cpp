@@ -82,13 +82,15 @@ void TestWindowMemory::maximisedComesBackMaximised()
         QVERIFY(app.call(QStringLiteral("placeWindow"), frameOf(placed)).value(QStringLiteral("ok")).toBool());
         QVERIFY(app.waitForState(framed(placed)));
         QVERIFY(app.call(QStringLiteral("setWindowMode"), {QStringLiteral("maximized")}).value("ok").toBool());
-        QVERIFY(app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("windowMaximized")).toBool(); }));
+        QVERIFY(
+            app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("windowMaximized")).toBool(); }));
         QCOMPARE(app.quit(), 0);
     }
     AutomationClient again(AutomationClient::profileEnvironment(profile, m_service->origin()));
     QVERIFY(again.start());
     QVERIFY(again.waitForState(ShownState::catalogShown));
-    QVERIFY(again.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("windowMaximized")).toBool(); }));
+    QVERIFY(
+        again.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("windowMaximized")).toBool(); }));
     // Back to normal, it returns to the frame it had before it was maximised.
     QVERIFY(again.call(QStringLiteral("setWindowMode"), {QStringLiteral("normal")}).value("ok").toBool());
     QVERIFY(again.waitForState(framed(placed)));

@@ -49,15 +49,13 @@ void TestWindowPlacement::choose_data()
                                                     << WindowPlacement{{-700, 100, 900, 600}, Mode::normal};
     QTest::newRow("only a sliver shows") << WindowPlacement{{-860, 100, 900, 600}, Mode::normal} << both
                                          << WindowPlacement{first, Mode::normal};
-    QTest::newRow("title bar above the screen") << WindowPlacement{{200, -590, 900, 600}, Mode::normal} << both
-                                                << WindowPlacement{first, Mode::normal};
-    QTest::newRow("larger than its screen shrinks onto it")
-        << WindowPlacement{{100, 50, 2500, 1400}, Mode::normal} << QList<QRect>{left}
-        << WindowPlacement{{0, 0, 1920, 1040}, Mode::normal};
+    QTest::newRow("title bar above the screen")
+        << WindowPlacement{{200, -590, 900, 600}, Mode::normal} << both << WindowPlacement{first, Mode::normal};
+    QTest::newRow("larger than its screen shrinks onto it") << WindowPlacement{{100, 50, 2500, 1400},
+        Mode::normal} << QList<QRect>{left} << WindowPlacement{{0, 0, 1920, 1040}, Mode::normal};
     QTest::newRow("too small grows") << WindowPlacement{{100, 50, 40, 30}, Mode::normal} << both
-                                     << WindowPlacement{
-                                            {100, 50, WindowPlacementRules::minimumWidth,
-                                                WindowPlacementRules::minimumHeight},
+                                     << WindowPlacement{{100, 50, WindowPlacementRules::minimumWidth,
+                                                            WindowPlacementRules::minimumHeight},
                                             Mode::normal};
 }
 

@@ -200,11 +200,16 @@ void TestMediaSession::pausedOrStoppedStationComesBack_data()
     // Station 18 is no favourite: playing a favourite instead would be the wrong station.
     const QStringList none;
     const QStringList some{QStringLiteral("4"), QStringLiteral("5")};
-    QTest::newRow("pause, play") << none << "Pause" << "Play";
-    QTest::newRow("play/pause twice") << none << "PlayPause" << "PlayPause";
-    QTest::newRow("stop, play, no favourites") << none << "Stop" << "Play";
-    QTest::newRow("stop, play/pause, no favourites") << none << "Stop" << "PlayPause";
-    QTest::newRow("stop, play, with favourites") << some << "Stop" << "Play";
+    QTest::newRow("pause, play") << none << "Pause"
+                                 << "Play";
+    QTest::newRow("play/pause twice") << none << "PlayPause"
+                                      << "PlayPause";
+    QTest::newRow("stop, play, no favourites") << none << "Stop"
+                                               << "Play";
+    QTest::newRow("stop, play/pause, no favourites") << none << "Stop"
+                                                     << "PlayPause";
+    QTest::newRow("stop, play, with favourites") << some << "Stop"
+                                                 << "Play";
 }
 
 void TestMediaSession::pausedOrStoppedStationComesBack()
@@ -270,9 +275,8 @@ void TestMediaSession::withoutFavouritesThereIsNothingToSkipTo()
     QTRY_VERIFY(session->favoriteIds().isEmpty());
     QTRY_COMPARE(property(playerInterface, QStringLiteral("CanGoNext")).toBool(), false);
     QCOMPARE(property(playerInterface, QStringLiteral("CanGoPrevious")).toBool(), false);
-    const bool announced = std::any_of(m_changes.cbegin(), m_changes.cend(), [](const QVariantMap& change) {
-        return change.value(QStringLiteral("CanGoNext"), true).toBool() == false;
-    });
+    const bool announced = std::any_of(m_changes.cbegin(), m_changes.cend(),
+        [](const QVariantMap& change) { return change.value(QStringLiteral("CanGoNext"), true).toBool() == false; });
     QVERIFY(announced);
 
     call(QStringLiteral("Next"));

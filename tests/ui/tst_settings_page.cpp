@@ -229,7 +229,8 @@ void TestSettingsPage::theStartAtLoginRowSpeaksOfTheSession_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("word");
     QTest::newRow("it") << "it" << QString::fromUtf8("Avvia all’accesso") << "accedi";
-    QTest::newRow("en") << "en" << "Start at login"
+    QTest::newRow("en") << "en"
+                        << "Start at login"
                         << "log in";
     QTest::newRow("fr") << "fr" << QString::fromUtf8("Lancer à l’ouverture de session") << "session";
     QTest::newRow("es") << "es" << QString::fromUtf8("Iniciar al abrir sesión") << QString::fromUtf8("sesión");

@@ -192,10 +192,10 @@ void TestAppUpdater::installedDigestIsNotOffered()
     const QString launcher = QString::fromUtf8(BuildConfig::launcherFile);
     QVERIFY(!launcher.endsWith(QLatin1String(".exe")));
     const std::optional<QString> expected = notice
-        ? std::optional<QString>(
-            QStringLiteral("File già aggiornato (build UI 39, sito 40). Se la versione in Impostazioni è diversa, elimina "
-                           "la cartella app accanto a %1 e riavvia da %1.")
-                .arg(launcher))
+        ? std::optional<QString>(QStringLiteral(
+            "File già aggiornato (build UI 39, sito 40). Se la versione in Impostazioni è diversa, elimina "
+            "la cartella app accanto a %1 e riavvia da %1.")
+                                     .arg(launcher))
         : std::nullopt;
     QCOMPARE(updater.message(), expected);
 }
@@ -595,7 +595,8 @@ void TestAppUpdater::noLauncherNoDownload()
     QVERIFY(!QCoro::waitFor(updater.downloadAndApply(info, none)));
     QCOMPARE(updater.phase(), UpdatePhase::Error);
     QCOMPARE(updater.message(),
-        QStringLiteral("Aggiornamento disponibile solo dall'app avviata con ") + QString::fromUtf8(BuildConfig::launcherFile));
+        QStringLiteral("Aggiornamento disponibile solo dall'app avviata con ")
+            + QString::fromUtf8(BuildConfig::launcherFile));
     QVERIFY(!updater.message().value_or(QString()).contains(QLatin1String(".exe")));
     QVERIFY(m_server.requests().isEmpty());
 }

@@ -35,7 +35,8 @@ SettingsPageViewModel::StartAtLoginKeys SettingsPageViewModel::startAtLoginKeys(
     if (platform == Platform::windows)
         return {QStringLiteral("startWithWindows"), QStringLiteral("startWithWindowsHint"),
             QStringLiteral("startWithWindowsStoreHint")};
-    return {QStringLiteral("startAtLogin"), QStringLiteral("startAtLoginHint"), QStringLiteral("startAtLoginStoreHint")};
+    return {
+        QStringLiteral("startAtLogin"), QStringLiteral("startAtLoginHint"), QStringLiteral("startAtLoginStoreHint")};
 }
 
 namespace {

@@ -23,8 +23,8 @@ public:
     void bindControls(Controls controls) override;
     void bindBrowse(QObject* source) override;
     void notifyBrowseChanged() override;
-    void setMetadata(const QString& artworkUrl, const QString& subtitle, const QString& title,
-        const QString& stationName) override;
+    void setMetadata(
+        const QString& artworkUrl, const QString& subtitle, const QString& title, const QString& stationName) override;
     void setPlayback(Status status, double volume) override;
     void setCanSkip(bool canSkip) override;
     void dispose() override;

@@ -229,7 +229,8 @@ QCoro::Task<bool> AppUpdater::downloadAndApply(UpdateInfo info, ProgressCallback
     const std::optional<QString> home = InstallLocation::launcherHomeDir();
     if (!launcher || !home) {
         setStatus(UpdatePhase::Error,
-            QStringLiteral("Aggiornamento disponibile solo dall'app avviata con ") + InstallLocation::launcherFileName(),
+            QStringLiteral("Aggiornamento disponibile solo dall'app avviata con ")
+                + InstallLocation::launcherFileName(),
             m_progress);
         co_return false;
     }

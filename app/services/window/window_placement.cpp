@@ -20,8 +20,8 @@ QString modeName(WindowPlacement::Mode mode)
 
 std::optional<WindowPlacement::Mode> modeNamed(const QString& name)
 {
-    for (const auto mode : {WindowPlacement::Mode::normal, WindowPlacement::Mode::maximized,
-             WindowPlacement::Mode::fullScreen}) {
+    for (const auto mode :
+        {WindowPlacement::Mode::normal, WindowPlacement::Mode::maximized, WindowPlacement::Mode::fullScreen}) {
         if (modeName(mode) == name)
             return mode;
     }

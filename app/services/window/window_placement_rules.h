@@ -5,7 +5,6 @@
 #include <QList>
 #include <QRect>
 
-
 // Where the main window opens again: where it was, when that place is still on a screen, else the
 // first start's place (where the host opens a window that has none saved).
 namespace WindowPlacementRules {
