@@ -65,10 +65,13 @@ Result<QJsonValue> UiDriver::hover(const QString& objectName)
     QQuickItem* item = findVisibleItem(m_window->contentItem(), objectName);
     if (!item)
         return noItem(objectName);
-    const QPointF scenePos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QMouseEvent move(QEvent::MouseMove, scenePos, scenePos, m_window->mapToGlobal(scenePos), Qt::NoButton, Qt::NoButton,
-        Qt::NoModifier);
-    QGuiApplication::sendEvent(m_window, &move);
+    // Two steps, as a hand moves it: the first is where the pointer enters, the second a move.
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (const QPointF& scenePos : {centre - QPointF(4, 0), centre}) {
+        QMouseEvent move(QEvent::MouseMove, scenePos, scenePos, m_window->mapToGlobal(scenePos), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(m_window, &move);
+    }
     return Result<QJsonValue>(QJsonValue());
 }
 

@@ -46,12 +46,18 @@ Item {
             window.showNormal();
     }
 
-    // Qt Quick repeats a resting pointer's hover with each new frame of the video: only a move counts.
+    // Qt Quick repeats a resting pointer's hover with each new frame of the video, and a video that
+    // appears under a resting pointer is hovered at once: only a move from a seen place counts.
     property point lastPointer: Qt.point(-1, -1)
+    property bool pointerSeen: false
     function pointerAt(position: point) {
-        if (position === pane.lastPointer)
+        if (pane.pointerSeen && position === pane.lastPointer)
             return;
+        const moved = pane.pointerSeen;
         pane.lastPointer = position;
+        pane.pointerSeen = true;
+        if (!moved)
+            return;
         pane.pointerRecent = true;
         hideControls.restart();
     }
@@ -109,9 +115,10 @@ Item {
         }
 
         HoverHandler {
+            id: hover
             enabled: pane.surfaceShown
-            onPointChanged: pane.pointerAt(point.scenePosition)
-            onHoveredChanged: if (!hovered) pane.lastPointer = Qt.point(-1, -1)
+            onPointChanged: pane.pointerAt(hover.point.scenePosition)
+            onHoveredChanged: if (!hover.hovered) pane.pointerSeen = false
         }
 
         Keys.onPressed: event => {

@@ -63,7 +63,20 @@ void WindowMemory::restore()
 
     for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(m_window, changed, this, &WindowMemory::rememberSoon);
-    connect(m_window, &QWindow::windowStateChanged, this, &WindowMemory::rememberSoon);
+    m_mode = modeOf(m_window->windowStates());
+    connect(m_window, &QWindow::windowStateChanged, this, &WindowMemory::onStateChanged);
+}
+
+void WindowMemory::onStateChanged()
+{
+    const WindowPlacement::Mode mode = modeOf(m_window->windowStates());
+    // Back from maximised or full screen, the window returns to the frame it had; without a window
+    // manager that keeps it, nothing else would put it there.
+    if (mode == WindowPlacement::Mode::normal && m_mode != WindowPlacement::Mode::normal
+        && !(m_window->windowStates() & Qt::WindowMinimized))
+        m_window->setGeometry(m_normalFrame);
+    m_mode = mode;
+    m_settle.start();
 }
 
 void WindowMemory::rememberSoon()

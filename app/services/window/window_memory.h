@@ -29,11 +29,13 @@ public:
 
 private:
     void rememberSoon();
+    void onStateChanged();
 
     QPointer<QWindow> m_window;
     PreferenceStore* m_prefs;
     QTimer m_settle;
     // The last frame seen in normal mode, kept while the window is maximised or full screen.
     QRect m_normalFrame;
+    WindowPlacement::Mode m_mode = WindowPlacement::Mode::normal;
     bool m_restored = false;
 };
