@@ -69,7 +69,7 @@ void TestVideoControls::controlsShowAndFullScreenComesBack()
     QVERIFY2(pane.contains(controls), "the controls lie outside the video");
     QVERIFY(!frameOf(app, QStringLiteral("videoPlayPause")).isNull());
     QVERIFY(!frameOf(app, QStringLiteral("videoFullScreen")).isNull());
-    QVERIFY(!frameOf(app, QStringLiteral("volumeSlider")).isNull());
+    QVERIFY(controls.contains(frameOf(app, QStringLiteral("videoVolume"))));
     QTRY_VERIFY_WITH_TIMEOUT(frameOf(app, QStringLiteral("videoControls")).isNull(), 10000);
 
     // The button fills the window with the video alone.
