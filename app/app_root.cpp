@@ -12,6 +12,7 @@
 #include "services/media_session/radio_audio_service.h"
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
+#include "services/window/window_memory.h"
 #include "state/app_state.h"
 #include "util/frame_waiter.h"
 #include "util/startup_trace.h"
@@ -37,6 +38,7 @@ AppRoot::AppRoot(
     , m_stationActions(std::make_unique<StationActions>(m_state.get()))
     , m_texts(std::make_unique<TextsSource>(m_state->settings()))
     , m_desktopShell(std::make_unique<DesktopShell>(window, m_state.get()))
+    , m_windowMemory(std::make_unique<WindowMemory>(window, m_services.prefs.get()))
     , m_links(std::move(links))
 {
     m_state->setMediaSession(m_mediaSession.get());
@@ -80,6 +82,8 @@ QCoro::Task<void> AppRoot::bootstrap()
     co_await m_state->init(std::move(progress));
     if (!self)
         co_return;
+    // The store is open now; the splash still covers the window while it moves.
+    m_windowMemory->restore();
 
     reportSplash(0.95, QStringLiteral("Interfaccia…"));
     m_ready = true;

@@ -23,6 +23,7 @@ class QQuickWindow;
 class StationActions;
 class StationPlayer;
 class TextsSource;
+class WindowMemory;
 
 // The composition root and the logic of the root view `VelloraApp`: builds the long-lived services,
 // the state and what the views act through, shows the start-up splash with progress while the state
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<StationActions> m_stationActions;
     std::unique_ptr<TextsSource> m_texts;
     std::unique_ptr<DesktopShell> m_desktopShell;
+    std::unique_ptr<WindowMemory> m_windowMemory;
     bool m_bootstrapStarted = false;
     std::unique_ptr<LinkReceiver> m_links;
     // Links that came before the shell was shown; carried out once it is.

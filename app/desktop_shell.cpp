@@ -48,6 +48,8 @@ void DesktopShell::showWindow()
 {
     if (!m_window)
         return;
+    // A minimised window comes back in the state it had, maximised or not.
+    m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->requestActivate();

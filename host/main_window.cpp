@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "services/window/window_placement_rules.h"
 #include "splash_rules.h"
 #include "util/startup_trace.h"
 
@@ -18,7 +19,7 @@ MainWindow::MainWindow()
     setIcon(QIcon(QStringLiteral(":/host/icon-256.png")));
     setColor(QColor::fromRgba(SplashRules::backgroundArgb));
 #ifndef Q_OS_WIN
-    setGeometry(10, 10, 1280, 720);
+    setGeometry(WindowPlacementRules::firstStartFrame);
 #endif
     // frameSwapped comes from the render thread; the splash is a GUI-thread window.
     connect(this, &QQuickWindow::frameSwapped, this, &MainWindow::onFirstFrame, Qt::QueuedConnection);

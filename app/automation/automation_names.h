@@ -10,6 +10,8 @@ inline constexpr QLatin1String call("call");
 inline constexpr QLatin1String click("click");
 inline constexpr QLatin1String geometry("geometry");
 inline constexpr QLatin1String resize("resize");
+inline constexpr QLatin1String hover("hover");
+inline constexpr QLatin1String key("key");
 inline constexpr QLatin1String screenshot("screenshot");
 inline constexpr QLatin1String quit("quit");
 
@@ -62,6 +64,8 @@ inline constexpr QLatin1String setTitleNotifications("setTitleNotifications");
 inline constexpr QLatin1String trayMenu("trayMenu");
 inline constexpr QLatin1String chooseTrayEntry("chooseTrayEntry");
 inline constexpr QLatin1String closeWindow("closeWindow");
+inline constexpr QLatin1String placeWindow("placeWindow");
+inline constexpr QLatin1String setWindowMode("setWindowMode");
 inline constexpr QLatin1String setStartWithWindows("setStartWithWindows");
 
 // Own stations and playlists

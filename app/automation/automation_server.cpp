@@ -10,6 +10,7 @@
 #include "util/log_categories.h"
 #include "util/qml_task_awaiter.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -159,6 +160,10 @@ QCoro::Task<QJsonObject> AutomationServer::handle(QJsonObject command)
         co_return answer(m_ui.geometry(command.value(QStringLiteral("objectName")).toString()));
     if (cmd == AutomationCommand::resize)
         co_return answer(m_ui.resize(command.value(QStringLiteral("width")), command.value(QStringLiteral("height"))));
+    if (cmd == AutomationCommand::hover)
+        co_return answer(m_ui.hover(command.value(QStringLiteral("objectName")).toString()));
+    if (cmd == AutomationCommand::key)
+        co_return answer(m_ui.key(command.value(QStringLiteral("key")).toString()));
     if (cmd == AutomationCommand::screenshot)
         co_return answer(m_ui.screenshot(command.value(QStringLiteral("path")).toString()));
     if (cmd == AutomationCommand::quit)
@@ -178,6 +183,10 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("tabIndex"), shown ? QJsonValue(shown->tabIndex()) : QJsonValue());
     snapshot.insert(QStringLiteral("windowExposed"), m_window && m_window->isExposed());
     snapshot.insert(QStringLiteral("windowVisible"), m_window && m_window->isVisible());
+    const QRect frame = m_window ? m_window->geometry() : QRect();
+    snapshot.insert(QStringLiteral("windowFrame"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
+    snapshot.insert(QStringLiteral("windowMaximized"), m_window && (m_window->windowStates() & Qt::WindowMaximized));
+    snapshot.insert(QStringLiteral("windowFullScreen"), m_window && (m_window->windowStates() & Qt::WindowFullScreen));
     snapshot.insert(QStringLiteral("framesSwapped"), double(m_framesSwapped));
     snapshot.insert(QStringLiteral("chatMessages"), chatMessages());
     return snapshot;

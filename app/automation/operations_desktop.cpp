@@ -82,4 +82,29 @@ void registerDesktopOperations(AutomationServer& server)
             window->close();
         co_return done();
     });
+    // As the listener drags and resizes the window: [x, y, width, height].
+    server.addOperation(AutomationOp::placeWindow, [](AutomationServer* server, QJsonArray args) -> Answer {
+        const QRect frame(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt());
+        QQuickWindow* window = server->window();
+        if (!window || frame.width() <= 0 || frame.height() <= 0)
+            co_return refused(QStringLiteral("placeWindow takes x, y, width and height"));
+        window->setGeometry(frame);
+        co_return done();
+    });
+    // "normal", "maximized" or "fullScreen", as the window manager's buttons.
+    server.addOperation(AutomationOp::setWindowMode, [](AutomationServer* server, QJsonArray args) -> Answer {
+        const QString mode = args.at(0).toString();
+        QQuickWindow* window = server->window();
+        if (!window)
+            co_return refused(QStringLiteral("no window"));
+        if (mode == QLatin1String("normal"))
+            window->showNormal();
+        else if (mode == QLatin1String("maximized"))
+            window->showMaximized();
+        else if (mode == QLatin1String("fullScreen"))
+            window->showFullScreen();
+        else
+            co_return refused(QStringLiteral("no window mode %1").arg(mode));
+        co_return done();
+    });
 }

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QTimer>
@@ -52,6 +54,38 @@ Result<QJsonValue> UiDriver::click(const QString& objectName)
     QGuiApplication::sendEvent(m_window, &press);
     QMouseEvent release(
         QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(m_window, &release);
+    return Result<QJsonValue>(QJsonValue());
+}
+
+Result<QJsonValue> UiDriver::hover(const QString& objectName)
+{
+    if (!m_window)
+        return noWindow();
+    QQuickItem* item = findVisibleItem(m_window->contentItem(), objectName);
+    if (!item)
+        return noItem(objectName);
+    // Two steps, as a hand moves it: the first is where the pointer enters, the second a move.
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (const QPointF& scenePos : {centre - QPointF(4, 0), centre}) {
+        QMouseEvent move(QEvent::MouseMove, scenePos, scenePos, m_window->mapToGlobal(scenePos), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(m_window, &move);
+    }
+    return Result<QJsonValue>(QJsonValue());
+}
+
+Result<QJsonValue> UiDriver::key(const QString& name)
+{
+    if (!m_window)
+        return noWindow();
+    const QKeySequence sequence = QKeySequence::fromString(name);
+    if (sequence.count() != 1)
+        return Result<QJsonValue>::failure(QStringLiteral("no key named ") + name);
+    const QKeyCombination combination = sequence[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QGuiApplication::sendEvent(m_window, &press);
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
     QGuiApplication::sendEvent(m_window, &release);
     return Result<QJsonValue>(QJsonValue());
 }

@@ -19,6 +19,10 @@ public:
     // A size that is not given keeps the current one.
     Result<QJsonValue> resize(const QJsonValue& width, const QJsonValue& height);
     Result<QJsonValue> screenshot(const QString& path);
+    // Moves the pointer onto the middle of the named visible item.
+    Result<QJsonValue> hover(const QString& objectName);
+    // Presses and releases a key named as QKeySequence names it ("Escape", "F", "Space") where the focus is.
+    Result<QJsonValue> key(const QString& name);
     // Closes the window once the answer is on its way.
     Result<QJsonValue> closeSoon();
 

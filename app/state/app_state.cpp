@@ -95,7 +95,8 @@ void AppState::setMediaSession(MediaSessionBridge* bridge)
     m_mediaSession = bridge;
     m_nowPlaying.setMediaSession(bridge);
     if (bridge) {
-        m_mediaSessionBinding = std::make_unique<MediaSessionBinding>(bridge, &m_playback, &m_catalog, &m_session);
+        m_mediaSessionBinding
+            = std::make_unique<MediaSessionBinding>(bridge, &m_playback, &m_catalog, &m_session, &m_tray);
         m_nowPlaying.syncMediaSessionMetadata();
     }
 }

@@ -106,7 +106,8 @@ QCoro::Task<void> UpdatesState::apply()
         co_return;
     if (!InstallLocation::launcherExeFile()) {
         setUpdateMessage(QStringLiteral("Aggiornamento ") + m_pendingUpdate->version()
-            + QStringLiteral(" disponibile. Riavvia da Vellora.exe per installarlo."));
+            + QStringLiteral(" disponibile. Riavvia da ") + InstallLocation::launcherFileName()
+            + QStringLiteral(" per installarlo."));
         co_return;
     }
     QPointer<UpdatesState> self(this);

@@ -3,59 +3,19 @@
 // station playing until the icon brings the window back.
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
+#include "support/tray_host.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QMutex>
-#include <QThread>
 #include <QtTest>
-
-namespace {
-
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-
-} // namespace
-
-// What a desktop's tray host publishes: the program asks it whether a host exists before it makes its
-// icon, then registers the icon's service with it. It answers from a thread of its own, since the
-// program's questions come while the test waits on the program.
-class TrayWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
-public:
-    bool hostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_items;
-    }
-
-public slots:
-    void RegisterStatusNotifierItem(const QString& service)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_items << service;
-    }
-    void RegisterStatusNotifierHost(const QString&) { }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_items;
-};
 
 class TestTray : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void trayHostSeesPlaybackAndDrivesIt();
 
 private:
@@ -65,44 +25,18 @@ private:
         bool enabled = true;
     };
 
-    QString item() const { return m_watcher->items().value(0); }
+    QString item() const { return m_host.item(); }
     QVariant itemProperty(const QString& name) const;
     QString toolTip() const;
     QList<MenuLine> menu() const;
     bool click(const QString& label) const;
 
-    QThread m_thread;
-    TrayWatcher* m_watcher = nullptr;
-    QDBusConnection m_hostBus{QString()};
+    TrayHost m_host;
 };
 
 void TestTray::initTestCase()
 {
-    m_watcher = new TrayWatcher;
-    m_watcher->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_watcher, &QObject::deleteLater);
-    m_thread.start();
-    m_hostBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray-host"));
-    QVERIFY(m_hostBus.isConnected());
-    bool registered = false;
-    QMetaObject::invokeMethod(
-        m_watcher,
-        [this, &registered] {
-            registered = m_hostBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), m_watcher,
-                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties)
-                && m_hostBus.registerService(watcherService);
-        },
-        Qt::BlockingQueuedConnection);
-    QVERIFY(registered);
-}
-
-void TestTray::cleanupTestCase()
-{
-    m_hostBus.unregisterService(watcherService);
-    m_hostBus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("tray-host"));
-    m_thread.quit();
-    m_thread.wait();
+    QVERIFY(m_host.registered());
 }
 
 QVariant TestTray::itemProperty(const QString& name) const

@@ -63,9 +63,11 @@ public:
     void bindBrowse(QObject*) override { }
     void notifyBrowseChanged() override { }
     void setPlayback(Status, double) override { }
-    void setMetadata(const QString& artworkUrl, const QString& subtitle, const QString& title) override
+    void setCanSkip(bool) override { }
+    void setMetadata(
+        const QString& artworkUrl, const QString& subtitle, const QString& title, const QString& stationName) override
     {
-        last = {artworkUrl, subtitle, title};
+        last = {artworkUrl, subtitle, title, stationName};
     }
     void dispose() override { disposed = true; }
 
@@ -465,7 +467,7 @@ void TestAppStatePlayback::mediaSessionFollowsTheAnswer()
                 return {};
             const QString artwork
                 = f.state.nowPlaying()->nowPlayingArtworkUrl().value_or(station->logoUrl().value_or(QString()));
-            return {artwork, info->artist().value_or(station->name()), *info->title()};
+            return {artwork, info->artist().value_or(station->name()), *info->title(), station->name()};
         };
         QTRY_VERIFY_WITH_TIMEOUT(!expected().isEmpty() && bridge.last == expected(), 5000);
     }

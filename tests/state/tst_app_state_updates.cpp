@@ -201,8 +201,11 @@ void TestAppStateUpdates::applyWithoutLauncherAsksForIt()
 
     f.updates().setPendingUpdate(UpdateInfo({.version = QStringLiteral("1.4.0"), .build = 40}));
     waitForQml(f.updates().applyPendingUpdate());
+    // On Linux the message names the Linux launcher.
     QCOMPARE(f.updates().updateMessage(),
-        QStringLiteral("Aggiornamento 1.4.0 disponibile. Riavvia da Vellora.exe per installarlo."));
+        QStringLiteral("Aggiornamento 1.4.0 disponibile. Riavvia da %1 per installarlo.")
+            .arg(QString::fromUtf8(BuildConfig::launcherFile)));
+    QVERIFY(!f.updates().updateMessage().value_or(QString()).contains(QLatin1String(".exe")));
     QVERIFY(server.requests().isEmpty());
     QVERIFY(f.process.started.isEmpty());
     qunsetenv("VELLORA_INSTALL_DIR");

@@ -35,7 +35,12 @@ private slots:
     void theSessionIsOnTheBusWithWhatPlays();
     void metadataFollowsTheStreamTitle();
     void playPauseTogglesPlayback();
+    void pausedOrStoppedStationComesBack_data();
+    void pausedOrStoppedStationComesBack();
     void volumeAndNextActOnPlayback();
+    void previousGoesBackThroughTheFavourites();
+    void withoutFavouritesThereIsNothingToSkipTo();
+    void raiseAndQuitActAsTheTrayDoes();
     void aSecondBridgeCannotTakeTheName();
 
 public slots:
@@ -43,7 +48,8 @@ public slots:
 
 private:
     QVariant property(const QString& interface, const QString& name);
-    void call(const QString& method);
+    void call(const QString& method, const QString& interface = playerInterface);
+    void startWith(const QStringList& favorites);
 
     std::unique_ptr<DevServiceProcess> m_service;
     std::unique_ptr<StateFixture> m_fixture;
@@ -66,9 +72,17 @@ void TestMediaSession::initTestCase()
 
 void TestMediaSession::init()
 {
-    const QStringList favorites{QStringLiteral("4"), QStringLiteral("5")};
-    m_fixture = std::make_unique<StateFixture>(
-        m_service->origin(), AppState::PlaybackTiming(), StateFixture::Stored{{PrefKeys::favorites, favorites}});
+    startWith({QStringLiteral("4"), QStringLiteral("5")});
+}
+
+void TestMediaSession::startWith(const QStringList& favorites)
+{
+    m_fixture.reset();
+    m_bridge.reset();
+    StateFixture::Stored stored;
+    if (!favorites.isEmpty())
+        stored.append({PrefKeys::favorites, favorites});
+    m_fixture = std::make_unique<StateFixture>(m_service->origin(), AppState::PlaybackTiming(), stored);
     m_bridge = MprisBridge::create();
     QVERIFY(m_bridge);
     m_fixture->state.setMediaSession(m_bridge.get());
@@ -98,10 +112,10 @@ QVariant TestMediaSession::property(const QString& interface, const QString& nam
     return reply.isValid() ? reply.value().variant() : QVariant();
 }
 
-void TestMediaSession::call(const QString& method)
+void TestMediaSession::call(const QString& method, const QString& interface)
 {
     QDBusPendingCall pending = m_client.asyncCall(
-        QDBusMessage::createMethodCall(MprisBridge::serviceName, MprisBridge::objectPath, playerInterface, method));
+        QDBusMessage::createMethodCall(MprisBridge::serviceName, MprisBridge::objectPath, interface, method));
     [&] { QTRY_VERIFY_WITH_TIMEOUT(pending.isFinished(), 5000); }();
     QVERIFY2(!pending.isError(), qPrintable(pending.error().message()));
 }
@@ -117,6 +131,7 @@ void TestMediaSession::theSessionIsOnTheBusWithWhatPlays()
     const QVariantMap metadata = asMap(property(playerInterface, QStringLiteral("Metadata")));
     QVERIFY(!metadata.value(QStringLiteral("xesam:title")).toString().isEmpty());
     QVERIFY(!metadata.value(QStringLiteral("xesam:artist")).toStringList().isEmpty());
+    QCOMPARE(metadata.value(QStringLiteral("xesam:album")).toString(), m_fixture->station(4).name());
     QVERIFY(metadata.value(QStringLiteral("mpris:artUrl")).toString().startsWith(m_service->origin()));
 }
 
@@ -149,22 +164,70 @@ void TestMediaSession::playPauseTogglesPlayback()
     m_fixture->play(4);
     QVERIFY(playback->isPlaying());
 
+    // The media keys' play/pause holds the station: the shell shows it paused, not gone.
     call(QStringLiteral("PlayPause"));
     QTRY_VERIFY_WITH_TIMEOUT(!playback->isPlaying(), 10000);
-    QTRY_COMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Stopped");
-
-    // A paused station comes back with PlayPause.
-    m_fixture->play(4);
-    call(QStringLiteral("Pause"));
-    QTRY_VERIFY_WITH_TIMEOUT(!playback->isPlaying(), 10000);
+    QVERIFY(playback->currentStation());
+    QCOMPARE(playback->currentStation()->id(), 4);
     QTRY_COMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Paused");
+
     call(QStringLiteral("PlayPause"));
     QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying(), 10000);
     QCOMPARE(playback->currentStation()->id(), 4);
     QTRY_COMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Playing");
 
+    // Pause twice stays paused; Play while playing changes nothing.
+    call(QStringLiteral("Pause"));
+    QTRY_VERIFY_WITH_TIMEOUT(!playback->isPlaying(), 10000);
+    call(QStringLiteral("Pause"));
+    QTRY_COMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Paused");
+    call(QStringLiteral("Play"));
+    QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying(), 10000);
+    call(QStringLiteral("Play"));
+    QTRY_COMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Playing");
+    QCOMPARE(playback->currentStation()->id(), 4);
+
     call(QStringLiteral("Stop"));
     QTRY_VERIFY_WITH_TIMEOUT(!playback->currentStation(), 10000);
+    QTRY_COMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Stopped");
+}
+
+void TestMediaSession::pausedOrStoppedStationComesBack_data()
+{
+    QTest::addColumn<QStringList>("favorites");
+    QTest::addColumn<QString>("halt");
+    QTest::addColumn<QString>("resume");
+    // Station 18 is no favourite: playing a favourite instead would be the wrong station.
+    const QStringList none;
+    const QStringList some{QStringLiteral("4"), QStringLiteral("5")};
+    QTest::newRow("pause, play") << none << "Pause"
+                                 << "Play";
+    QTest::newRow("play/pause twice") << none << "PlayPause"
+                                      << "PlayPause";
+    QTest::newRow("stop, play, no favourites") << none << "Stop"
+                                               << "Play";
+    QTest::newRow("stop, play/pause, no favourites") << none << "Stop"
+                                                     << "PlayPause";
+    QTest::newRow("stop, play, with favourites") << some << "Stop"
+                                                 << "Play";
+}
+
+void TestMediaSession::pausedOrStoppedStationComesBack()
+{
+    QFETCH(QStringList, favorites);
+    QFETCH(QString, halt);
+    QFETCH(QString, resume);
+    startWith(favorites);
+    PlaybackState* playback = m_fixture->state.playback();
+    m_fixture->play(stationWithoutAnswer);
+    QVERIFY(playback->isPlaying());
+
+    call(halt);
+    QTRY_VERIFY_WITH_TIMEOUT(!playback->isPlaying(), 10000);
+    call(resume);
+    QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying(), 10000);
+    QCOMPARE(playback->currentStation()->id(), stationWithoutAnswer);
+    QTRY_COMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), "Playing");
 }
 
 void TestMediaSession::volumeAndNextActOnPlayback()
@@ -184,6 +247,63 @@ void TestMediaSession::volumeAndNextActOnPlayback()
     QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying() && playback->currentStation()->id() == 5, 10000);
     call(QStringLiteral("Next"));
     QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying() && playback->currentStation()->id() == 4, 10000);
+}
+
+void TestMediaSession::previousGoesBackThroughTheFavourites()
+{
+    PlaybackState* playback = m_fixture->state.playback();
+    QCOMPARE(property(playerInterface, QStringLiteral("CanGoPrevious")).toBool(), true);
+    QCOMPARE(property(playerInterface, QStringLiteral("CanGoNext")).toBool(), true);
+
+    // From a station outside the favourites, previous starts at the last one; then 4, and round.
+    m_fixture->play(stationWithoutAnswer);
+    call(QStringLiteral("Previous"));
+    QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying() && playback->currentStation()->id() == 5, 10000);
+    call(QStringLiteral("Previous"));
+    QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying() && playback->currentStation()->id() == 4, 10000);
+    call(QStringLiteral("Previous"));
+    QTRY_VERIFY_WITH_TIMEOUT(playback->isPlaying() && playback->currentStation()->id() == 5, 10000);
+}
+
+void TestMediaSession::withoutFavouritesThereIsNothingToSkipTo()
+{
+    PlaybackState* playback = m_fixture->state.playback();
+    m_fixture->play(stationWithoutAnswer);
+    ListenerSession* session = m_fixture->state.session();
+    for (const qint64 id : {4, 5})
+        session->toggleFavorite(m_fixture->station(id));
+    QTRY_VERIFY(session->favoriteIds().isEmpty());
+    QTRY_COMPARE(property(playerInterface, QStringLiteral("CanGoNext")).toBool(), false);
+    QCOMPARE(property(playerInterface, QStringLiteral("CanGoPrevious")).toBool(), false);
+    const bool announced = std::any_of(m_changes.cbegin(), m_changes.cend(),
+        [](const QVariantMap& change) { return change.value(QStringLiteral("CanGoNext"), true).toBool() == false; });
+    QVERIFY(announced);
+
+    call(QStringLiteral("Next"));
+    call(QStringLiteral("Previous"));
+    // Answered calls ran on this thread already: the station is still the one that played.
+    QVERIFY(playback->isPlaying());
+    QCOMPARE(playback->currentStation()->id(), stationWithoutAnswer);
+
+    session->toggleFavorite(m_fixture->station(5));
+    QTRY_COMPARE(property(playerInterface, QStringLiteral("CanGoNext")).toBool(), true);
+}
+
+void TestMediaSession::raiseAndQuitActAsTheTrayDoes()
+{
+    const QString root = QStringLiteral("org.mpris.MediaPlayer2");
+    QCOMPARE(property(root, QStringLiteral("CanRaise")).toBool(), true);
+    QCOMPARE(property(root, QStringLiteral("CanQuit")).toBool(), true);
+    TrayState* tray = m_fixture->state.tray();
+    QSignalSpy shown(tray, &TrayState::showWindowRequested);
+    QSignalSpy quit(tray, &TrayState::quitRequested);
+
+    call(QStringLiteral("Raise"), root);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(quit.size(), 0);
+    call(QStringLiteral("Quit"), root);
+    QCOMPARE(quit.size(), 1);
+    QCOMPARE(shown.size(), 1);
 }
 
 void TestMediaSession::aSecondBridgeCannotTakeTheName()

@@ -208,7 +208,9 @@ void TestHomePage::updateBannerFollowsTheUpdater()
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Nuova versione disponibile: 1.4.0+40"));
     Ui::click(Ui::find(*view, QStringLiteral("updateBannerButton")));
     QTRY_COMPARE(f.state().updates()->updateMessage(),
-        QStringLiteral("Aggiornamento 1.4.0 disponibile. Riavvia da Vellora.exe per installarlo."));
+        QStringLiteral("Aggiornamento 1.4.0 disponibile. Riavvia da %1 per installarlo.")
+            .arg(InstallLocation::launcherFileName()));
+    QVERIFY(!f.state().updates()->updateMessage().value_or(QString()).contains(QLatin1String(".exe")));
 
     f.state().updates()->setUpdaterStatus(UpdatePhase::Downloading, 0.456);
     QTRY_COMPARE(textOf(*view, "updateBannerText"), QStringLiteral("Download aggiornamento… 46%"));

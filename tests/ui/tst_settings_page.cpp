@@ -23,6 +23,10 @@ private slots:
     void verifyingReportsAndOffersTheUpdate();
     void theRecordingRowOpensTheRecordingPage();
     void theSplitByTitleSwitchIsStoredAndANewFileIsTold();
+    void theStartAtLoginRowSpeaksOfTheSession_data();
+    void theStartAtLoginRowSpeaksOfTheSession();
+    void eachPlatformHasItsOwnLoginWords_data();
+    void eachPlatformHasItsOwnLoginWords();
 };
 
 namespace {
@@ -44,6 +48,20 @@ std::unique_ptr<QQuickView> showSettings(UiFixture& f)
         return nullptr;
     Ui::settle(*view);
     return view;
+}
+
+// Every text the items under `root` show or tell assistive technology.
+QStringList shownTexts(QQuickItem* root)
+{
+    QStringList texts;
+    for (const char* name : {"text", "title", "subtitle"}) {
+        const QString text = root->property(name).toString();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    for (QQuickItem* child : root->childItems())
+        texts << shownTexts(child);
+    return texts;
 }
 
 UpdateInfo update(const QString& version, qint64 build)
@@ -203,6 +221,62 @@ void TestSettingsPage::theSplitByTitleSwitchIsStoredAndANewFileIsTold()
     const QString told = L10n().recordingNewFile(QStringLiteral("15-12-2026_00-10-00_Primo brano.mp3"));
     emit f.state().recording()->recordingSplit(told);
     QTRY_COMPARE(textOf(*view, QStringLiteral("transientMessage")), told);
+}
+
+void TestSettingsPage::theStartAtLoginRowSpeaksOfTheSession_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("it") << "it" << QString::fromUtf8("Avvia all’accesso") << "accedi";
+    QTest::newRow("en") << "en"
+                        << "Start at login"
+                        << "log in";
+    QTest::newRow("fr") << "fr" << QString::fromUtf8("Lancer à l’ouverture de session") << "session";
+    QTest::newRow("es") << "es" << QString::fromUtf8("Iniciar al abrir sesión") << QString::fromUtf8("sesión");
+}
+
+void TestSettingsPage::theStartAtLoginRowSpeaksOfTheSession()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    QFETCH(QString, word);
+    UiFixture f;
+    waitForQml(f.state().settings()->setLocale(locale));
+    auto view = showSettings(f);
+    QVERIFY(view);
+    QQuickItem* row = Ui::find(*view, QStringLiteral("startWithWindowsRow"));
+    QVERIFY(row);
+    QTRY_COMPARE(row->property("title").toString(), title);
+    QVERIFY2(row->property("subtitle").toString().contains(word), qPrintable(row->property("subtitle").toString()));
+    // Nothing on the page speaks of another system.
+    const QStringList texts = shownTexts(Ui::find(*view, QStringLiteral("settingsPage")));
+    QVERIFY(texts.size() > 10);
+    for (const QString& text : texts)
+        QVERIFY2(!text.contains(QLatin1String("Windows")) && !text.contains(QLatin1String(".exe")), qPrintable(text));
+}
+
+void TestSettingsPage::eachPlatformHasItsOwnLoginWords_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const QString& language : L10n::languages())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+// The Windows texts stay for Windows; the others never name it.
+void TestSettingsPage::eachPlatformHasItsOwnLoginWords()
+{
+    QFETCH(QString, locale);
+    const L10n texts(locale);
+    using Platform = SettingsPageViewModel::Platform;
+    const auto windows = SettingsPageViewModel::startAtLoginKeys(Platform::windows);
+    const auto onLinux = SettingsPageViewModel::startAtLoginKeys(Platform::linuxDesktop);
+    for (const QString& key : {windows.title, windows.hint, windows.storeHint})
+        QVERIFY2(texts.t(key).contains(QLatin1String("Windows")), qPrintable(key));
+    for (const QString& key : {onLinux.title, onLinux.hint, onLinux.storeHint}) {
+        QVERIFY2(L10n::keyNamed(key), qPrintable(key));
+        QVERIFY2(!texts.t(key).contains(QLatin1String("Windows")), qPrintable(texts.t(key)));
+    }
 }
 
 QTEST_MAIN(TestSettingsPage)

@@ -80,6 +80,8 @@ private slots:
     void iconFor_data();
     void iconFor();
     void iconsExistInTheBundledFont();
+    void videoKeys_data();
+    void videoKeys();
     void youtubeEmbedUrl_data();
     void youtubeEmbedUrl();
     void paneNavigation_data();
@@ -352,7 +354,7 @@ void TestViewRules::iconsExistInTheBundledFont()
         "arrow_back", "check", "cloud_off", "info_outline", "play_arrow", "play_circle_filled", "pause_circle_filled",
         "playlist_play", "trending_up", "leaderboard", "person", "login", "volume_up", "volume_down", "volume_off",
         "radio", "tv", "message", "stop_circle", "fiber_manual_record", "chat_bubble_outline", "speaker_notes_off",
-        "pause", "system_update", "restart_alt", "bedtime"};
+        "pause", "system_update", "restart_alt", "bedtime", "fullscreen", "fullscreen_exit"};
     for (const QString& icon : icons) {
         QTextLayout layout(icon, font);
         layout.beginLayout();
@@ -363,6 +365,30 @@ void TestViewRules::iconsExistInTheBundledFont()
             glyphs += run.glyphIndexes().size();
         QVERIFY2(glyphs == 1, qPrintable(icon));
     }
+}
+
+void TestViewRules::videoKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<VideoPaneRules::KeyAction>("action");
+    QTest::newRow("space") << int(Qt::Key_Space) << false << VideoPaneRules::TogglePlay;
+    QTest::newRow("space in full screen") << int(Qt::Key_Space) << true << VideoPaneRules::TogglePlay;
+    QTest::newRow("f") << int(Qt::Key_F) << false << VideoPaneRules::ToggleFullScreen;
+    QTest::newRow("f in full screen") << int(Qt::Key_F) << true << VideoPaneRules::ToggleFullScreen;
+    QTest::newRow("escape in full screen") << int(Qt::Key_Escape) << true << VideoPaneRules::LeaveFullScreen;
+    // Outside full screen Escape is left to the pages, which close sheets and dialogs with it.
+    QTest::newRow("escape in the layout") << int(Qt::Key_Escape) << false << VideoPaneRules::NoAction;
+    QTest::newRow("tab moves the focus on") << int(Qt::Key_Tab) << false << VideoPaneRules::NoAction;
+    QTest::newRow("another letter") << int(Qt::Key_G) << true << VideoPaneRules::NoAction;
+}
+
+void TestViewRules::videoKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, fullScreen);
+    QFETCH(VideoPaneRules::KeyAction, action);
+    QCOMPARE(VideoPaneRules::keyAction(key, fullScreen), action);
 }
 
 void TestViewRules::youtubeEmbedUrl_data()

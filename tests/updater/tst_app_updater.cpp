@@ -188,10 +188,14 @@ void TestAppUpdater::installedDigestIsNotOffered()
     AppUpdater updater(m_server.origin());
     QCOMPARE(QCoro::waitFor(updater.check()), std::nullopt);
     QCOMPARE(updater.phase(), UpdatePhase::UpToDate);
+    // On Linux the notice names the Linux launcher and its folder, nothing of Windows.
+    const QString launcher = QString::fromUtf8(BuildConfig::launcherFile);
+    QVERIFY(!launcher.endsWith(QLatin1String(".exe")));
     const std::optional<QString> expected = notice
         ? std::optional<QString>(QStringLiteral(
             "File già aggiornato (build UI 39, sito 40). Se la versione in Impostazioni è diversa, elimina "
-            "%LocalAppData%\\Vellora\\app e riavvia da Vellora.exe."))
+            "la cartella app accanto a %1 e riavvia da %1.")
+                                     .arg(launcher))
         : std::nullopt;
     QCOMPARE(updater.message(), expected);
 }
@@ -590,7 +594,10 @@ void TestAppUpdater::noLauncherNoDownload()
     const UpdateInfo info({.build = 40, .url = m_server.origin() + QStringLiteral("/files/new"), .sha256 = "ab"});
     QVERIFY(!QCoro::waitFor(updater.downloadAndApply(info, none)));
     QCOMPARE(updater.phase(), UpdatePhase::Error);
-    QCOMPARE(updater.message(), QStringLiteral("Aggiornamento disponibile solo dall'app avviata con Vellora.exe"));
+    QCOMPARE(updater.message(),
+        QStringLiteral("Aggiornamento disponibile solo dall'app avviata con ")
+            + QString::fromUtf8(BuildConfig::launcherFile));
+    QVERIFY(!updater.message().value_or(QString()).contains(QLatin1String(".exe")));
     QVERIFY(m_server.requests().isEmpty());
 }
 

@@ -153,8 +153,8 @@ ScrollPage {
         visible: !settings.startAtLoginByStore
         leftPadding: 4
         rightPadding: 4
-        title: Texts.t("startWithWindows")
-        subtitle: Texts.t("startWithWindowsHint")
+        title: Texts.t(settings.startAtLoginTitleKey)
+        subtitle: Texts.t(settings.startAtLoginHintKey)
         on: page.appState.desktop.startWithWindows
         onSwitched: value => page.appState.desktop.setStartWithWindows(value)
     }
@@ -165,8 +165,8 @@ ScrollPage {
         visible: settings.startAtLoginByStore
         interactive: false
         trailingIcon: ""
-        title: Texts.t("startWithWindows")
-        subtitle: Texts.t("startWithWindowsStoreHint")
+        title: Texts.t(settings.startAtLoginTitleKey)
+        subtitle: Texts.t(settings.startAtLoginHintKey)
     }
 
     SwitchRow {

@@ -30,6 +30,39 @@ bool SettingsPageViewModel::startAtLoginByStore() const
     return StorePackage::keeper() == StorePackage::Keeper::Store;
 }
 
+SettingsPageViewModel::StartAtLoginKeys SettingsPageViewModel::startAtLoginKeys(Platform platform)
+{
+    if (platform == Platform::windows)
+        return {QStringLiteral("startWithWindows"), QStringLiteral("startWithWindowsHint"),
+            QStringLiteral("startWithWindowsStoreHint")};
+    return {
+        QStringLiteral("startAtLogin"), QStringLiteral("startAtLoginHint"), QStringLiteral("startAtLoginStoreHint")};
+}
+
+namespace {
+
+SettingsPageViewModel::StartAtLoginKeys startAtLoginKeysHere()
+{
+#ifdef Q_OS_WIN
+    return SettingsPageViewModel::startAtLoginKeys(SettingsPageViewModel::Platform::windows);
+#else
+    return SettingsPageViewModel::startAtLoginKeys(SettingsPageViewModel::Platform::linuxDesktop);
+#endif
+}
+
+} // namespace
+
+QString SettingsPageViewModel::startAtLoginTitleKey() const
+{
+    return startAtLoginKeysHere().title;
+}
+
+QString SettingsPageViewModel::startAtLoginHintKey() const
+{
+    // A store's own settings decide for a packaged install: the row says where.
+    return startAtLoginByStore() ? startAtLoginKeysHere().storeHint : startAtLoginKeysHere().hint;
+}
+
 QString SettingsPageViewModel::versionText() const
 {
     return QString::fromLatin1(BuildConfig::version);

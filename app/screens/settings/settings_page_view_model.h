@@ -23,14 +23,29 @@ class SettingsPageViewModel : public StateBoundViewModel {
     Q_PROPERTY(bool packaged READ packaged CONSTANT)
     // A store also decides whether the program starts at login: no switch for it.
     Q_PROPERTY(bool startAtLoginByStore READ startAtLoginByStore CONSTANT)
+    // The text keys of the start-at-login row, in this platform's words.
+    Q_PROPERTY(QString startAtLoginTitleKey READ startAtLoginTitleKey CONSTANT)
+    Q_PROPERTY(QString startAtLoginHintKey READ startAtLoginHintKey CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool canApplyUpdate READ canApplyUpdate NOTIFY updatesChanged)
 
 public:
+    enum class Platform { windows, linuxDesktop };
+    struct StartAtLoginKeys {
+        QString title;
+        QString hint;
+        QString storeHint;
+    };
+
     explicit SettingsPageViewModel(QObject* parent = nullptr);
+
+    // Windows names itself in the row; elsewhere the row speaks of the session's login.
+    static StartAtLoginKeys startAtLoginKeys(Platform platform);
 
     bool packaged() const;
     bool startAtLoginByStore() const;
+    QString startAtLoginTitleKey() const;
+    QString startAtLoginHintKey() const;
     QString versionText() const;
     bool canApplyUpdate() const;
 

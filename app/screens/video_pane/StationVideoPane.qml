@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Vellora
 
 // The video of the station being watched, 16:9 with rounded corners: the embedded YouTube player for a
-// YouTube video, else the player engine's video on black. A pill over the top-right corner returns to
-// the radio.
+// YouTube video, else the player engine's video on black with its own controls (shown while the pointer
+// moves over it or the keyboard is in it; Space, F and Escape), which can fill the screen with the video
+// alone. A pill over the top-right corner returns to the radio.
 Item {
     id: pane
 
@@ -16,14 +17,81 @@ Item {
     readonly property int content: VideoPaneRules.content(station,
         pane.appState.playback.videoMode && pane.appState.playback.videoController !== null)
 
+    readonly property bool surfaceShown: pane.content === VideoPaneRules.Surface
+    property bool fullScreen: false
+    // How the window was shown before the video filled it, to go back to the same.
+    property int visibilityBefore: Window.Windowed
+    property bool pointerRecent: false
+
     implicitWidth: 640
     implicitHeight: Math.round(width * 9 / 16)
 
-    Item {
+    function setFullScreen(on: bool) {
+        const window = pane.Window.window;
+        if (!window || on === pane.fullScreen || (on && !pane.surfaceShown))
+            return;
+        if (on) {
+            pane.visibilityBefore = window.visibility;
+            pane.fullScreen = true;
+            window.showFullScreen();
+            area.forceActiveFocus();
+            return;
+        }
+        pane.fullScreen = false;
+        if (pane.visibilityBefore === Window.FullScreen)
+            return;
+        if (pane.visibilityBefore === Window.Maximized)
+            window.showMaximized();
+        else
+            window.showNormal();
+    }
+
+    // Qt Quick repeats a resting pointer's hover with each new frame of the video, and a video that
+    // appears under a resting pointer is hovered at once: only a move from a seen place counts.
+    property point lastPointer: Qt.point(-1, -1)
+    property bool pointerSeen: false
+    function pointerAt(position: point) {
+        if (pane.pointerSeen && position === pane.lastPointer)
+            return;
+        const moved = pane.pointerSeen;
+        pane.lastPointer = position;
+        pane.pointerSeen = true;
+        if (!moved)
+            return;
+        pane.pointerRecent = true;
+        hideControls.restart();
+    }
+
+    onSurfaceShownChanged: if (!pane.surfaceShown) pane.setFullScreen(false)
+    Component.onDestruction: pane.setFullScreen(false)
+
+    Connections {
+        target: pane.Window.window
+        // The window manager may end full screen on its own.
+        function onVisibilityChanged(visibility) {
+            if (pane.fullScreen && visibility !== Window.FullScreen)
+                pane.fullScreen = false;
+        }
+    }
+
+    Timer {
+        id: hideControls
+        interval: VideoPaneRules.controlsHideMs
+        onTriggered: pane.pointerRecent = false
+    }
+
+    FocusScope {
         id: area
 
+        objectName: "stationVideoArea"
+        // In full screen the video leaves the layout for the whole window and comes back to it after.
+        parent: pane.fullScreen && pane.Window.window ? pane.Window.window.contentItem : pane
         anchors.fill: parent
-        layer.enabled: true
+        z: pane.fullScreen ? 1000 : 0
+        activeFocusOnTab: pane.surfaceShown
+        Accessible.role: Accessible.Pane
+        Accessible.name: pane.station ? pane.station.name : ""
+        layer.enabled: !pane.fullScreen
         layer.effect: ShaderEffect {
             property size itemSize: Qt.size(width, height)
             property real radius: Theme.videoPane.radius
@@ -46,6 +114,40 @@ Item {
             }
         }
 
+        HoverHandler {
+            id: hover
+            enabled: pane.surfaceShown
+            onPointChanged: pane.pointerAt(hover.point.scenePosition)
+            onHoveredChanged: if (!hover.hovered) pane.pointerSeen = false
+        }
+
+        Keys.onPressed: event => {
+            const action = VideoPaneRules.keyAction(event.key, pane.fullScreen);
+            if (action === VideoPaneRules.TogglePlay)
+                pane.appState.playback.togglePlay();
+            else if (action === VideoPaneRules.ToggleFullScreen)
+                pane.setFullScreen(!pane.fullScreen);
+            else if (action === VideoPaneRules.LeaveFullScreen)
+                pane.setFullScreen(false);
+            event.accepted = action !== VideoPaneRules.NoAction;
+        }
+
+        Loader {
+            objectName: "videoControlsLoader"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            z: 1
+            active: pane.surfaceShown
+            visible: VideoPaneRules.controlsShown(pane.pointerRecent, area.activeFocus)
+            sourceComponent: VideoControls {
+                objectName: "videoControls"
+                appState: pane.appState
+                fullScreen: pane.fullScreen
+                onFullScreenToggled: pane.setFullScreen(!pane.fullScreen)
+            }
+        }
+
         Loader {
             anchors.fill: parent
             active: pane.content === VideoPaneRules.YouTube
@@ -60,6 +162,7 @@ Item {
         id: pill
 
         objectName: "videoPaneRadio"
+        visible: !pane.fullScreen
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: Theme.videoPane.pillInset

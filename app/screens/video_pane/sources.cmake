@@ -3,6 +3,7 @@ vellora_folder(screens/video_pane
         video_pane_rules.h video_pane_rules.cpp
     VIEWS
         StationVideoPane.qml
+        VideoControls.qml
         WindowsYoutubePane.qml)
 
 # The web view's file imports QtWebEngine: part of the module only when the program has it.

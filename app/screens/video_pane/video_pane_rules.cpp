@@ -77,6 +77,35 @@ QUrl VideoPaneRules::webViewSource()
     return webViewAvailable() ? QUrl(QStringLiteral("qrc:/Vellora/screens/video_pane/YoutubeWebView.qml")) : QUrl();
 }
 
+VideoPaneRules::KeyAction VideoPaneRules::keyAction(int key, bool fullScreen)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        return TogglePlay;
+    case Qt::Key_F:
+        return ToggleFullScreen;
+    case Qt::Key_Escape:
+        return fullScreen ? LeaveFullScreen : NoAction;
+    default:
+        return NoAction;
+    }
+}
+
+QString VideoPaneRules::playPauseIcon(bool playing)
+{
+    return playing ? QStringLiteral("pause") : QStringLiteral("play_arrow");
+}
+
+QString VideoPaneRules::fullScreenIcon(bool fullScreen)
+{
+    return fullScreen ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen");
+}
+
+bool VideoPaneRules::controlsShown(bool pointerRecent, bool keyboardInside)
+{
+    return pointerRecent || keyboardInside;
+}
+
 QString VideoPaneRules::returnToRadioText()
 {
     return QStringLiteral("Radio");

@@ -20,6 +20,8 @@ class VideoPaneRules : public QObject {
     Q_PROPERTY(QUrl webViewSource READ webViewSource CONSTANT)
     Q_PROPERTY(QString returnToRadioText READ returnToRadioText CONSTANT)
     Q_PROPERTY(QString openOnYoutubeText READ openOnYoutubeText CONSTANT)
+    // How long the engine's video keeps its controls after the pointer last moved over it.
+    Q_PROPERTY(int controlsHideMs READ controlsHideMs CONSTANT)
 
 public:
     enum Content {
@@ -28,6 +30,15 @@ public:
         Nothing, // only the return-to-radio pill
     };
     Q_ENUM(Content)
+
+    // What a key pressed over the engine's video does.
+    enum KeyAction {
+        NoAction,
+        TogglePlay, // Space
+        ToggleFullScreen, // F
+        LeaveFullScreen, // Escape, in full screen only
+    };
+    Q_ENUM(KeyAction)
 
     // What the YouTube pane does with a navigation or a new window its page asks for.
     enum class Navigation {
@@ -58,6 +69,14 @@ public:
     static QUrl webViewSource();
     static QString returnToRadioText();
     static QString openOnYoutubeText();
+    static int controlsHideMs() { return 3000; }
+
+    Q_INVOKABLE static KeyAction keyAction(int key, bool fullScreen);
+    // The Material icon of the video's play/pause and full-screen buttons.
+    Q_INVOKABLE static QString playPauseIcon(bool playing);
+    Q_INVOKABLE static QString fullScreenIcon(bool fullScreen);
+    // The controls show while the pointer moved over the video lately or the keyboard is in them.
+    Q_INVOKABLE static bool controlsShown(bool pointerRecent, bool keyboardInside);
 
     // A station that is not known yet (null) shows the engine's video when there is some.
     Q_INVOKABLE Content content(const QVariant& station, bool hasVideoOutput) const;

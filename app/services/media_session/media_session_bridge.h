@@ -19,7 +19,12 @@ public:
         std::function<void()> playPause;
         std::function<void()> stop;
         std::function<void()> next;
+        std::function<void()> previous;
         std::function<void(double)> setVolume;
+        // Brings the program's window to the front, also from the tray.
+        std::function<void()> raise;
+        // Ends the program.
+        std::function<void()> quit;
     };
 
     virtual ~MediaSessionBridge() = default;
@@ -29,8 +34,12 @@ public:
     virtual void bindBrowse(QObject* source) = 0;
     virtual void notifyBrowseChanged() = 0;
     // What plays now; `artworkUrl` may be empty.
-    virtual void setMetadata(const QString& artworkUrl, const QString& subtitle, const QString& title) = 0;
+    virtual void setMetadata(
+        const QString& artworkUrl, const QString& subtitle, const QString& title, const QString& stationName)
+        = 0;
     // `volume` from 0 to 1.
     virtual void setPlayback(Status status, double volume) = 0;
+    // Whether next and previous have stations to move to.
+    virtual void setCanSkip(bool canSkip) = 0;
     virtual void dispose() = 0;
 };

@@ -3,10 +3,32 @@
 #include "services/media_session/mpris_bridge.h"
 
 #include <algorithm>
+#include <functional>
+
+namespace {
+
+void run(const std::function<void()>& control)
+{
+    if (control)
+        control();
+}
+
+} // namespace
 
 MprisRootAdaptor::MprisRootAdaptor(MprisBridge* bridge)
     : QDBusAbstractAdaptor(bridge)
+    , m_bridge(bridge)
 {
+}
+
+void MprisRootAdaptor::Raise()
+{
+    run(m_bridge->controls().raise);
+}
+
+void MprisRootAdaptor::Quit()
+{
+    run(m_bridge->controls().quit);
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisBridge* bridge)
@@ -36,15 +58,19 @@ void MprisPlayerAdaptor::setVolume(double volume)
         set(std::clamp(volume, 0.0, 1.0));
 }
 
-void MprisPlayerAdaptor::run(const std::function<void()>& control) const
+bool MprisPlayerAdaptor::canSkip() const
 {
-    if (control)
-        control();
+    return m_bridge->canSkip();
 }
 
 void MprisPlayerAdaptor::Next()
 {
     run(m_bridge->controls().next);
+}
+
+void MprisPlayerAdaptor::Previous()
+{
+    run(m_bridge->controls().previous);
 }
 
 void MprisPlayerAdaptor::Pause()

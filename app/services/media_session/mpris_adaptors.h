@@ -7,7 +7,7 @@
 
 class MprisBridge;
 
-// The MPRIS2 root interface: who the player is. It cannot be raised or quit from the shell.
+// The MPRIS2 root interface: who the player is; the shell can bring its window back or end it.
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
@@ -22,8 +22,8 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
 public:
     explicit MprisRootAdaptor(MprisBridge* bridge);
 
-    bool canQuit() const { return false; }
-    bool canRaise() const { return false; }
+    bool canQuit() const { return true; }
+    bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Vellora"); }
     QString desktopEntry() const { return QStringLiteral("vellora"); }
@@ -31,11 +31,15 @@ public:
     QStringList supportedMimeTypes() const { return {}; }
 
 public slots:
-    void Raise() { }
-    void Quit() { }
+    void Raise();
+    void Quit();
+
+private:
+    MprisBridge* m_bridge;
 };
 
-// The MPRIS2 player interface: a live stream, so no seeking, no position and no previous track.
+// The MPRIS2 player interface: a live stream, so no seeking and no position; next and previous move
+// through the favourites.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -46,8 +50,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(bool CanGoNext READ yes)
-    Q_PROPERTY(bool CanGoPrevious READ no)
+    Q_PROPERTY(bool CanGoNext READ canSkip)
+    Q_PROPERTY(bool CanGoPrevious READ canSkip)
     Q_PROPERTY(bool CanPlay READ yes)
     Q_PROPERTY(bool CanPause READ yes)
     Q_PROPERTY(bool CanSeek READ no)
@@ -63,12 +67,13 @@ public:
     double volume() const;
     void setVolume(double volume);
     qlonglong position() const { return 0; }
+    bool canSkip() const;
     bool yes() const { return true; }
     bool no() const { return false; }
 
 public slots:
     void Next();
-    void Previous() { }
+    void Previous();
     void Pause();
     void PlayPause();
     void Stop();
@@ -81,7 +86,5 @@ signals:
     void Seeked(qlonglong position);
 
 private:
-    void run(const std::function<void()>& control) const;
-
     MprisBridge* m_bridge;
 };

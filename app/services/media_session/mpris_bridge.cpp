@@ -61,12 +61,15 @@ void MprisBridge::bindBrowse(QObject*) { }
 
 void MprisBridge::notifyBrowseChanged() { }
 
-void MprisBridge::setMetadata(const QString& artworkUrl, const QString& subtitle, const QString& title)
+void MprisBridge::setMetadata(
+    const QString& artworkUrl, const QString& subtitle, const QString& title, const QString& stationName)
 {
+    // Shells show the album under the title: the station stays in view while its titles change.
     QVariantMap metadata{
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(liveTrackPath))},
         {QStringLiteral("xesam:title"), title},
         {QStringLiteral("xesam:artist"), QStringList{subtitle}},
+        {QStringLiteral("xesam:album"), stationName},
     };
     if (!artworkUrl.isEmpty())
         metadata.insert(QStringLiteral("mpris:artUrl"), artworkUrl);
@@ -89,6 +92,14 @@ void MprisBridge::setPlayback(Status status, double volume)
     }
     if (!changed.isEmpty())
         announce(changed);
+}
+
+void MprisBridge::setCanSkip(bool canSkip)
+{
+    if (canSkip == m_canSkip)
+        return;
+    m_canSkip = canSkip;
+    announce({{QStringLiteral("CanGoNext"), canSkip}, {QStringLiteral("CanGoPrevious"), canSkip}});
 }
 
 QString MprisBridge::playbackStatus() const

@@ -23,14 +23,17 @@ public:
     void bindControls(Controls controls) override;
     void bindBrowse(QObject* source) override;
     void notifyBrowseChanged() override;
-    void setMetadata(const QString& artworkUrl, const QString& subtitle, const QString& title) override;
+    void setMetadata(
+        const QString& artworkUrl, const QString& subtitle, const QString& title, const QString& stationName) override;
     void setPlayback(Status status, double volume) override;
+    void setCanSkip(bool canSkip) override;
     void dispose() override;
 
     const Controls& controls() const { return m_controls; }
     QString playbackStatus() const;
     QVariantMap metadata() const { return m_metadata; }
     double volume() const { return m_volume; }
+    bool canSkip() const { return m_canSkip; }
 
 private:
     explicit MprisBridge(QDBusConnection bus);
@@ -41,5 +44,6 @@ private:
     Controls m_controls;
     Status m_status = Status::stopped;
     double m_volume = 0;
+    bool m_canSkip = false;
     QVariantMap m_metadata;
 };

@@ -100,12 +100,23 @@ QCoro::Task<Result<Fetched>> fetchSmall(QUrl url, qint64 sizeLimit)
 
 const QString insecureDownload = QStringLiteral("Download non sicuro: serve HTTPS");
 
+// Where the launcher unpacks the application, as the listener finds it.
+QString applicationFolderHint()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("%LocalAppData%\\Vellora\\app");
+#else
+    return QStringLiteral("la cartella app accanto a ") + InstallLocation::launcherFileName();
+#endif
+}
+
 QString alreadyUpdatedNotice(const UpdateInfo& info)
 {
     return QStringLiteral("File già aggiornato (build UI %1, sito %2). Se la versione in Impostazioni è diversa, "
-                          "elimina %LocalAppData%\\Vellora\\app e riavvia da Vellora.exe.")
+                          "elimina %3 e riavvia da %4.")
         .arg(RunningRelease::build())
-        .arg(info.build());
+        .arg(info.build())
+        .arg(applicationFolderHint(), InstallLocation::launcherFileName());
 }
 
 } // namespace
@@ -217,7 +228,9 @@ QCoro::Task<bool> AppUpdater::downloadAndApply(UpdateInfo info, ProgressCallback
     const std::optional<QString> launcher = InstallLocation::launcherExeFile();
     const std::optional<QString> home = InstallLocation::launcherHomeDir();
     if (!launcher || !home) {
-        setStatus(UpdatePhase::Error, QStringLiteral("Aggiornamento disponibile solo dall'app avviata con Vellora.exe"),
+        setStatus(UpdatePhase::Error,
+            QStringLiteral("Aggiornamento disponibile solo dall'app avviata con ")
+                + InstallLocation::launcherFileName(),
             m_progress);
         co_return false;
     }

@@ -122,11 +122,12 @@ void NowPlayingState::syncMediaSessionMetadata()
         const std::optional<QString> title = m_nowPlaying ? m_nowPlaying->title() : std::nullopt;
         const std::optional<QString> artist = m_nowPlaying ? m_nowPlaying->artist() : std::nullopt;
         m_mediaSession->setMetadata(
-            artwork, artist ? artist->trimmed() : station->name(), title ? title->trimmed() : *track);
+            artwork, artist ? artist->trimmed() : station->name(), title ? title->trimmed() : *track, station->name());
         return;
     }
     const QString genre = station->genre().value_or(QString());
-    m_mediaSession->setMetadata(artwork, genre.trimmed().isEmpty() ? QStringLiteral("Radio") : genre, station->name());
+    m_mediaSession->setMetadata(
+        artwork, genre.trimmed().isEmpty() ? QStringLiteral("Radio") : genre, station->name(), station->name());
 }
 
 std::optional<StationProgram> NowPlayingState::pickCurrentProgram(

@@ -153,6 +153,7 @@ QCoro::Task<bool> PlaybackState::playStation(Station station, std::optional<bool
         co_return false;
     if (played) {
         setPlaybackError(std::nullopt);
+        m_lastStation = station;
         emit stationStarted(resolved);
         if (resolved.id() > 0) {
             m_api->trackPlay(resolved.id());
@@ -165,6 +166,8 @@ QCoro::Task<bool> PlaybackState::playStation(Station station, std::optional<bool
         const Status audioPlayed = co_await m_player->playStation(std::move(audio), false);
         if (!self)
             co_return false;
+        if (audioPlayed)
+            m_lastStation = station;
         setPlaybackError(
             audioPlayed ? QStringLiteral("Video non disponibile, riproduco l’audio.") : cannotPlayText(resolved));
         co_return bool(audioPlayed);
@@ -243,20 +246,48 @@ QCoro::Task<void> PlaybackState::playFavoriteStation()
 
 QCoro::Task<void> PlaybackState::playNextFavorite()
 {
+    co_await playFavoriteAfter(1);
+}
+
+QCoro::Task<void> PlaybackState::playPreviousFavorite()
+{
+    co_await playFavoriteAfter(-1);
+}
+
+QCoro::Task<void> PlaybackState::playFavoriteAfter(int step)
+{
     const QList<Station> favorites = m_catalog->findStations(m_session->favoriteIds());
     if (favorites.isEmpty()) {
         co_await playFavoriteStation();
         co_return;
     }
-    qsizetype next = 0;
+    const qsizetype count = favorites.size();
+    // Away from the favourites, next starts at the first and previous at the last.
+    qsizetype chosenIndex = step > 0 ? 0 : count - 1;
     if (const std::optional<Station> current = currentStation()) {
         const auto it = std::find_if(
             favorites.cbegin(), favorites.cend(), [id = current->id()](const Station& s) { return s.id() == id; });
         if (it != favorites.cend())
-            next = (std::distance(favorites.cbegin(), it) + 1) % favorites.size();
+            chosenIndex = ((std::distance(favorites.cbegin(), it) + step) % count + count) % count;
     }
-    Station chosen = favorites.at(next);
+    Station chosen = favorites.at(chosenIndex);
     co_await playStation(std::move(chosen), false);
+}
+
+QCoro::Task<void> PlaybackState::resumeLastStation()
+{
+    if (!m_player || m_player->isPlaying() || m_reconnect.reconnecting())
+        co_return;
+    if (m_player->currentStation()) {
+        co_await m_player->resume();
+        co_return;
+    }
+    if (!m_lastStation) {
+        co_await playFavoriteStation();
+        co_return;
+    }
+    Station last = *m_lastStation;
+    co_await playStation(std::move(last));
 }
 
 QCoro::Task<void> PlaybackState::openFromDeepLink(QUrl uri)

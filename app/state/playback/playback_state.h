@@ -75,6 +75,10 @@ public:
     QCoro::Task<void> togglePlayStop();
     QCoro::Task<void> playFavoriteStation();
     QCoro::Task<void> playNextFavorite();
+    QCoro::Task<void> playPreviousFavorite();
+    // Resumes the paused station, or after a stop plays again the station that played last; with
+    // neither, plays the favourite station. Playing, it changes nothing.
+    QCoro::Task<void> resumeLastStation();
     // Carries out what a link asks; a link that asks nothing, or names a station neither the catalog
     // nor the service knows, changes nothing.
     QCoro::Task<void> openFromDeepLink(QUrl uri);
@@ -122,6 +126,7 @@ private:
     QCoro::Task<void> changeVolume(double value);
     QCoro::Task<void> toggleWatchStation(Station station);
     QCoro::Task<void> pauseOrResume();
+    QCoro::Task<void> playFavoriteAfter(int step);
     void onPlayerChanged();
     void setPlaybackError(std::optional<QString> error);
     void syncListenTimer();
@@ -148,6 +153,8 @@ private:
     double m_volumeBeforeMute = 0.8;
     std::optional<QString> m_playbackError;
     QSet<qint64> m_watchStationIds;
+    // The station that started last, kept after a stop.
+    std::optional<Station> m_lastStation;
 
     // What the player showed last, so that each signal fires only on a real change.
     std::optional<qint64> m_seenStationId;
