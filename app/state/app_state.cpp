@@ -27,6 +27,7 @@ AppState::AppState(
     , m_catalogStore(prefs)
     , m_catalogApi(api)
     , m_settings(prefs)
+    , m_sound(prefs, player)
     , m_catalog(&m_catalogApi, &m_catalogStore, &m_settings, player)
     , m_passport(api, prefs)
     , m_session(api, prefs, credentials, &m_settings, &m_catalog, &m_timers)
@@ -122,6 +123,9 @@ QCoro::Task<void> AppState::init(Progress progress)
         co_return;
 
     m_settings.load();
+    co_await m_sound.load();
+    if (!self)
+        co_return;
     m_ownStations.load();
     m_playback.load();
     m_passport.load();
