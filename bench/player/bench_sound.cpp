@@ -50,11 +50,11 @@ std::optional<double> firstSoundMs(StationPlayer& player, const Station& station
 {
     QElapsedTimer clock;
     std::optional<double> began;
-    const QMetaObject::Connection watch = QObject::connect(&player, &StationPlayer::playbackBegan, &player,
-        [&clock, &began] {
-            if (!began)
-                began = clock.nsecsElapsed() / 1e6;
-        });
+    const QMetaObject::Connection watch
+        = QObject::connect(&player, &StationPlayer::playbackBegan, &player, [&clock, &began] {
+              if (!began)
+                  began = clock.nsecsElapsed() / 1e6;
+          });
     clock.start();
     const Status started = await(player.playStation(station, false));
     for (QDeadlineTimer deadline(10000); started && !began && !deadline.hasExpired();)

@@ -46,18 +46,22 @@ void TestSoundSettings::choicesApplyAndSurviveARestart()
 
         QVERIFY(app.call(QStringLiteral("setLoudnessLeveling"), {false}).value(QStringLiteral("ok")).toBool());
         QVERIFY(!app.state().value(QStringLiteral("loudnessLeveling")).toBool());
-        QVERIFY(app.call(QStringLiteral("setEqualizer"), {QStringLiteral("rock")}).value(QStringLiteral("ok")).toBool());
+        QVERIFY(
+            app.call(QStringLiteral("setEqualizer"), {QStringLiteral("rock")}).value(QStringLiteral("ok")).toBool());
         QCOMPARE(equalizerOf(app).value(QStringLiteral("preset")).toString(), QStringLiteral("rock"));
-        QVERIFY(app.call(QStringLiteral("setEqualizer"), QJsonArray{QJsonValue(own)}).value(QStringLiteral("ok")).toBool());
+        QVERIFY(
+            app.call(QStringLiteral("setEqualizer"), QJsonArray{QJsonValue(own)}).value(QStringLiteral("ok")).toBool());
         QCOMPARE(equalizerOf(app).value(QStringLiteral("preset")).toString(), QStringLiteral("custom"));
         QCOMPARE(equalizerOf(app).value(QStringLiteral("gains")).toArray(), own);
-        QVERIFY(app.call(QStringLiteral("setAudioDevice"), {QStringLiteral("auto")}).value(QStringLiteral("ok")).toBool());
+        QVERIFY(
+            app.call(QStringLiteral("setAudioDevice"), {QStringLiteral("auto")}).value(QStringLiteral("ok")).toBool());
 
         // The page shows the choices.
         QVERIFY(app.call(QStringLiteral("openPage"), {QStringLiteral("sound")}).value(QStringLiteral("ok")).toBool());
         const auto geometry = [&app](const char* name) {
-            return app.send({{QStringLiteral("cmd"), QStringLiteral("geometry")},
-                                {QStringLiteral("objectName"), QLatin1String(name)}})
+            return app
+                .send({{QStringLiteral("cmd"), QStringLiteral("geometry")},
+                    {QStringLiteral("objectName"), QLatin1String(name)}})
                 .value(QStringLiteral("result"))
                 .toObject();
         };
@@ -66,7 +70,8 @@ void TestSoundSettings::choicesApplyAndSurviveARestart()
         for (const char* item : {"equalizerBand_9", "equalizerPreset_custom", "loudnessLevelingRow"}) {
             const QJsonObject box = geometry(item);
             QVERIFY2(!box.isEmpty(), item);
-            QVERIFY2(box.value(QStringLiteral("x")).toDouble() + box.value(QStringLiteral("width")).toDouble() <= 1280, item);
+            QVERIFY2(box.value(QStringLiteral("x")).toDouble() + box.value(QStringLiteral("width")).toDouble() <= 1280,
+                item);
         }
         QString shot = app.tempPath(QStringLiteral("sound.png"));
         if (qEnvironmentVariableIsSet("VELLORA_SOUND_SHOT"))

@@ -25,8 +25,8 @@ QString programme(double gainDb)
         .arg(gainDb);
 }
 
-const QStringList mp3Codec{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
-    QStringLiteral("128k")};
+const QStringList mp3Codec{
+    QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k")};
 
 } // namespace
 
@@ -42,8 +42,9 @@ private slots:
         // One programme mastered 10 dB apart: about -13 and -23 LUFS.
         QVERIFY(makeMedia(programme(15), m_dir.filePath(QStringLiteral("loud.mp3")), mp3Codec));
         QVERIFY(makeMedia(programme(5), m_dir.filePath(QStringLiteral("quiet.mp3")), mp3Codec));
-        QVERIFY(makeMedia(QStringLiteral("sine=f=1000:d=8,volume=0.5,aformat=sample_rates=44100:channel_layouts=stereo"),
-            m_dir.filePath(QStringLiteral("tone.wav"))));
+        QVERIFY(
+            makeMedia(QStringLiteral("sine=f=1000:d=8,volume=0.5,aformat=sample_rates=44100:channel_layouts=stereo"),
+                m_dir.filePath(QStringLiteral("tone.wav"))));
         QVERIFY(m_server.addFile(QStringLiteral("loud.mp3"), m_dir.filePath(QStringLiteral("loud.mp3")), "audio/mpeg"));
         QVERIFY(
             m_server.addFile(QStringLiteral("quiet.mp3"), m_dir.filePath(QStringLiteral("quiet.mp3")), "audio/mpeg"));
@@ -76,8 +77,8 @@ private slots:
         const auto quiet = capture(QStringLiteral("quiet.mp3"), choice, 10);
         QVERIFY(loud && quiet);
         const double spread = std::abs(loud->integratedLufs - quiet->integratedLufs);
-        qInfo("loud %.1f LUFS (peak %.1f dBFS), quiet %.1f LUFS (peak %.1f dBFS)", loud->integratedLufs,
-            loud->peakDbfs, quiet->integratedLufs, quiet->peakDbfs);
+        qInfo("loud %.1f LUFS (peak %.1f dBFS), quiet %.1f LUFS (peak %.1f dBFS)", loud->integratedLufs, loud->peakDbfs,
+            quiet->integratedLufs, quiet->peakDbfs);
         QVERIFY2(spread >= minSpread && spread <= maxSpread, qPrintable(QString::number(spread)));
         if (leveling) {
             // Towards -16 LUFS, and no sample clips.
@@ -108,7 +109,8 @@ private slots:
         QFETCH(double, expectedDb);
         QFETCH(double, toleranceDb);
         const auto flat = capture(QStringLiteral("tone.wav"), SoundChoice{false, EqualizerCurve()}, 1);
-        const auto shaped = capture(QStringLiteral("tone.wav"), SoundChoice{false, EqualizerCurve().withGain(band, gainDb)}, 1);
+        const auto shaped
+            = capture(QStringLiteral("tone.wav"), SoundChoice{false, EqualizerCurve().withGain(band, gainDb)}, 1);
         QVERIFY(flat && shaped);
         const double change = shaped->integratedLufs - flat->integratedLufs;
         QVERIFY2(std::abs(change - expectedDb) <= toleranceDb, qPrintable(QString::number(change)));
@@ -132,8 +134,8 @@ private slots:
         QFETCH(bool, leveling);
         const EqualizerCurve curve = EqualizerPresets::curve(preset).value_or(EqualizerCurve().withGain(3, -12.0));
         MpvPlayer player(MediaPlayer::Config{false});
-        const Status set
-            = await(player.setProperty(QString::fromLatin1(MpvNames::propAf), AudioFilterChain::filters({leveling, curve})));
+        const Status set = await(
+            player.setProperty(QString::fromLatin1(MpvNames::propAf), AudioFilterChain::filters({leveling, curve})));
         QVERIFY2(set.ok(), qPrintable(set.error()));
     }
 

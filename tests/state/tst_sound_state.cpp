@@ -24,7 +24,10 @@ struct SoundSetup {
     {
         QCoro::waitFor(prefs.open());
     }
-    QString engine(const char* property) { return await(player.readPlayerProperty(QString::fromLatin1(property))).value(); }
+    QString engine(const char* property)
+    {
+        return await(player.readPlayerProperty(QString::fromLatin1(property))).value();
+    }
 
     SqlitePreferenceStore prefs;
     StationPlayer player;
@@ -73,7 +76,8 @@ private slots:
         QCOMPARE(again.sound.equalizerPreset(), QStringLiteral("rock"));
         QCOMPARE(again.sound.equalizer(), *EqualizerPresets::curve(QStringLiteral("rock")));
         const QString af = again.engine("af");
-        QVERIFY2(!af.contains(QStringLiteral("dynaudnorm")) && af.contains(QStringLiteral("equalizer")), qPrintable(af));
+        QVERIFY2(
+            !af.contains(QStringLiteral("dynaudnorm")) && af.contains(QStringLiteral("equalizer")), qPrintable(af));
     }
 
     // Off and flat: nothing at all in the chain.
@@ -95,17 +99,19 @@ private slots:
         const QVariantList flat(10, 0.0);
         QTest::newRow("a preset") << QVariant(QStringLiteral("bass")) << true << QStringLiteral("bass")
                                   << EqualizerPresets::curve(QStringLiteral("bass"))->toList();
-        QTest::newRow("no such preset") << QVariant(QStringLiteral("loudest")) << false << QStringLiteral("flat") << flat;
+        QTest::newRow("no such preset") << QVariant(QStringLiteral("loudest")) << false << QStringLiteral("flat")
+                                        << flat;
         QTest::newRow("ten gains") << QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) << true
-                                   << QStringLiteral("custom") << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
-        QTest::newRow("gains past the range") << QVariant(QVariantList{30, -30, 0, 0, 0, 0, 0, 0, 0, 0}) << true
-                                              << QStringLiteral("custom")
-                                              << QVariantList{12.0, -12.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        QTest::newRow("nine gains") << QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9}) << false << QStringLiteral("flat")
-                                    << flat;
+                                   << QStringLiteral("custom")
+                                   << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
+        QTest::newRow("gains past the range")
+            << QVariant(QVariantList{30, -30, 0, 0, 0, 0, 0, 0, 0, 0}) << true << QStringLiteral("custom")
+            << QVariantList{12.0, -12.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        QTest::newRow("nine gains") << QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9}) << false
+                                    << QStringLiteral("flat") << flat;
         QTest::newRow("a word among the gains")
-            << QVariant(QVariantList{1, 2, 3, 4, QStringLiteral("loud"), 6, 7, 8, 9, 10}) << false << QStringLiteral("flat")
-            << flat;
+            << QVariant(QVariantList{1, 2, 3, 4, QStringLiteral("loud"), 6, 7, 8, 9, 10}) << false
+            << QStringLiteral("flat") << flat;
         // A curve equal to a preset's is still the listener's own: it stays when presets change.
         QTest::newRow("all zero") << QVariant(flat) << true << QStringLiteral("custom") << flat;
     }
@@ -176,7 +182,8 @@ private slots:
         TestProfile profile;
         {
             SoundSetup s(profile);
-            s.sound.setDeviceLister([]() -> QCoro::Task<Result<QString>> { co_return devicesJson({QStringLiteral("hdmi")}); });
+            s.sound.setDeviceLister(
+                []() -> QCoro::Task<Result<QString>> { co_return devicesJson({QStringLiteral("hdmi")}); });
             QCoro::waitFor(s.sound.load());
             QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("hdmi"))));
             s.prefs.flush().waitForFinished();
@@ -198,7 +205,8 @@ private slots:
         const QString second = home + QStringLiteral("/second.raw");
         QFile config(home + QStringLiteral("/.asoundrc"));
         QVERIFY(config.open(QIODevice::WriteOnly));
-        for (const auto& [name, file] : {std::pair{QStringLiteral("vellora_first"), first}, {QStringLiteral("vellora_second"), second}}) {
+        for (const auto& [name, file] :
+            {std::pair{QStringLiteral("vellora_first"), first}, {QStringLiteral("vellora_second"), second}}) {
             config.write(QStringLiteral("pcm.%1 {\n type file\n slave.pcm \"null\"\n file \"%2\"\n format \"raw\"\n"
                                         " hint { show on description \"Sink %1\" }\n}\n")
                              .arg(name, file)
@@ -222,7 +230,8 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("alsa/vellora_second=Sink vellora_second")));
 
         QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/vellora_first"))));
-        const Status played = await(s.player.playStation(station(1, QStringLiteral("Tone"), server.url(QStringLiteral("/live/tone.mp3"))), false));
+        const Status played = await(s.player.playStation(
+            station(1, QStringLiteral("Tone"), server.url(QStringLiteral("/live/tone.mp3"))), false));
         QVERIFY2(played.ok(), qPrintable(played.error()));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(first).size() > 0, 5000);
         QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/vellora_second"))));

@@ -10,9 +10,8 @@ std::optional<Loudness> measure(QStringList input, double skipSeconds)
     QProcess ffmpeg;
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-nostats")};
     args += input;
-    args += {QStringLiteral("-af"),
-        QStringLiteral("atrim=start=%1,ebur128=peak=sample").arg(skipSeconds), QStringLiteral("-f"),
-        QStringLiteral("null"), QStringLiteral("-")};
+    args += {QStringLiteral("-af"), QStringLiteral("atrim=start=%1,ebur128=peak=sample").arg(skipSeconds),
+        QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
     ffmpeg.start(QStringLiteral(VELLORA_FFMPEG_PROGRAM), args);
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return std::nullopt;

@@ -111,8 +111,9 @@ QCoro::Task<bool> SoundState::changeEqualizerPreset(QString name)
     std::optional<EqualizerCurve> curve = EqualizerPresets::curve(name);
     if (!curve && name == QLatin1String(EqualizerPresets::custom)) {
         // The listener's own curve as last set; before any, the current one.
-        curve = EqualizerCurve::fromStored(m_prefs->getStringList(PrefKeys::equalizerCustomGains).value_or(QStringList()))
-                    .value_or(m_choice.equalizer);
+        curve
+            = EqualizerCurve::fromStored(m_prefs->getStringList(PrefKeys::equalizerCustomGains).value_or(QStringList()))
+                  .value_or(m_choice.equalizer);
     }
     if (!curve)
         co_return false;

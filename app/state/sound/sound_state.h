@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/sound/audio_device_list.h"
 #include "models/result.h"
+#include "services/sound/audio_device_list.h"
 #include "services/sound/audio_filter_chain.h"
 
 #include <QObject>
