@@ -123,9 +123,9 @@ QCoro::Task<void> AppState::init(Progress progress)
         co_return;
 
     m_settings.load();
-    co_await m_sound.load();
-    if (!self)
-        co_return;
+    // Its choices are read at once; the engine takes them up once its core exists, which start-up
+    // does not wait for.
+    m_sound.load();
     m_ownStations.load();
     m_playback.load();
     m_passport.load();

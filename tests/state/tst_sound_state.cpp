@@ -48,6 +48,25 @@ QString devicesJson(const QStringList& names)
 class TestSoundState : public QObject {
     Q_OBJECT
 private slots:
+    // Two ALSA sinks that write to files, in this test's own profile, made before any libmpv core
+    // of the process has read ALSA's configuration.
+    void initTestCase()
+    {
+        const QString home = QDir::homePath();
+        const QString first = home + QStringLiteral("/first.raw");
+        const QString second = home + QStringLiteral("/second.raw");
+        QFile config(home + QStringLiteral("/.asoundrc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        for (const auto& [name, file] :
+            {std::pair{QStringLiteral("vellora_first"), first}, {QStringLiteral("vellora_second"), second}}) {
+            config.write(QStringLiteral("pcm.%1 {\n type file\n slave.pcm \"null\"\n file \"%2\"\n format \"raw\"\n"
+                                        " hint { show on description \"Sink %1\" }\n}\n")
+                             .arg(name, file)
+                             .toUtf8());
+        }
+        config.close();
+    }
+
     void levelingIsOnAtFirstStart()
     {
         TestProfile profile;
@@ -196,23 +215,12 @@ private slots:
         QCOMPARE(again.engine("audio-device"), QStringLiteral("auto"));
     }
 
-    // Two ALSA sinks that write to files, made by this test in its own profile: libmpv lists them
-    // with their names, and the choice moves the playing sound from one file to the other.
+    // libmpv lists the test's ALSA sinks with their names, and the choice moves the playing sound
+    // from one file to the other.
     void choiceMovesTheSound()
     {
-        const QString home = QDir::homePath();
-        const QString first = home + QStringLiteral("/first.raw");
-        const QString second = home + QStringLiteral("/second.raw");
-        QFile config(home + QStringLiteral("/.asoundrc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        for (const auto& [name, file] :
-            {std::pair{QStringLiteral("vellora_first"), first}, {QStringLiteral("vellora_second"), second}}) {
-            config.write(QStringLiteral("pcm.%1 {\n type file\n slave.pcm \"null\"\n file \"%2\"\n format \"raw\"\n"
-                                        " hint { show on description \"Sink %1\" }\n}\n")
-                             .arg(name, file)
-                             .toUtf8());
-        }
-        config.close();
+        const QString first = QDir::home().filePath(QStringLiteral("first.raw"));
+        const QString second = QDir::home().filePath(QStringLiteral("second.raw"));
         // The system's outputs, not the test's null output.
         const QByteArray ao = qgetenv("VELLORA_MPV_AO");
         qunsetenv("VELLORA_MPV_AO");
@@ -220,8 +228,9 @@ private slots:
         QVERIFY(startServer(server));
         TestProfile profile;
         SoundSetup s(profile);
-        qputenv("VELLORA_MPV_AO", ao);
+        // The core is made off this thread; load() waits for it, and only then may the variable return.
         QCoro::waitFor(s.sound.load());
+        qputenv("VELLORA_MPV_AO", ao);
         QStringList names;
         for (const AudioDevice& d : s.sound.audioDevices())
             names.append(d.name + QLatin1Char('=') + d.description);
@@ -233,7 +242,10 @@ private slots:
         const Status played = await(s.player.playStation(
             station(1, QStringLiteral("Tone"), server.url(QStringLiteral("/live/tone.mp3"))), false));
         QVERIFY2(played.ok(), qPrintable(played.error()));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(first).size() > 0, 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(first).size() > 0,
+            qPrintable(s.engine("current-ao") + QLatin1Char(' ') + s.engine("audio-device") + QLatin1Char(' ')
+                + s.engine("af")),
+            5000);
         QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/vellora_second"))));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(second).size() > 0, 5000);
         const qint64 firstSize = QFileInfo(first).size();
