@@ -82,7 +82,9 @@ ScrollPage {
                 stepSize: 0.5
                 value: page.sound.equalizerGains[band.index]
                 Accessible.name: Texts.withName("equalizerBand", band.frequency)
-                onMoved: page.sound.setEqualizerGain(band.index, value)
+                // Each change replaces the filter chain: a drag applies once, where it ends.
+                onMoved: if (!pressed) page.sound.setEqualizerGain(band.index, value)
+                onPressedChanged: if (!pressed) page.sound.setEqualizerGain(band.index, value)
             }
 
             PlainText {
