@@ -86,4 +86,9 @@ inline constexpr QLatin1String applyPendingUpdate("applyPendingUpdate");
 inline constexpr QLatin1String setLocale("setLocale");
 inline constexpr QLatin1String setTextScale("setTextScale");
 
+// Sound
+inline constexpr QLatin1String setLoudnessLeveling("setLoudnessLeveling");
+inline constexpr QLatin1String setEqualizer("setEqualizer");
+inline constexpr QLatin1String setAudioDevice("setAudioDevice");
+
 } // namespace AutomationOp

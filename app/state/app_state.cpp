@@ -27,6 +27,7 @@ AppState::AppState(
     , m_catalogStore(prefs)
     , m_catalogApi(api)
     , m_settings(prefs)
+    , m_sound(prefs, player)
     , m_catalog(&m_catalogApi, &m_catalogStore, &m_settings, player)
     , m_passport(api, prefs)
     , m_session(api, prefs, credentials, &m_settings, &m_catalog, &m_timers)
@@ -123,6 +124,9 @@ QCoro::Task<void> AppState::init(Progress progress)
         co_return;
 
     m_settings.load();
+    // Its choices are read at once; the engine takes them up once its core exists, which start-up
+    // does not wait for.
+    m_sound.load();
     m_ownStations.load();
     m_playback.load();
     m_passport.load();

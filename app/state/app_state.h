@@ -20,6 +20,7 @@
 #include "state/session/cloud_settings_parts.h"
 #include "state/session/listener_session.h"
 #include "state/session/settings_state.h"
+#include "state/sound/sound_state.h"
 #include "state/state_timers.h"
 #include "state/updates_state.h"
 
@@ -57,6 +58,7 @@ class AppState : public QObject {
     Q_PROPERTY(PassportState* passport READ passport CONSTANT)
     Q_PROPERTY(ChatState* chat READ chat CONSTANT)
     Q_PROPERTY(SettingsState* settings READ settings CONSTANT)
+    Q_PROPERTY(SoundState* sound READ sound CONSTANT)
     Q_PROPERTY(ScheduleState* schedule READ schedule CONSTANT)
     Q_PROPERTY(UpdatesState* updates READ updates CONSTANT)
     Q_PROPERTY(DesktopState* desktop READ desktop CONSTANT)
@@ -108,6 +110,8 @@ public:
     const ChatState* chat() const { return &m_chat; }
     SettingsState* settings() { return &m_settings; }
     const SettingsState* settings() const { return &m_settings; }
+    SoundState* sound() { return &m_sound; }
+    const SoundState* sound() const { return &m_sound; }
     ScheduleState* schedule() { return &m_schedule; }
     const ScheduleState* schedule() const { return &m_schedule; }
     UpdatesState* updates() { return &m_updates; }
@@ -155,6 +159,7 @@ private:
     bool m_launchTracked = false;
 
     SettingsState m_settings;
+    SoundState m_sound;
     CatalogState m_catalog;
     PassportState m_passport;
     ListenerSession m_session;

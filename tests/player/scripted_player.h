@@ -39,6 +39,7 @@ public:
     {
         return m_real->setProperty(std::move(name), std::move(value));
     }
+    QCoro::Task<Result<QString>> readProperty(QString name) override { return m_real->readProperty(std::move(name)); }
     Status observeMediaTitle(std::function<void(const QByteArray&)> callback) override
     {
         return m_real->observeMediaTitle(std::move(callback));

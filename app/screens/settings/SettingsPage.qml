@@ -103,6 +103,15 @@ ScrollPage {
         appState: page.appState
     }
 
+    NavigationRow {
+        objectName: "soundRow"
+        width: page.columnWidth
+        iconName: "equalizer"
+        title: Texts.t("sound")
+        subtitle: Texts.t("soundHint")
+        onClicked: page.shell.openPage("sound")
+    }
+
     ThemedDivider {
         width: page.columnWidth
     }

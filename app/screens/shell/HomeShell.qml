@@ -86,7 +86,7 @@ Rectangle {
             const opener = view.Window.activeFocusItem;
             const ringed = opener?.visualFocus === true;
             const pushed = stack.push({account: accountPage, timers: timerPage, emitters: emittersPage,
-                                       passport: passportPage, recording: recordingPage}[page],
+                                       passport: passportPage, recording: recordingPage, sound: soundPage}[page],
                                       page === "account" ? {registering: registering} : {});
             // After the stack has settled on the page below, which it gives the focus.
             pushed.gone.connect(() => Qt.callLater(view.focusBack, opener, ringed));
@@ -289,6 +289,21 @@ Rectangle {
             onBack: stack.pop()
 
             PassportPage {
+                anchors.fill: parent
+                appState: view.appState
+            }
+        }
+    }
+
+    Component {
+        id: soundPage
+
+        PushedPage {
+            objectName: "soundPushedPage"
+            title: Texts.t("sound")
+            onBack: stack.pop()
+
+            SoundPage {
                 anchors.fill: parent
                 appState: view.appState
             }

@@ -38,6 +38,8 @@ public:
     virtual QCoro::Task<Status> setVolume(double volume) = 0;
     // Writes a libmpv property as text; fails when libmpv refuses it.
     virtual QCoro::Task<Status> setProperty(QString name, QString value) = 0;
+    // Reads a libmpv property as text (a list or a map as JSON).
+    virtual QCoro::Task<Result<QString>> readProperty(QString name) = 0;
     // Calls `callback` with the stream title each time it changes, as the bytes the stream sent (not
     // necessarily UTF-8). One observation per instance.
     virtual Status observeMediaTitle(std::function<void(const QByteArray&)> callback) = 0;

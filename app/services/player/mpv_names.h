@@ -46,6 +46,10 @@ inline constexpr char propMediaTitle[] = "media-title";
 inline constexpr char propVolume[] = "volume";
 inline constexpr char propHttpHeaderFields[] = "http-header-fields";
 inline constexpr char propStreamRecord[] = "stream-record";
+// The sound: the audio filter chain, the output device and the devices offered.
+inline constexpr char propAf[] = "af";
+inline constexpr char propAudioDevice[] = "audio-device";
+inline constexpr char propAudioDeviceList[] = "audio-device-list";
 
 // Commands and their arguments.
 inline constexpr char cmdLoadfile[] = "loadfile";

@@ -47,8 +47,7 @@ public:
     QCoro::Task<Status> setVolume(double volume) override;
     QCoro::Task<Status> setProperty(QString name, QString value) override;
     Status observeMediaTitle(std::function<void(const QByteArray&)> callback) override;
-    // A libmpv property as text (a map or a list as JSON), for tests.
-    QCoro::Task<Result<QString>> readProperty(QString name);
+    QCoro::Task<Result<QString>> readProperty(QString name) override;
 
     bool playing() const override;
     bool buffering() const override;

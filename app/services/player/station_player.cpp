@@ -229,6 +229,17 @@ QCoro::Task<void> StationPlayer::configureNative(quint64 generation)
             break;
         }
     }
+    // Read by index: a value changed while this runs is written with its newest text.
+    for (qsizetype i = 0; i < m_outputProperties.size(); ++i) {
+        if (!player || generation != m_nativeGeneration)
+            break;
+        const auto [name, value] = m_outputProperties.at(i);
+        const Status written = co_await player->setProperty(name, value);
+        if (!self)
+            co_return;
+        if (!written)
+            qCWarning(lcPlayer).noquote() << "libmpv refused" << name << ":" << written.error();
+    }
     // A newer player started its own configuration meanwhile.
     if (generation != m_nativeGeneration)
         co_return;
@@ -238,6 +249,26 @@ QCoro::Task<void> StationPlayer::configureNative(quint64 generation)
     observeMediaTitle(m_player.get());
     m_nativeReady = true;
     m_nativeWaiters.wakeAll();
+}
+
+QCoro::Task<Status> StationPlayer::setOutputProperty(QString name, QString value)
+{
+    auto kept = std::find_if(m_outputProperties.begin(), m_outputProperties.end(),
+        [&](const std::pair<QString, QString>& p) { return p.first == name; });
+    if (kept == m_outputProperties.end())
+        m_outputProperties.append({name, value});
+    else
+        kept->second = value;
+    if (m_disposed)
+        co_return disposedFailure();
+    co_return co_await m_player->setProperty(std::move(name), std::move(value));
+}
+
+QCoro::Task<Result<QString>> StationPlayer::readPlayerProperty(QString name)
+{
+    if (m_disposed)
+        co_return Result<QString>::failure(disposedFailure().error());
+    co_return co_await m_player->readProperty(std::move(name));
 }
 
 QCoro::Task<void> StationPlayer::ensureNativeReady()

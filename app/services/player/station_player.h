@@ -79,6 +79,10 @@ public:
     QCoro::Task<Status> reopen();
     // `level` from 0 to 1.
     QCoro::Task<void> setVolume(double level);
+    // libmpv properties that hold for every player the engine makes (the sound's filter chain, the
+    // output device): written to the current player now, and to each new one as it is configured.
+    QCoro::Task<Status> setOutputProperty(QString name, QString value);
+    QCoro::Task<Result<QString>> readPlayerProperty(QString name);
     void noteAppResumed();
     void dispose();
 
@@ -201,6 +205,7 @@ private:
     WaitList m_stateWaiters{this};
     quint64 m_nativeGeneration = 0;
     bool m_configuring = false;
+    QList<std::pair<QString, QString>> m_outputProperties;
     bool m_titleObserved = false;
     QTimer m_errorDebounce;
     QString m_pendingError;

@@ -40,6 +40,12 @@ inline const QString titleNotifications = QStringLiteral("titleNotifications");
 inline const QString recordingSplitByTitle = QStringLiteral("recordingSplitByTitle");
 // The encoding each station's titles were last read in ("stationId=encoding", oldest first).
 inline const QString stationTitleEncodings = QStringLiteral("stationTitleEncodings");
+inline const QString loudnessLeveling = QStringLiteral("loudnessLeveling");
+// A preset's name, or "custom" for equalizerCustomGains.
+inline const QString equalizerPreset = QStringLiteral("equalizerPreset");
+inline const QString equalizerCustomGains = QStringLiteral("equalizerCustomGains");
+// The output device the listener chose, by libmpv's name.
+inline const QString audioDevice = QStringLiteral("audioDevice");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
 } // namespace PrefKeys

@@ -1,0 +1,255 @@
+#include "state/sound/sound_state.h"
+
+#include "services/player/mpv_names.h"
+#include "services/player/station_player.h"
+#include "services/prefs/preference_store.h"
+#include "services/sound/equalizer_presets.h"
+#include "state/session/pref_keys.h"
+#include "util/log_categories.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+namespace {
+
+// Outside the coroutines: g++ 12 cannot hold a char array's temporary across a co_await.
+QString afProperty()
+{
+    return QString::fromLatin1(MpvNames::propAf);
+}
+
+QString deviceProperty()
+{
+    return QString::fromLatin1(MpvNames::propAudioDevice);
+}
+
+} // namespace
+
+SoundState::SoundState(PreferenceStore* prefs, StationPlayer* player, QObject* parent)
+    : QObject(parent)
+    , m_prefs(prefs)
+    , m_player(player)
+{
+    m_devicePoll.setInterval(devicePollMs);
+    connect(&m_devicePoll, &QTimer::timeout, this, &SoundState::onPollTimer);
+    if (player) {
+        m_lister = [this]() -> QCoro::Task<Result<QString>> {
+            return m_player->readPlayerProperty(QString::fromLatin1(MpvNames::propAudioDeviceList));
+        };
+    }
+}
+
+void SoundState::setDeviceLister(DeviceLister lister)
+{
+    m_lister = std::move(lister);
+}
+
+QStringList SoundState::equalizerPresets()
+{
+    return EqualizerPresets::names();
+}
+
+QVariantList SoundState::bandFrequencies()
+{
+    QVariantList list;
+    for (int hz : EqualizerCurve::bandFrequencies())
+        list.append(hz);
+    return list;
+}
+
+QCoro::Task<void> SoundState::load()
+{
+    QPointer<SoundState> self(this);
+    m_choice.leveling = m_prefs->getBool(PrefKeys::loudnessLeveling).value_or(true);
+    const QString preset = m_prefs->getString(PrefKeys::equalizerPreset).value_or(QStringLiteral("flat"));
+    const std::optional<EqualizerCurve> custom
+        = EqualizerCurve::fromStored(m_prefs->getStringList(PrefKeys::equalizerCustomGains).value_or(QStringList()));
+    if (const std::optional<EqualizerCurve> curve = EqualizerPresets::curve(preset)) {
+        m_preset = preset;
+        m_choice.equalizer = *curve;
+    } else if (preset == QLatin1String(EqualizerPresets::custom) && custom) {
+        m_preset = preset;
+        m_choice.equalizer = *custom;
+    }
+    m_chosenDevice = m_prefs->getString(PrefKeys::audioDevice).value_or(AudioDeviceList::systemDefault());
+    emit loudnessLevelingChanged();
+    emit equalizerChanged();
+    emit audioDeviceChanged();
+    co_await applyFilters();
+    if (!self)
+        co_return;
+    co_await refreshAudioDevices();
+    if (!self)
+        co_return;
+    if (m_lister)
+        m_devicePoll.start();
+}
+
+QCoro::QmlTask SoundState::setLoudnessLeveling(bool on)
+{
+    return changeLoudnessLeveling(on);
+}
+
+QCoro::Task<bool> SoundState::changeLoudnessLeveling(bool on)
+{
+    if (m_choice.leveling != on) {
+        m_choice.leveling = on;
+        emit loudnessLevelingChanged();
+    }
+    co_await m_prefs->setBool(PrefKeys::loudnessLeveling, on);
+    co_await applyFilters();
+    co_return true;
+}
+
+QCoro::QmlTask SoundState::setEqualizerPreset(const QString& name)
+{
+    return changeEqualizerPreset(name);
+}
+
+QCoro::Task<bool> SoundState::changeEqualizerPreset(QString name)
+{
+    std::optional<EqualizerCurve> curve = EqualizerPresets::curve(name);
+    if (!curve && name == QLatin1String(EqualizerPresets::custom)) {
+        // The listener's own curve as last set; before any, the current one.
+        curve
+            = EqualizerCurve::fromStored(m_prefs->getStringList(PrefKeys::equalizerCustomGains).value_or(QStringList()))
+                  .value_or(m_choice.equalizer);
+    }
+    if (!curve)
+        co_return false;
+    QPointer<SoundState> self(this);
+    m_preset = name;
+    m_choice.equalizer = *curve;
+    emit equalizerChanged();
+    co_await m_prefs->setString(PrefKeys::equalizerPreset, name);
+    if (!self)
+        co_return true;
+    co_await applyFilters();
+    co_return true;
+}
+
+QCoro::QmlTask SoundState::setEqualizerGain(int band, double gainDb)
+{
+    return changeEqualizerGain(band, gainDb);
+}
+
+QCoro::Task<bool> SoundState::changeEqualizerGain(int band, double gainDb)
+{
+    if (band < 0 || band >= EqualizerCurve::bandCount)
+        co_return false;
+    co_await storeCustom(m_choice.equalizer.withGain(band, gainDb));
+    co_return true;
+}
+
+QCoro::QmlTask SoundState::setEqualizerGains(const QVariantList& gains)
+{
+    return changeEqualizerGains(gains);
+}
+
+QCoro::Task<bool> SoundState::changeEqualizerGains(QVariantList gains)
+{
+    const std::optional<EqualizerCurve> curve = EqualizerCurve::fromList(gains);
+    if (!curve)
+        co_return false;
+    co_await storeCustom(*curve);
+    co_return true;
+}
+
+QCoro::Task<void> SoundState::storeCustom(EqualizerCurve curve)
+{
+    QPointer<SoundState> self(this);
+    m_preset = QString::fromLatin1(EqualizerPresets::custom);
+    m_choice.equalizer = curve;
+    emit equalizerChanged();
+    co_await m_prefs->setStringList(PrefKeys::equalizerCustomGains, curve.toStored());
+    co_await m_prefs->setString(PrefKeys::equalizerPreset, m_preset);
+    if (self)
+        co_await applyFilters();
+}
+
+QCoro::Task<void> SoundState::applyFilters()
+{
+    if (!m_player)
+        co_return;
+    QPointer<SoundState> self(this);
+    const SoundChoice target = m_choice;
+    if (m_applied == target)
+        co_return;
+    const QString chain = AudioFilterChain::filters(target);
+    m_applied = target;
+    const Status set = co_await m_player->setOutputProperty(afProperty(), chain);
+    if (!self)
+        co_return;
+    if (!set) {
+        m_applied.reset();
+        qCWarning(lcSound).noquote() << "libmpv refused the filter chain:" << set.error();
+    }
+}
+
+QCoro::QmlTask SoundState::setAudioDevice(const QString& name)
+{
+    return changeAudioDevice(name);
+}
+
+QCoro::Task<bool> SoundState::changeAudioDevice(QString name)
+{
+    const bool offered
+        = std::any_of(m_devices.begin(), m_devices.end(), [&](const AudioDevice& d) { return d.name == name; });
+    if (!offered)
+        co_return false;
+    QPointer<SoundState> self(this);
+    if (m_chosenDevice != name) {
+        m_chosenDevice = name;
+        emit audioDeviceChanged();
+    }
+    co_await m_prefs->setString(PrefKeys::audioDevice, name);
+    if (self)
+        co_await applyDevice();
+    co_return true;
+}
+
+void SoundState::onPollTimer()
+{
+    refreshAudioDevices();
+}
+
+QCoro::Task<void> SoundState::refreshAudioDevices()
+{
+    if (!m_lister || m_refreshing)
+        co_return;
+    QPointer<SoundState> self(this);
+    m_refreshing = true;
+    const Result<QString> listed = co_await m_lister();
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    if (listed) {
+        const bool wasMissing = audioDeviceMissing();
+        const QList<AudioDevice> devices = AudioDeviceList::parse(*listed);
+        if (devices != m_devices) {
+            m_devices = devices;
+            emit audioDevicesChanged();
+            if (audioDeviceMissing() != wasMissing)
+                emit audioDeviceChanged();
+        }
+    }
+    co_await applyDevice();
+}
+
+QCoro::Task<void> SoundState::applyDevice()
+{
+    if (!m_player)
+        co_return;
+    const QString device = activeAudioDevice();
+    if (m_appliedDevice == device)
+        co_return;
+    QPointer<SoundState> self(this);
+    if (device != m_chosenDevice)
+        qCInfo(lcSound).noquote() << "audio device" << m_chosenDevice << "is missing, playing on the default";
+    m_appliedDevice = device;
+    const Status set = co_await m_player->setOutputProperty(deviceProperty(), device);
+    if (self && !set) {
+        m_appliedDevice.reset();
+        qCWarning(lcSound).noquote() << "libmpv refused the audio device" << device << ":" << set.error();
+    }
+}

@@ -1,0 +1,122 @@
+#include "screens/sound/sound_rules.h"
+#include "services/sound/audio_device_list.h"
+#include "services/sound/audio_filter_chain.h"
+#include "services/sound/equalizer_presets.h"
+
+#include <QtTest>
+
+// The sound's fixed rules: the filter chain's text, the device list libmpv reports, the stored curve.
+class TestSoundRules : public QObject {
+    Q_OBJECT
+private slots:
+    void filterChain_data()
+    {
+        QTest::addColumn<bool>("leveling");
+        QTest::addColumn<QVariantList>("gains");
+        QTest::addColumn<int>("bands");
+        QTest::addColumn<bool>("leveller");
+        const QVariantList flat(10, 0.0);
+        QTest::newRow("nothing to do") << false << flat << 0 << false;
+        QTest::newRow("leveller alone") << true << flat << 0 << true;
+        QTest::newRow("one band moved: all ten") << false << QVariantList{0, 0, 0, 0, 0, 0, 0, 0, 0, -3} << 10 << false;
+        QTest::newRow("both") << true << QVariantList{1, 0, 0, 0, 0, 0, 0, 0, 0, 0} << 10 << true;
+    }
+
+    void filterChain()
+    {
+        QFETCH(bool, leveling);
+        QFETCH(QVariantList, gains);
+        QFETCH(int, bands);
+        QFETCH(bool, leveller);
+        const QString chain = AudioFilterChain::filters({leveling, *EqualizerCurve::fromList(gains)});
+        const QStringList filters = chain.isEmpty() ? QStringList() : chain.split(u',');
+        QCOMPARE(filters.size(), bands + (leveller ? 1 : 0));
+        QCOMPARE(chain.count(QStringLiteral(":equalizer=")), bands);
+        // The leveller comes last, so that it also holds a boosted band under its peak.
+        if (leveller)
+            QVERIFY(filters.last().startsWith(QStringLiteral("@vellora-level:dynaudnorm=")));
+        if (bands)
+            QVERIFY(filters.first().startsWith(QStringLiteral("@vellora-eq31:equalizer=f=31:")));
+    }
+
+    void deviceList_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("as libmpv lists them")
+            << R"([{"name":"auto","description":"Autoselect device"},{"name":"alsa/hw","description":"USB DAC"}])"
+            << QStringList{QStringLiteral("auto=Autoselect device"), QStringLiteral("alsa/hw=USB DAC")};
+        QTest::newRow("default listed later comes first")
+            << R"([{"name":"pulse/a","description":"A"},{"name":"auto","description":"Autoselect device"}])"
+            << QStringList{QStringLiteral("auto=Autoselect device"), QStringLiteral("pulse/a=A")};
+        QTest::newRow("nameless and repeated entries dropped")
+            << R"([{"description":"x"},{"name":"a","description":""},{"name":"a","description":"again"}])"
+            << QStringList{QStringLiteral("auto=auto"), QStringLiteral("a=a")};
+        QTest::newRow("not a list") << R"({"name":"a"})" << QStringList{QStringLiteral("auto=auto")};
+        QTest::newRow("not JSON") << "(unavailable)" << QStringList{QStringLiteral("auto=auto")};
+    }
+
+    void deviceList()
+    {
+        QFETCH(QString, json);
+        QFETCH(QStringList, names);
+        QStringList got;
+        for (const AudioDevice& d : AudioDeviceList::parse(json))
+            got.append(d.name + u'=' + d.description);
+        QCOMPARE(got, names);
+    }
+
+    void storedCurve_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("ten numbers") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "-1.5"} << true;
+        QTest::newRow("nine") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << false;
+        QTest::newRow("a word") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "x"} << false;
+        QTest::newRow("not a number") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "nan"} << false;
+    }
+
+    void storedCurve()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, read);
+        const auto curve = EqualizerCurve::fromStored(stored);
+        QCOMPARE(curve.has_value(), read);
+        if (curve)
+            QCOMPARE(curve->toStored(), stored);
+    }
+
+    void presetNamesRoundTrip()
+    {
+        for (const QString& name : EqualizerPresets::names()) {
+            if (const auto curve = EqualizerPresets::curve(name))
+                QCOMPARE(EqualizerPresets::nameOf(*curve), name);
+        }
+        QCOMPARE(EqualizerPresets::nameOf(EqualizerCurve().withGain(2, 7)), QStringLiteral("custom"));
+        QCOMPARE(EqualizerPresets::names().last(), QStringLiteral("custom"));
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<int>("hertz");
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<QString>("gainText");
+        QTest::newRow("low") << 31 << "31 Hz" << 3.0 << "+3 dB";
+        QTest::newRow("kilo") << 1000 << "1 kHz" << 0.0 << "0 dB";
+        QTest::newRow("top") << 16000 << "16 kHz" << -4.5 << "-4.5 dB";
+    }
+
+    void labels()
+    {
+        QFETCH(int, hertz);
+        QFETCH(QString, frequency);
+        QFETCH(double, gain);
+        QFETCH(QString, gainText);
+        QCOMPARE(SoundRules::frequencyLabel(hertz), frequency);
+        QCOMPARE(SoundRules::gainLabel(gain), gainText);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSoundRules)
+#include "tst_sound_rules.moc"

@@ -1,0 +1,260 @@
+#include "../player/player_test_support.h"
+#include "services/player/mpv_player.h"
+#include "services/player/station_player.h"
+#include "services/prefs/sqlite_preference_store.h"
+#include "services/sound/equalizer_presets.h"
+#include "state/sound/sound_state.h"
+#include "support/test_profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace PlayerTest;
+
+namespace {
+
+// A part with its own store and engine over one profile, as the program holds them.
+struct SoundSetup {
+    explicit SoundSetup(const TestProfile& profile)
+        : prefs(profile.prefsPath())
+        , player(&MpvPlayer::create, shortTiming())
+        , sound(&prefs, &player)
+    {
+        QCoro::waitFor(prefs.open());
+    }
+    QString engine(const char* property)
+    {
+        return await(player.readPlayerProperty(QString::fromLatin1(property))).value();
+    }
+
+    SqlitePreferenceStore prefs;
+    StationPlayer player;
+    SoundState sound;
+};
+
+QString devicesJson(const QStringList& names)
+{
+    QString json = QStringLiteral("[{\"name\":\"auto\",\"description\":\"Autoselect device\"}");
+    for (const QString& name : names)
+        json += QStringLiteral(",{\"name\":\"%1\",\"description\":\"%1 out\"}").arg(name);
+    return json + QLatin1Char(']');
+}
+
+} // namespace
+
+// The sound part against the real preference store and the real engine (libmpv's own properties).
+class TestSoundState : public QObject {
+    Q_OBJECT
+private slots:
+    // Two ALSA sinks that write to files, in this test's own profile, made before any libmpv core
+    // of the process has read ALSA's configuration.
+    void initTestCase()
+    {
+        const QString home = QDir::homePath();
+        const QString first = home + QStringLiteral("/first.raw");
+        const QString second = home + QStringLiteral("/second.raw");
+        QFile config(home + QStringLiteral("/.asoundrc"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        for (const auto& [name, file] :
+            {std::pair{QStringLiteral("vellora_first"), first}, {QStringLiteral("vellora_second"), second}}) {
+            config.write(QStringLiteral("pcm.%1 {\n type file\n slave.pcm \"null\"\n file \"%2\"\n format \"raw\"\n"
+                                        " hint { show on description \"Sink %1\" }\n}\n")
+                             .arg(name, file)
+                             .toUtf8());
+        }
+        config.close();
+    }
+
+    void levelingIsOnAtFirstStart()
+    {
+        TestProfile profile;
+        SoundSetup s(profile);
+        QCoro::waitFor(s.sound.load());
+        QVERIFY(s.sound.loudnessLeveling());
+        QCOMPARE(s.sound.equalizerPreset(), QStringLiteral("flat"));
+        QCOMPARE(s.sound.audioDevice(), QStringLiteral("auto"));
+        QVERIFY(s.engine("af").contains(QStringLiteral("dynaudnorm")));
+        QVERIFY(!s.engine("af").contains(QStringLiteral("equalizer")));
+    }
+
+    void choicesSurviveARestart()
+    {
+        TestProfile profile;
+        {
+            SoundSetup s(profile);
+            QCoro::waitFor(s.sound.load());
+            QVERIFY(QCoro::waitFor(s.sound.changeLoudnessLeveling(false)));
+            QVERIFY(QCoro::waitFor(s.sound.changeEqualizerPreset(QStringLiteral("rock"))));
+            s.prefs.flush().waitForFinished();
+        }
+        SoundSetup again(profile);
+        QCoro::waitFor(again.sound.load());
+        QVERIFY(!again.sound.loudnessLeveling());
+        QCOMPARE(again.sound.equalizerPreset(), QStringLiteral("rock"));
+        QCOMPARE(again.sound.equalizer(), *EqualizerPresets::curve(QStringLiteral("rock")));
+        const QString af = again.engine("af");
+        QVERIFY2(
+            !af.contains(QStringLiteral("dynaudnorm")) && af.contains(QStringLiteral("equalizer")), qPrintable(af));
+    }
+
+    // Off and flat: nothing at all in the chain.
+    void nothingToDoLeavesTheChainEmpty()
+    {
+        TestProfile profile;
+        SoundSetup s(profile);
+        QCoro::waitFor(s.sound.load());
+        QVERIFY(QCoro::waitFor(s.sound.changeLoudnessLeveling(false)));
+        QVERIFY(s.engine("af").isEmpty());
+    }
+
+    void equalizerChoices_data()
+    {
+        QTest::addColumn<QVariant>("curve");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QVariantList>("gains");
+        const QVariantList flat(10, 0.0);
+        QTest::newRow("a preset") << QVariant(QStringLiteral("bass")) << true << QStringLiteral("bass")
+                                  << EqualizerPresets::curve(QStringLiteral("bass"))->toList();
+        QTest::newRow("no such preset") << QVariant(QStringLiteral("loudest")) << false << QStringLiteral("flat")
+                                        << flat;
+        QTest::newRow("ten gains") << QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) << true
+                                   << QStringLiteral("custom")
+                                   << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
+        QTest::newRow("gains past the range")
+            << QVariant(QVariantList{30, -30, 0, 0, 0, 0, 0, 0, 0, 0}) << true << QStringLiteral("custom")
+            << QVariantList{12.0, -12.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        QTest::newRow("nine gains") << QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9}) << false
+                                    << QStringLiteral("flat") << flat;
+        QTest::newRow("a word among the gains")
+            << QVariant(QVariantList{1, 2, 3, 4, QStringLiteral("loud"), 6, 7, 8, 9, 10}) << false
+            << QStringLiteral("flat") << flat;
+        // A curve equal to a preset's is still the listener's own: it stays when presets change.
+        QTest::newRow("all zero") << QVariant(flat) << true << QStringLiteral("custom") << flat;
+    }
+
+    void equalizerChoices()
+    {
+        QFETCH(QVariant, curve);
+        QFETCH(bool, taken);
+        QFETCH(QString, preset);
+        QFETCH(QVariantList, gains);
+        TestProfile profile;
+        SoundSetup s(profile);
+        QCoro::waitFor(s.sound.load());
+        const bool answer = curve.typeId() == QMetaType::QVariantList
+            ? QCoro::waitFor(s.sound.changeEqualizerGains(curve.toList()))
+            : QCoro::waitFor(s.sound.changeEqualizerPreset(curve.toString()));
+        QCOMPARE(answer, taken);
+        QCOMPARE(s.sound.equalizerPreset(), preset);
+        QCOMPARE(s.sound.equalizerGains(), gains);
+    }
+
+    // The listener's own curve comes back when "custom" is chosen again after a preset.
+    void customCurveComesBack()
+    {
+        TestProfile profile;
+        SoundSetup s(profile);
+        QCoro::waitFor(s.sound.load());
+        const QVariantList own{0, 0, 0, 0, 0, 3, 0, 0, 0, 0};
+        QVERIFY(QCoro::waitFor(s.sound.changeEqualizerGains(own)));
+        QVERIFY(QCoro::waitFor(s.sound.changeEqualizerPreset(QStringLiteral("pop"))));
+        QVERIFY(QCoro::waitFor(s.sound.changeEqualizerPreset(QStringLiteral("custom"))));
+        QCOMPARE(s.sound.equalizer().gain(5), 3.0);
+        QVERIFY(s.engine("af").contains(QStringLiteral("g=3")));
+    }
+
+    // libmpv lists the outputs of this machine; here the devices come and go as a hot-plugging sound
+    // server tells libmpv (no sound server runs on a test machine).
+    void standsInForADeviceThatWentAway()
+    {
+        TestProfile profile;
+        SoundSetup s(profile);
+        QStringList offered{QStringLiteral("alsa/usb-dac")};
+        s.sound.setDeviceLister([&offered]() -> QCoro::Task<Result<QString>> { co_return devicesJson(offered); });
+        QCoro::waitFor(s.sound.load());
+        QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/usb-dac"))));
+        QCOMPARE(s.engine("audio-device"), QStringLiteral("alsa/usb-dac"));
+        QVERIFY(!s.sound.audioDeviceMissing());
+
+        offered.clear();
+        QSignalSpy changed(&s.sound, &SoundState::audioDeviceChanged);
+        QCoro::waitFor(s.sound.refreshAudioDevices());
+        QVERIFY(s.sound.audioDeviceMissing());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(s.sound.audioDevice(), QStringLiteral("alsa/usb-dac"));
+        QCOMPARE(s.sound.activeAudioDevice(), QStringLiteral("auto"));
+        QCOMPARE(s.engine("audio-device"), QStringLiteral("auto"));
+        // A device that is not offered cannot be chosen.
+        QVERIFY(!QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/usb-dac"))));
+
+        offered.append(QStringLiteral("alsa/usb-dac"));
+        QCoro::waitFor(s.sound.refreshAudioDevices());
+        QVERIFY(!s.sound.audioDeviceMissing());
+        QCOMPARE(s.engine("audio-device"), QStringLiteral("alsa/usb-dac"));
+    }
+
+    void missingDeviceAtStartPlaysOnTheDefault()
+    {
+        TestProfile profile;
+        {
+            SoundSetup s(profile);
+            s.sound.setDeviceLister(
+                []() -> QCoro::Task<Result<QString>> { co_return devicesJson({QStringLiteral("hdmi")}); });
+            QCoro::waitFor(s.sound.load());
+            QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("hdmi"))));
+            s.prefs.flush().waitForFinished();
+        }
+        SoundSetup again(profile);
+        again.sound.setDeviceLister([]() -> QCoro::Task<Result<QString>> { co_return devicesJson({}); });
+        QCoro::waitFor(again.sound.load());
+        QCOMPARE(again.sound.audioDevice(), QStringLiteral("hdmi"));
+        QVERIFY(again.sound.audioDeviceMissing());
+        QCOMPARE(again.engine("audio-device"), QStringLiteral("auto"));
+    }
+
+    // libmpv lists the test's ALSA sinks with their names, and the choice moves the playing sound
+    // from one file to the other.
+    void choiceMovesTheSound()
+    {
+        const QString first = QDir::home().filePath(QStringLiteral("first.raw"));
+        const QString second = QDir::home().filePath(QStringLiteral("second.raw"));
+        // The system's outputs, not the test's null output.
+        const QByteArray ao = qgetenv("VELLORA_MPV_AO");
+        qunsetenv("VELLORA_MPV_AO");
+        StreamServer server;
+        QVERIFY(startServer(server));
+        TestProfile profile;
+        SoundSetup s(profile);
+        // The core is made off this thread; load() waits for it, and only then may the variable return.
+        QCoro::waitFor(s.sound.load());
+        qputenv("VELLORA_MPV_AO", ao);
+        QStringList names;
+        for (const AudioDevice& d : s.sound.audioDevices())
+            names.append(d.name + QLatin1Char('=') + d.description);
+        QCOMPARE(s.sound.audioDevices().first().name, QStringLiteral("auto"));
+        QVERIFY2(names.contains(QStringLiteral("alsa/vellora_first=Sink vellora_first")), qPrintable(names.join(u',')));
+        QVERIFY(names.contains(QStringLiteral("alsa/vellora_second=Sink vellora_second")));
+
+        QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/vellora_first"))));
+        const Status played = await(s.player.playStation(
+            station(1, QStringLiteral("Tone"), server.url(QStringLiteral("/live/tone.mp3"))), false));
+        QVERIFY2(played.ok(), qPrintable(played.error()));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(first).size() > 0,
+            qPrintable(s.engine("current-ao") + QLatin1Char(' ') + s.engine("audio-device") + QLatin1Char(' ')
+                + s.engine("af")),
+            5000);
+        QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/vellora_second"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(second).size() > 0, 5000);
+        const qint64 firstSize = QFileInfo(first).size();
+        const qint64 secondSize = QFileInfo(second).size();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(second).size() > secondSize + 100000, 5000);
+        QCOMPARE(QFileInfo(first).size(), firstSize);
+        QVERIFY(s.player.isPlaying());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSoundState)
+#include "tst_sound_state.moc"
