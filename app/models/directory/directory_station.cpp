@@ -46,8 +46,13 @@ QStringList tagsOf(const QString& text)
 
 QString DirectoryStation::canonicalUuid(const QString& text)
 {
-    const QUuid uuid = QUuid::fromString(text.trimmed());
-    return uuid.isNull() ? QString() : uuid.toString(QUuid::WithoutBraces);
+    // Only the 36-character form: QUuid reads past trailing text, which must not reach a path.
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() != 36)
+        return QString();
+    const QUuid uuid = QUuid::fromString(trimmed);
+    const QString canonical = uuid.toString(QUuid::WithoutBraces);
+    return uuid.isNull() || canonical.compare(trimmed, Qt::CaseInsensitive) != 0 ? QString() : canonical;
 }
 
 Result<DirectoryStation> DirectoryStation::fromJson(const QJsonObject& object)

@@ -139,7 +139,8 @@ QCoro::Task<Result<DirectoryApi::Vote>> DirectoryApi::vote(QString uuid)
 QCoro::Task<Result<QByteArray>> DirectoryApi::fetch(QString path, QList<std::pair<QString, QString>> query)
 {
     const QPointer<DirectoryApi> self(this);
-    const QStringList servers = co_await m_servers.candidates();
+    auto lookup = m_servers.candidates();
+    const QStringList servers = co_await std::move(lookup);
     if (!self)
         co_return Result<QByteArray>::failure(QStringLiteral("the directory client was closed"));
     if (servers.isEmpty()) {

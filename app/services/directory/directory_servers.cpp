@@ -6,6 +6,7 @@
 #include "util/log_categories.h"
 
 #include <QDnsLookup>
+#include <QUrl>
 #include <QPointer>
 
 #include <QCoroSignal>
@@ -39,14 +40,23 @@ DirectoryServers DirectoryServers::fromConfiguration()
     return DirectoryServers(fixed, QString::fromUtf8(BuildConfig::directoryServiceName));
 }
 
+DirectoryServers DirectoryServers::listed(QStringList origins)
+{
+    DirectoryServers servers{QString(), QString()};
+    servers.m_known = std::move(origins);
+    return servers;
+}
+
 QCoro::Task<QStringList> DirectoryServers::candidates()
 {
     if (isFixed()) {
         m_failure = TransportRules::originRefusal(m_fixed);
         co_return m_failure ? QStringList() : QStringList{m_fixed};
     }
-    if (!m_known.isEmpty())
-        co_return m_known;
+    // A copy: g++ 12 mishandles a member given to co_return (docs/DEVELOPING.md).
+    QStringList known = m_known;
+    if (!known.isEmpty())
+        co_return known;
     auto lookup = std::make_unique<QDnsLookup>(QDnsLookup::SRV, m_serviceName);
     const QPointer<QDnsLookup> alive(lookup.get());
     lookup->lookup();
@@ -60,13 +70,17 @@ QCoro::Task<QStringList> DirectoryServers::candidates()
     } else if (lookup->error() != QDnsLookup::NoError) {
         m_failure = QStringLiteral("the lookup of %1 failed: %2").arg(m_serviceName, lookup->errorString());
     } else {
-        m_known = originsOf(lookup->serviceRecords(), *QRandomGenerator::global());
+        QList<Record> records;
+        for (const QDnsServiceRecord& record : lookup->serviceRecords())
+            records.append({record.target(), record.port(), record.priority()});
+        m_known = originsOf(records, *QRandomGenerator::global());
         m_failure = m_known.isEmpty() ? std::optional(QStringLiteral("%1 names no server").arg(m_serviceName))
                                       : std::nullopt;
     }
     if (m_failure)
         qCWarning(lcDirectory).noquote() << *m_failure;
-    co_return m_known;
+    known = m_known;
+    co_return known;
 }
 
 void DirectoryServers::demote(const QString& origin)
@@ -75,20 +89,22 @@ void DirectoryServers::demote(const QString& origin)
         m_known.append(origin);
 }
 
-QStringList DirectoryServers::originsOf(QList<QDnsServiceRecord> records, QRandomGenerator& random)
+QStringList DirectoryServers::originsOf(const QList<Record>& records, QRandomGenerator& random)
 {
     std::map<quint16, QStringList> byPriority;
-    for (const QDnsServiceRecord& record : records) {
-        QString host = record.target();
+    for (const Record& record : records) {
+        QString host = record.target.trimmed().toLower();
         if (host.endsWith(QLatin1Char('.')))
             host.chop(1);
-        if (host.isEmpty() || record.port() == 0)
+        if (host.isEmpty() || record.port == 0)
             continue;
         const QString origin = QStringLiteral("https://") + host
-            + (record.port() == 443 ? QString() : QLatin1Char(':') + QString::number(record.port()));
-        if (TransportRules::originRefusal(origin))
+            + (record.port == 443 ? QString() : QLatin1Char(':') + QString::number(record.port));
+        // A name that is no plain host (a path, a user part) makes no origin.
+        const QUrl url(origin, QUrl::StrictMode);
+        if (!url.isValid() || url.host() != host || !url.path().isEmpty() || TransportRules::originRefusal(origin))
             continue;
-        QStringList& group = byPriority[record.priority()];
+        QStringList& group = byPriority[record.priority];
         if (!group.contains(origin))
             group.append(origin);
     }

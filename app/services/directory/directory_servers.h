@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDnsServiceRecord>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -20,6 +19,15 @@ public:
     DirectoryServers(QString fixedOrigin, QString serviceName);
     // From the build settings and the environment.
     static DirectoryServers fromConfiguration();
+    // These servers in this order, without discovery.
+    static DirectoryServers listed(QStringList origins);
+
+    // What an SRV record names.
+    struct Record {
+        QString target;
+        quint16 port = 0;
+        quint16 priority = 0;
+    };
 
     // The candidates, discovering them on first use; empty with `failure()` saying why.
     QCoro::Task<QStringList> candidates();
@@ -29,7 +37,7 @@ public:
     bool isFixed() const { return !m_fixed.isEmpty(); }
 
     // HTTPS origins of SRV records: the highest priority first, then shuffled within a priority.
-    static QStringList originsOf(QList<QDnsServiceRecord> records, QRandomGenerator& random);
+    static QStringList originsOf(const QList<Record>& records, QRandomGenerator& random);
 
 private:
     QString m_fixed;
