@@ -82,4 +82,10 @@ inline constexpr QLatin1String applyPendingUpdate("applyPendingUpdate");
 inline constexpr QLatin1String setLocale("setLocale");
 inline constexpr QLatin1String setTextScale("setTextScale");
 
+// Community directory
+inline constexpr QLatin1String searchDirectory("searchDirectory");
+inline constexpr QLatin1String loadMoreDirectory("loadMoreDirectory");
+inline constexpr QLatin1String loadDirectoryFacets("loadDirectoryFacets");
+inline constexpr QLatin1String voteDirectory("voteDirectory");
+
 } // namespace AutomationOp
