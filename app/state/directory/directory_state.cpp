@@ -272,6 +272,7 @@ QCoro::Task<bool> DirectoryState::toggle(qint64 stationId)
         m_favorites.append(*entry);
     persistFavorites();
     emit favoritesChanged();
+    emit resultsChanged();
     co_return true;
 }
 
@@ -404,7 +405,8 @@ QVariantList DirectoryState::rowList() const
         list.append(QVariantMap{{QStringLiteral("station"), QVariant::fromValue(station.toStation(id))},
             {QStringLiteral("id"), id}, {QStringLiteral("codec"), station.codec},
             {QStringLiteral("bitrate"), station.bitrate}, {QStringLiteral("votes"), station.votes},
-            {QStringLiteral("countryCode"), station.countryCode}});
+            {QStringLiteral("countryCode"), station.countryCode}, {QStringLiteral("favorite"), isFavorite(id)},
+            {QStringLiteral("voted"), votedToday(id)}});
     }
     return list;
 }

@@ -33,7 +33,7 @@ class DirectoryState : public QObject {
 
     // {id, uuid, name, country, genre} of each result, for the snapshot.
     Q_PROPERTY(QVariantList directoryResults READ resultList NOTIFY resultsChanged)
-    // The results as station records, with the directory's own fields beside them.
+    // Each result as {station, id, codec, bitrate, votes, countryCode, favorite, voted}.
     Q_PROPERTY(QVariantList directoryRows READ rowList NOTIFY resultsChanged)
     Q_PROPERTY(bool directoryMoreAvailable READ moreAvailable NOTIFY resultsChanged)
     // The results shown are those kept from an earlier search: the directory could not be asked.
