@@ -110,6 +110,19 @@ void TestDirectory::searchPlayKeepAcrossARestart()
         AutomationClient app(env);
         QVERIFY(app.start());
         QVERIFY(app.waitForState(shown));
+        // Only the seed shows: the home page offers the directory, which opens the explore tab on it.
+        QVERIFY(app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("usingSeedCatalog")).toBool(); }));
+        if (qEnvironmentVariableIsSet("VELLORA_KEEP_SCREENSHOT")) {
+            app.send({{QStringLiteral("cmd"), AutomationCommand::screenshot},
+                {QStringLiteral("path"), qEnvironmentVariable("VELLORA_KEEP_SCREENSHOT") + QStringLiteral(".home.png")}});
+        }
+        QVERIFY(app.send({{QStringLiteral("cmd"), AutomationCommand::click},
+                             {QStringLiteral("objectName"), QStringLiteral("homeDirectoryLine")}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+        QVERIFY(app.waitForState([](const QJsonObject& s) {
+            return s.value(QStringLiteral("tabIndex")).toInt() == 1 && s.value(QStringLiteral("directoryChosen")).toBool();
+        }));
 
         const QJsonObject searched = app.call(AutomationOp::searchDirectory,
             {QString(), QStringLiteral("IT"), QStringLiteral("jazz"), QStringLiteral("votes")});
@@ -134,11 +147,6 @@ void TestDirectory::searchPlayKeepAcrossARestart()
         QVERIFY(clicks >= 1);
         QVERIFY(app.call(AutomationOp::toggleFavorite, {double(favourite)}).value(QStringLiteral("result")).toBool());
 
-        QVERIFY(app.call(AutomationOp::selectTab, {1}).value(QStringLiteral("ok")).toBool());
-        QVERIFY(app.send({{QStringLiteral("cmd"), AutomationCommand::click},
-                             {QStringLiteral("objectName"), QStringLiteral("exploreSourceDirectory")}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
         QVERIFY(app.waitForState([](const QJsonObject& s) {
             return !s.value(QStringLiteral("directoryBusy")).toBool()
                 && s.value(QStringLiteral("directoryCountries")).toArray().size() == 4;

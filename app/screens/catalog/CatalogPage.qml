@@ -11,7 +11,7 @@ Item {
     required property AppState appState
 
     required property ShellViewModel shell
-    property bool showDirectory: false
+    readonly property bool showDirectory: appState.directory.directoryChosen
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property real padding: LayoutRules.isWide(width) ? Theme.pagePadding : Theme.narrowPagePadding
 
@@ -39,14 +39,14 @@ Item {
                 objectName: "exploreSourceCatalog"
                 text: Texts.t("exploreSourceCatalog")
                 selected: !page.showDirectory
-                onClicked: page.showDirectory = false
+                onClicked: page.appState.directory.directoryChosen = false
             }
 
             ChoiceChip {
                 objectName: "exploreSourceDirectory"
                 text: Texts.t("exploreSourceDirectory")
                 selected: page.showDirectory
-                onClicked: page.showDirectory = true
+                onClicked: page.appState.directory.directoryChosen = true
             }
         }
 

@@ -343,6 +343,14 @@ QList<Station> DirectoryState::favoriteStations() const
     return stations;
 }
 
+void DirectoryState::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    emit chosenChanged();
+}
+
 void DirectoryState::setResults(QList<DirectoryStation> results, bool more, bool offline)
 {
     m_results = std::move(results);

@@ -51,6 +51,8 @@ class DirectoryState : public QObject {
     Q_PROPERTY(QVariantList directoryLanguages READ languageList NOTIFY facetsChanged)
     Q_PROPERTY(QVariantList directoryTags READ tagList NOTIFY facetsChanged)
     Q_PROPERTY(QVariantList directoryFavorites READ favoriteList NOTIFY favoritesChanged)
+    // The explore tab shows the directory rather than the service's catalogue.
+    Q_PROPERTY(bool directoryChosen READ chosen WRITE setChosen NOTIFY chosenChanged)
 
 public:
     DirectoryState(DirectoryApi* api, PreferenceStore* prefs, PlaybackState* playback, QObject* parent = nullptr);
@@ -90,6 +92,8 @@ public:
     const QList<DirectoryStation>& results() const { return m_results; }
     QList<Station> favoriteStations() const;
     bool moreAvailable() const { return m_more; }
+    bool chosen() const { return m_chosen; }
+    void setChosen(bool chosen);
     bool offline() const { return m_offline; }
     bool busy() const { return m_busy > 0; }
     std::optional<QString> message() const { return m_message; }
@@ -107,6 +111,7 @@ signals:
     void filtersChanged();
     void facetsChanged();
     void favoritesChanged();
+    void chosenChanged();
 
 private:
     std::optional<DirectoryStation> entryOf(qint64 stationId) const;
@@ -143,5 +148,6 @@ private:
     int m_busy = 0;
     bool m_more = false;
     bool m_offline = false;
+    bool m_chosen = false;
     std::optional<QString> m_message;
 };
