@@ -26,7 +26,8 @@ public:
     ~DirectoryThread()
     {
         run([this](DirectoryStandIn&) { delete m_standIn; });
-        QMetaObject::invokeMethod(m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -47,7 +48,8 @@ public:
     QString origin() const { return m_origin; }
     void run(const std::function<void(DirectoryStandIn&)>& step)
     {
-        QMetaObject::invokeMethod(m_context, [&] { step(*m_standIn); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [&] { step(*m_standIn); }, Qt::BlockingQueuedConnection);
     }
 
 private:
@@ -111,17 +113,20 @@ void TestDirectory::searchPlayKeepAcrossARestart()
         QVERIFY(app.start());
         QVERIFY(app.waitForState(shown));
         // Only the seed shows: the home page offers the directory, which opens the explore tab on it.
-        QVERIFY(app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("usingSeedCatalog")).toBool(); }));
+        QVERIFY(app.waitForState(
+            [](const QJsonObject& s) { return s.value(QStringLiteral("usingSeedCatalog")).toBool(); }));
         if (qEnvironmentVariableIsSet("VELLORA_KEEP_SCREENSHOT")) {
             app.send({{QStringLiteral("cmd"), AutomationCommand::screenshot},
-                {QStringLiteral("path"), qEnvironmentVariable("VELLORA_KEEP_SCREENSHOT") + QStringLiteral(".home.png")}});
+                {QStringLiteral("path"),
+                    qEnvironmentVariable("VELLORA_KEEP_SCREENSHOT") + QStringLiteral(".home.png")}});
         }
         QVERIFY(app.send({{QStringLiteral("cmd"), AutomationCommand::click},
                              {QStringLiteral("objectName"), QStringLiteral("homeDirectoryLine")}})
                     .value(QStringLiteral("ok"))
                     .toBool());
         QVERIFY(app.waitForState([](const QJsonObject& s) {
-            return s.value(QStringLiteral("tabIndex")).toInt() == 1 && s.value(QStringLiteral("directoryChosen")).toBool();
+            return s.value(QStringLiteral("tabIndex")).toInt() == 1
+                && s.value(QStringLiteral("directoryChosen")).toBool();
         }));
 
         const QJsonObject searched = app.call(AutomationOp::searchDirectory,

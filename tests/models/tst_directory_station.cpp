@@ -47,7 +47,8 @@ void TestDirectoryStation::reads_data()
     QTest::newRow("numbers as texts") << withBase(R"("name":"R","votes":"7","bitrate":"64")") << "R" << qint64(7)
                                       << qint64(64) << QStringList() << base << QString();
     QTest::newRow("a number text that does not parse is 0")
-        << withBase(R"("name":"R","votes":"many")") << "R" << qint64(0) << qint64(0) << QStringList() << base << QString();
+        << withBase(R"("name":"R","votes":"many")") << "R" << qint64(0) << qint64(0) << QStringList() << base
+        << QString();
     QTest::newRow("fractions are cut, negatives are 0")
         << withBase(R"("name":"R","votes":-4,"bitrate":127.9)") << "R" << qint64(0) << qint64(127) << QStringList()
         << base << QString();

@@ -246,9 +246,9 @@ void TestDirectoryApi::refusedAnswers_data()
     QTest::newRow("a name that is a number") << ScriptedResponse::json(200, oneStation(R"("name":5)")) << "\"name\"";
     QTest::newRow("tags as a list") << ScriptedResponse::json(200, oneStation(R"("tags":["a"])")) << "\"tags\"";
     QTest::newRow("no uuid") << ScriptedResponse::json(200, R"([{"url":"http://a.example/"}])") << "stationuuid";
-    QTest::newRow("an address that is no web address")
-        << ScriptedResponse::json(200, R"([{"stationuuid":")" + QByteArray(someUuid) + R"(","url":"file:///etc/passwd"}])")
-        << "no http(s) address";
+    QTest::newRow("an address that is no web address") << ScriptedResponse::json(
+        200, R"([{"stationuuid":")" + QByteArray(someUuid) + R"(","url":"file:///etc/passwd"}])")
+                                                       << "no http(s) address";
     QTest::newRow("an element that is no object") << ScriptedResponse::json(200, "[1]") << "not an object";
     QTest::newRow("HTTP 404") << ScriptedResponse::json(404, "[]") << "HTTP 404";
     ScriptedResponse huge = ScriptedResponse::json(200, "[");
@@ -339,7 +339,9 @@ void TestDirectoryApi::srvRecordsBecomeOrigins()
         QCOMPARE(origins.first(), QStringLiteral("https://fr1.api.example.org"));
         QCOMPARE(origins.last(), QStringLiteral("https://backup.example.org:8443"));
         const QSet<QString> middle{origins[1], origins[2]};
-        QCOMPARE(middle, (QSet<QString>{QStringLiteral("https://de1.api.example.org"), QStringLiteral("https://nl1.api.example.org")}));
+        QCOMPARE(middle,
+            (QSet<QString>{
+                QStringLiteral("https://de1.api.example.org"), QStringLiteral("https://nl1.api.example.org")}));
         seenSecond.insert(origins[1]);
     }
     // Listeners spread over the servers of one priority.

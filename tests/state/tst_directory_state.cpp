@@ -191,7 +191,9 @@ void TestDirectoryState::filtersAndOrderReachTheSearch()
     standIn.addGenerated(40, m_streams.url(QStringLiteral("/station/legacy")));
     TestProfile profile;
     Part part(profile.prefsPath(), {standIn.origin()});
-    QVERIFY(waitForQml(part.directory.search(QString(), QStringLiteral("fr"), QStringLiteral("rock"), QStringLiteral("clickcount"))).toBool());
+    QVERIFY(waitForQml(
+        part.directory.search(QString(), QStringLiteral("fr"), QStringLiteral("rock"), QStringLiteral("clickcount")))
+                .toBool());
     QVERIFY(!part.directory.results().isEmpty());
     for (const DirectoryStation& s : part.directory.results()) {
         QCOMPARE(s.countryCode, QStringLiteral("FR"));

@@ -148,7 +148,8 @@ ScriptedResponse DirectoryStandIn::search(const RecordedRequest& request)
     }
     const QString order = valueOf(q, "order");
     const auto key = [&order](const Entry& e) -> QString {
-        const auto number = [](qint64 n) { return QStringLiteral("%1").arg(n + (qint64(1) << 40), 16, 10, QLatin1Char('0')); };
+        const auto number
+            = [](qint64 n) { return QStringLiteral("%1").arg(n + (qint64(1) << 40), 16, 10, QLatin1Char('0')); };
         if (order == QLatin1String("votes"))
             return number(e.votes);
         if (order == QLatin1String("clickcount"))
@@ -201,7 +202,8 @@ ScriptedResponse DirectoryStandIn::facets(const QString& kind, const RecordedReq
     }
     if (valueOf(q, "order") == QLatin1String("stationcount")) {
         std::stable_sort(list.begin(), list.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return a.value(QStringLiteral("stationcount")).toInteger() < b.value(QStringLiteral("stationcount")).toInteger();
+            return a.value(QStringLiteral("stationcount")).toInteger()
+                < b.value(QStringLiteral("stationcount")).toInteger();
         });
     }
     if (isTrue(valueOf(q, "reverse")))
@@ -221,8 +223,9 @@ ScriptedResponse DirectoryStandIn::click(const QString& uuid)
         return ScriptedResponse::json(200, R"({"ok":false,"message":"station not found"})");
     Entry& e = m_entries[i];
     ++e.clickCount;
-    const QJsonObject body{{QStringLiteral("ok"), true}, {QStringLiteral("message"), QStringLiteral("retrieved station url")},
-        {QStringLiteral("stationuuid"), e.uuid}, {QStringLiteral("name"), e.name}, {QStringLiteral("url"), e.url}};
+    const QJsonObject body{{QStringLiteral("ok"), true},
+        {QStringLiteral("message"), QStringLiteral("retrieved station url")}, {QStringLiteral("stationuuid"), e.uuid},
+        {QStringLiteral("name"), e.name}, {QStringLiteral("url"), e.url}};
     return ScriptedResponse::json(200, jsonOf(body));
 }
 

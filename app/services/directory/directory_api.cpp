@@ -149,8 +149,8 @@ QCoro::Task<Result<QByteArray>> DirectoryApi::fetch(QString path, QList<std::pai
     }
     QUrlQuery urlQuery;
     for (const auto& [key, value] : query)
-        urlQuery.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)),
-            QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        urlQuery.addQueryItem(
+            QString::fromLatin1(QUrl::toPercentEncoding(key)), QString::fromLatin1(QUrl::toPercentEncoding(value)));
     QString failures;
     for (const QString& origin : servers) {
         QUrl url(origin + path);

@@ -6,8 +6,8 @@
 #include "util/log_categories.h"
 
 #include <QDnsLookup>
-#include <QUrl>
 #include <QPointer>
+#include <QUrl>
 
 #include <QCoroSignal>
 
@@ -74,8 +74,8 @@ QCoro::Task<QStringList> DirectoryServers::candidates()
         for (const QDnsServiceRecord& record : lookup->serviceRecords())
             records.append({record.target(), record.port(), record.priority()});
         m_known = originsOf(records, *QRandomGenerator::global());
-        m_failure = m_known.isEmpty() ? std::optional(QStringLiteral("%1 names no server").arg(m_serviceName))
-                                      : std::nullopt;
+        m_failure
+            = m_known.isEmpty() ? std::optional(QStringLiteral("%1 names no server").arg(m_serviceName)) : std::nullopt;
     }
     if (m_failure)
         qCWarning(lcDirectory).noquote() << *m_failure;

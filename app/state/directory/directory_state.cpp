@@ -66,7 +66,8 @@ void DirectoryState::load()
         m_favorites.append(std::move(station).value());
     }
     m_votes.clear();
-    const QJsonObject votes = QJsonDocument::fromJson(m_prefs->getString(votesKey).value_or(QString()).toUtf8()).object();
+    const QJsonObject votes
+        = QJsonDocument::fromJson(m_prefs->getString(votesKey).value_or(QString()).toUtf8()).object();
     for (auto it = votes.constBegin(); it != votes.constEnd(); ++it) {
         const QDate day = QDate::fromString(it.value().toString(), Qt::ISODate);
         if (day.isValid())
@@ -176,8 +177,8 @@ QCoro::Task<bool> DirectoryState::runSearch(DirectoryQuery query)
     const bool more = found->size() >= query.limit;
     QList<DirectoryStation> results = nextPage ? m_results : QList<DirectoryStation>();
     for (DirectoryStation& station : found.value()) {
-        const bool repeated = std::any_of(results.cbegin(), results.cend(),
-            [&station](const DirectoryStation& s) { return s.uuid == station.uuid; });
+        const bool repeated = std::any_of(
+            results.cbegin(), results.cend(), [&station](const DirectoryStation& s) { return s.uuid == station.uuid; });
         if (!repeated)
             results.append(std::move(station));
     }
@@ -218,7 +219,9 @@ QCoro::QmlTask DirectoryState::loadFacets()
         if (tags)
             self->m_tags = std::move(tags).value();
         const bool all = countries && languages && tags;
-        self->setMessage(all ? std::nullopt : std::optional(countries ? (languages ? tags.error() : languages.error()) : countries.error()));
+        self->setMessage(all
+                ? std::nullopt
+                : std::optional(countries ? (languages ? tags.error() : languages.error()) : countries.error()));
         emit self->facetsChanged();
         co_return all;
     }(this);
@@ -264,8 +267,8 @@ QCoro::Task<bool> DirectoryState::toggle(qint64 stationId)
     const std::optional<DirectoryStation> entry = entryOf(stationId);
     if (!entry)
         co_return false;
-    const auto it = std::find_if(m_favorites.begin(), m_favorites.end(),
-        [&entry](const DirectoryStation& s) { return s.uuid == entry->uuid; });
+    const auto it = std::find_if(
+        m_favorites.begin(), m_favorites.end(), [&entry](const DirectoryStation& s) { return s.uuid == entry->uuid; });
     if (it != m_favorites.end())
         m_favorites.erase(it);
     else
@@ -279,8 +282,9 @@ QCoro::Task<bool> DirectoryState::toggle(qint64 stationId)
 bool DirectoryState::isFavorite(qint64 stationId) const
 {
     const std::optional<QString> uuid = m_ids.uuidOf(stationId);
-    return uuid && std::any_of(m_favorites.cbegin(), m_favorites.cend(),
-        [&uuid](const DirectoryStation& s) { return s.uuid == *uuid; });
+    return uuid && std::any_of(m_favorites.cbegin(), m_favorites.cend(), [&uuid](const DirectoryStation& s) {
+        return s.uuid == *uuid;
+    });
 }
 
 QCoro::QmlTask DirectoryState::vote(qint64 stationId)
@@ -379,7 +383,8 @@ void DirectoryState::persistFavorites()
 {
     QJsonArray array;
     for (const DirectoryStation& station : std::as_const(m_favorites))
-        array.append(QJsonObject{{QStringLiteral("id"), m_ids.idFor(station.uuid)}, {QStringLiteral("station"), station.toJson()}});
+        array.append(QJsonObject{
+            {QStringLiteral("id"), m_ids.idFor(station.uuid)}, {QStringLiteral("station"), station.toJson()}});
     store(m_prefs, favoritesKey, array);
 }
 
