@@ -180,6 +180,17 @@ void TestDirectory::searchPlayKeepAcrossARestart()
     QCOMPARE(favourites.first().toInteger(), favourite);
     QVERIFY(app.call(AutomationOp::play, {double(favourite)}).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.waitForState(ShownState::playing(favourite)));
+    // The favourites page lists it, marked as the directory's.
+    QVERIFY(app.call(AutomationOp::selectTab, {2}).value(QStringLiteral("ok")).toBool());
+    QTRY_VERIFY(app.send({{QStringLiteral("cmd"), AutomationCommand::geometry},
+                             {QStringLiteral("objectName"), QStringLiteral("directoryMark")}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    if (qEnvironmentVariableIsSet("VELLORA_KEEP_SCREENSHOT")) {
+        app.send({{QStringLiteral("cmd"), AutomationCommand::screenshot},
+            {QStringLiteral("path"),
+                qEnvironmentVariable("VELLORA_KEEP_SCREENSHOT") + QStringLiteral(".favorites.png")}});
+    }
     QCOMPARE(app.quit(), 0);
 }
 

@@ -13,6 +13,8 @@ CardButton {
     readonly property var station: row.station
     readonly property bool favorite: row.favorite
     readonly property bool voted: row.voted
+    // Shown among other stations: a small mark says where it comes from.
+    property bool marked: false
 
     implicitHeight: 76
     padding: 10
@@ -42,6 +44,15 @@ CardButton {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 maximumLineCount: 1
+            }
+
+            PlainText {
+                objectName: "directoryMark"
+                visible: tile.marked
+                text: Texts.t("directoryMark")
+                color: Theme.secondary
+                font.pixelSize: Theme.font.caption
+                font.weight: Font.DemiBold
             }
 
             PlainText {

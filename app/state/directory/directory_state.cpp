@@ -317,6 +317,7 @@ QCoro::Task<bool> DirectoryState::castVote(qint64 stationId)
     persistVotes();
     setMessage(answer->counted ? std::nullopt : std::optional(answer->message));
     emit resultsChanged();
+    emit favoritesChanged();
     co_return answer->counted;
 }
 
@@ -411,9 +412,14 @@ QVariantList DirectoryState::resultList() const
 
 QVariantList DirectoryState::rowList() const
 {
+    return rowsOf(m_results);
+}
+
+QVariantList DirectoryState::rowsOf(const QList<DirectoryStation>& stations) const
+{
     QVariantList list;
-    list.reserve(m_results.size());
-    for (const DirectoryStation& station : m_results) {
+    list.reserve(stations.size());
+    for (const DirectoryStation& station : stations) {
         const qint64 id = m_ids.idFor(station.uuid);
         list.append(QVariantMap{{QStringLiteral("station"), QVariant::fromValue(station.toStation(id))},
             {QStringLiteral("id"), id}, {QStringLiteral("codec"), station.codec},

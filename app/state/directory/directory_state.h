@@ -51,6 +51,8 @@ class DirectoryState : public QObject {
     Q_PROPERTY(QVariantList directoryLanguages READ languageList NOTIFY facetsChanged)
     Q_PROPERTY(QVariantList directoryTags READ tagList NOTIFY facetsChanged)
     Q_PROPERTY(QVariantList directoryFavorites READ favoriteList NOTIFY favoritesChanged)
+    // The favourites as rows of the same form as directoryRows.
+    Q_PROPERTY(QVariantList directoryFavoriteRows READ favoriteRowList NOTIFY favoritesChanged)
     // The explore tab shows the directory rather than the service's catalogue.
     Q_PROPERTY(bool directoryChosen READ chosen WRITE setChosen NOTIFY chosenChanged)
 
@@ -127,6 +129,8 @@ private:
     QVariantList languageList() const { return facetList(m_languages); }
     QVariantList tagList() const { return facetList(m_tags); }
     QVariantList favoriteList() const;
+    QVariantList favoriteRowList() const { return rowsOf(m_favorites); }
+    QVariantList rowsOf(const QList<DirectoryStation>& stations) const;
     QVariant messageValue() const;
     static QVariantList facetList(const QList<DirectoryFacet>& facets);
 
