@@ -42,6 +42,7 @@ private slots:
     void aFailingServerGivesWayToTheNext_data();
     void aFailingServerGivesWayToTheNext();
     void whenEveryServerFailsTheLastReasonIsKept();
+    void aNewSearchStopsTheOneBefore();
     void srvRecordsBecomeOrigins();
 };
 
@@ -317,6 +318,42 @@ void TestDirectoryApi::whenEveryServerFailsTheLastReasonIsKept()
     QVERIFY2(facets.error().contains(QLatin1String("HTTP 502")), qPrintable(facets.error()));
     QCOMPARE(first.requests().size(), 1);
     QCOMPARE(second.requests().size(), 1);
+}
+
+void TestDirectoryApi::aNewSearchStopsTheOneBefore()
+{
+    TestHttpServer first;
+    QVERIFY(first.start());
+    first.setHandler([](const RecordedRequest& request) {
+        ScriptedResponse answer = ScriptedResponse::json(200, oneStation(R"("name":"late")"));
+        if (request.query().queryItemValue(QStringLiteral("name")) == QLatin1String("slow"))
+            answer.headDelay = 5s;
+        return answer;
+    });
+    TestHttpServer second;
+    QVERIFY(second.start());
+    second.setFallback(ScriptedResponse::json(200, "[]"));
+    DirectoryApi api(DirectoryServers::listed({first.origin(), second.origin()}));
+
+    DirectoryQuery slow;
+    slow.name = QStringLiteral("slow");
+    QCoro::Task<Result<QList<DirectoryStation>>> older = api.search(slow);
+    QTRY_COMPARE(first.requests().size(), 1);
+    DirectoryQuery quick;
+    quick.name = QStringLiteral("quick");
+    const Result<QList<DirectoryStation>> newer = QCoro::waitFor(api.search(quick));
+    QVERIFY2(newer.ok(), qPrintable(newer.error()));
+    QCOMPARE(newer->first().name, QStringLiteral("late"));
+    const Result<QList<DirectoryStation>> stopped = QCoro::waitFor(std::move(older));
+    QVERIFY(!stopped.ok());
+    QCOMPARE(stopped.error(), QStringLiteral("replaced by a newer search"));
+    // Its transfer was stopped, not left to run on.
+    QTRY_COMPARE(first.closedEarly(), 1);
+    // The replaced search was not taken for a failing server: nothing went to the next one, and the
+    // first is still asked first.
+    QCOMPARE(second.requests().size(), 0);
+    QVERIFY(QCoro::waitFor(api.search(quick)).ok());
+    QCOMPARE(first.requests().size(), 3);
 }
 
 void TestDirectoryApi::srvRecordsBecomeOrigins()

@@ -79,7 +79,10 @@ QCoro::Task<Result<QList<DirectoryStation>>> DirectoryApi::search(DirectoryQuery
 {
     const QString path = QStringLiteral("/json/stations/search");
     const auto parameters = query.parameters();
-    const Result<QByteArray> body = co_await fetch(path, parameters);
+    const quint64 number = ++m_searches;
+    if (m_searchReply)
+        m_searchReply->abort();
+    const Result<QByteArray> body = co_await fetch(path, parameters, number);
     if (!body)
         co_return Result<QList<DirectoryStation>>::failure(body.error());
     co_return DirectoryStation::listFromJson(*body);
@@ -93,7 +96,7 @@ QCoro::Task<Result<QList<DirectoryFacet>>> DirectoryApi::facets(DirectoryFacet::
     // Tags run to the hundreds of thousands; the listener picks among the common ones.
     if (kind == DirectoryFacet::Kind::Tag)
         parameters.append({QStringLiteral("limit"), QStringLiteral("300")});
-    const Result<QByteArray> body = co_await fetch(path, parameters);
+    const Result<QByteArray> body = co_await fetch(path, parameters, 0);
     if (!body)
         co_return Result<QList<DirectoryFacet>>::failure(body.error());
     co_return DirectoryFacet::listFromJson(kind, *body);
@@ -106,7 +109,7 @@ QCoro::Task<Result<DirectoryApi::Click>> DirectoryApi::reportClick(QString uuid)
     if (canonical.isEmpty())
         co_return Result<Click>::failure(QStringLiteral("not a station uuid"));
     const QString path = QStringLiteral("/json/url/") + canonical;
-    const Result<QByteArray> body = co_await fetch(path, {});
+    const Result<QByteArray> body = co_await fetch(path, {}, 0);
     if (!body)
         co_return Result<Click>::failure(body.error());
     const Result<QJsonObject> object = objectOf(*body);
@@ -127,7 +130,7 @@ QCoro::Task<Result<DirectoryApi::Vote>> DirectoryApi::vote(QString uuid)
     if (canonical.isEmpty())
         co_return Result<Vote>::failure(QStringLiteral("not a station uuid"));
     const QString path = QStringLiteral("/json/vote/") + canonical;
-    const Result<QByteArray> body = co_await fetch(path, {});
+    const Result<QByteArray> body = co_await fetch(path, {}, 0);
     if (!body)
         co_return Result<Vote>::failure(body.error());
     const Result<QJsonObject> object = objectOf(*body);
@@ -136,7 +139,8 @@ QCoro::Task<Result<DirectoryApi::Vote>> DirectoryApi::vote(QString uuid)
     co_return Vote{okOf(*object), textOf(*object, "message")};
 }
 
-QCoro::Task<Result<QByteArray>> DirectoryApi::fetch(QString path, QList<std::pair<QString, QString>> query)
+QCoro::Task<Result<QByteArray>> DirectoryApi::fetch(
+    QString path, QList<std::pair<QString, QString>> query, quint64 search)
 {
     const QPointer<DirectoryApi> self(this);
     auto lookup = m_servers.candidates();
@@ -155,9 +159,12 @@ QCoro::Task<Result<QByteArray>> DirectoryApi::fetch(QString path, QList<std::pai
     for (const QString& origin : servers) {
         QUrl url(origin + path);
         url.setQuery(urlQuery);
-        const Result<QByteArray> body = co_await fetchFrom(url);
+        const Result<QByteArray> body = co_await fetchFrom(url, search != 0);
         if (!self)
             co_return Result<QByteArray>::failure(QStringLiteral("the directory client was closed"));
+        // Not the server's fault: a newer search stopped this one.
+        if (replaced(search))
+            co_return Result<QByteArray>::failure(QStringLiteral("replaced by a newer search"));
         if (body)
             co_return body;
         qCInfo(lcDirectory).noquote() << "directory server" << origin << "failed:" << body.error();
@@ -167,7 +174,7 @@ QCoro::Task<Result<QByteArray>> DirectoryApi::fetch(QString path, QList<std::pai
     co_return Result<QByteArray>::failure(failures);
 }
 
-QCoro::Task<Result<QByteArray>> DirectoryApi::fetchFrom(QUrl url)
+QCoro::Task<Result<QByteArray>> DirectoryApi::fetchFrom(QUrl url, bool isSearch)
 {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", userAgent());
@@ -175,6 +182,8 @@ QCoro::Task<Result<QByteArray>> DirectoryApi::fetchFrom(QUrl url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     ReplyPtr reply(sharedNetworkAccess()->get(request));
     auto* answer = new BoundedAnswer(reply.get(), answerLimit);
+    if (isSearch)
+        m_searchReply = reply.get();
     const QPointer<QNetworkReply> alive(reply.get());
     const std::chrono::milliseconds limit = m_timeLimit;
     auto waiter = qCoro(reply.get());

@@ -7,7 +7,9 @@
 #include "services/directory/directory_servers.h"
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -32,6 +34,7 @@ public:
         QString message;
     };
 
+    // A new search stops the transfer of the one before it, which then fails as replaced.
     QCoro::Task<Result<QList<DirectoryStation>>> search(DirectoryQuery query);
     QCoro::Task<Result<QList<DirectoryFacet>>> facets(DirectoryFacet::Kind kind);
     QCoro::Task<Result<Click>> reportClick(QString uuid);
@@ -46,9 +49,13 @@ public:
 
 private:
     // The body of a successful answer of the first server that gives one, or why none did.
-    QCoro::Task<Result<QByteArray>> fetch(QString path, QList<std::pair<QString, QString>> query);
-    QCoro::Task<Result<QByteArray>> fetchFrom(QUrl url);
+    // `search` is the number of the search it serves, 0 for any other request.
+    QCoro::Task<Result<QByteArray>> fetch(QString path, QList<std::pair<QString, QString>> query, quint64 search);
+    QCoro::Task<Result<QByteArray>> fetchFrom(QUrl url, bool isSearch);
+    bool replaced(quint64 search) const { return search != 0 && search != m_searches; }
 
     DirectoryServers m_servers;
+    QPointer<QNetworkReply> m_searchReply;
+    quint64 m_searches = 0;
     std::chrono::milliseconds m_timeLimit;
 };
