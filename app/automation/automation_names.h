@@ -90,5 +90,10 @@ inline constexpr QLatin1String setTextScale("setTextScale");
 inline constexpr QLatin1String setLoudnessLeveling("setLoudnessLeveling");
 inline constexpr QLatin1String setEqualizer("setEqualizer");
 inline constexpr QLatin1String setAudioDevice("setAudioDevice");
+// Community directory
+inline constexpr QLatin1String searchDirectory("searchDirectory");
+inline constexpr QLatin1String loadMoreDirectory("loadMoreDirectory");
+inline constexpr QLatin1String loadDirectoryFacets("loadDirectoryFacets");
+inline constexpr QLatin1String voteDirectory("voteDirectory");
 
 } // namespace AutomationOp

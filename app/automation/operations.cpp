@@ -14,4 +14,5 @@ void registerOperations(AutomationServer& server)
     registerUpdateOperations(server);
     registerSettingsOperations(server);
     registerSoundOperations(server);
+    registerDirectoryOperations(server);
 }

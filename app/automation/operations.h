@@ -18,3 +18,4 @@ void registerRecordingOperations(AutomationServer& server);
 void registerUpdateOperations(AutomationServer& server);
 void registerSettingsOperations(AutomationServer& server);
 void registerSoundOperations(AutomationServer& server);
+void registerDirectoryOperations(AutomationServer& server);

@@ -51,6 +51,14 @@ void registerListenerOperations(AutomationServer& server)
     });
     server.addOperation(AutomationOp::toggleFavorite, [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
+        // Directory favourites are kept on this computer, apart from the account's.
+        if (server->state()->directory()->isDirectory(id)) {
+            if (!server->state()->directory()->findStation(id))
+                co_return refused(noStation(id));
+            QCoro::QmlTask task = server->state()->directory()->toggleFavorite(id);
+            co_await server->await(std::move(task));
+            co_return done(server->state()->directory()->isFavorite(id));
+        }
         const std::optional<Station> station = server->state()->catalog()->findStation(id);
         if (!station)
             co_return refused(noStation(id));

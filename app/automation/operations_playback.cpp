@@ -29,6 +29,13 @@ void registerPlaybackOperations(AutomationServer& server)
     });
     server.addOperation(AutomationOp::play, [](AutomationServer* server, QJsonArray args) -> Answer {
         const qint64 id = args.at(0).toInteger();
+        if (server->state()->directory()->isDirectory(id)) {
+            if (!server->state()->directory()->findStation(id))
+                co_return refused(noStation(id));
+            QCoro::QmlTask task = server->state()->directory()->play(id);
+            co_await server->await(std::move(task));
+            co_return done();
+        }
         // An own station is not in the catalog: it is handed over as the record itself.
         const std::optional<Station> own = server->state()->ownStations()->findStation(id);
         if (!own && !server->state()->catalog()->findStation(id))

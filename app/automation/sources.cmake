@@ -16,4 +16,5 @@ target_sources(vellora_app PRIVATE
     automation/operations_updates.cpp
     automation/operations_settings.cpp
     automation/operations_sound.cpp
+    automation/operations_directory.cpp
 )

@@ -47,6 +47,8 @@ const OverridableOrigin service{"VELLORA_SERVICE_ORIGIN", BuildConfig::serviceOr
 const OverridableOrigin youtubeEmbed{
     "VELLORA_YOUTUBE_EMBED_ORIGIN", BuildConfig::youtubeEmbedOrigin, "YouTube embed origin"};
 const OverridableOrigin youtube{"VELLORA_YOUTUBE_ORIGIN", BuildConfig::youtubeOrigin, "YouTube origin"};
+const OverridableOrigin directory{
+    "VELLORA_DIRECTORY_ORIGIN", BuildConfig::directoryOrigin, "community directory origin"};
 
 void logAtStart()
 {

@@ -29,6 +29,8 @@ extern const OverridableOrigin service;
 // YouTube's privacy-enhanced embed player and YouTube's main site.
 extern const OverridableOrigin youtubeEmbed;
 extern const OverridableOrigin youtube;
+// One community-directory server instead of those its SRV record names (empty when not fixed).
+extern const OverridableOrigin directory;
 
 // Logs each override in force and each refused origin; the entry calls it once at start.
 void logAtStart();

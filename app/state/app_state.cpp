@@ -45,6 +45,8 @@ AppState::AppState(
     , m_ownStations(prefs, &m_settings)
     , m_playlists(&m_catalog, &m_session, &m_ownStations, &m_settings)
     , m_announcer(&m_playback, &m_nowPlaying, &m_settings)
+    , m_directoryApi(DirectoryServers::fromConfiguration())
+    , m_directory(&m_directoryApi, prefs, &m_playback)
 {
     m_session.setCloudSettings(&m_cloudSettings);
     m_session.setPassport(&m_passport);
@@ -128,6 +130,7 @@ QCoro::Task<void> AppState::init(Progress progress)
     // does not wait for.
     m_sound.load();
     m_ownStations.load();
+    m_directory.load();
     m_playback.load();
     m_passport.load();
     co_await m_session.load();

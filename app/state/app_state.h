@@ -2,6 +2,7 @@
 
 #include "services/api/catalog_api.h"
 #include "services/catalog/catalog_store.h"
+#include "services/directory/directory_api.h"
 #include "state/catalog/catalog_state.h"
 #include "state/chat_state.h"
 #include "state/desktop/announcer.h"
@@ -9,6 +10,7 @@
 #include "state/desktop/media_session_binding.h"
 #include "state/desktop/title_notifications.h"
 #include "state/desktop/tray_state.h"
+#include "state/directory/directory_state.h"
 #include "state/own_stations_state.h"
 #include "state/passport_state.h"
 #include "state/playback/now_playing_state.h"
@@ -67,6 +69,7 @@ class AppState : public QObject {
     Q_PROPERTY(OwnStationsState* ownStations READ ownStations CONSTANT)
     Q_PROPERTY(PlaylistsState* playlists READ playlists CONSTANT)
     Q_PROPERTY(Announcer* announcer READ announcer CONSTANT)
+    Q_PROPERTY(DirectoryState* directory READ directory CONSTANT)
     Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY launchTrackedChanged)
 
 public:
@@ -123,6 +126,8 @@ public:
     TitleNotifications* titleNotifications() { return &m_titleNotifications; }
     const TitleNotifications* titleNotifications() const { return &m_titleNotifications; }
     OwnStationsState* ownStations() { return &m_ownStations; }
+    DirectoryState* directory() { return &m_directory; }
+    const DirectoryState* directory() const { return &m_directory; }
     const OwnStationsState* ownStations() const { return &m_ownStations; }
     PlaylistsState* playlists() { return &m_playlists; }
     const PlaylistsState* playlists() const { return &m_playlists; }
@@ -177,4 +182,6 @@ private:
     OwnStationsState m_ownStations;
     PlaylistsState m_playlists;
     Announcer m_announcer;
+    DirectoryApi m_directoryApi;
+    DirectoryState m_directory;
 };

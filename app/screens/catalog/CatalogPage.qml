@@ -2,14 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Vellora
 
-// The explore tab: a search field that filters as the listener types, the loading bar, the offline
-// banner, and the hub of genres and countries or, while browsing, the results.
+// The explore tab: the switch between the service's catalogue and the open directory; for the
+// catalogue a search field that filters as the listener types, the loading bar, the offline banner,
+// and the hub of genres and countries or, while browsing, the results.
 Item {
     id: page
 
     required property AppState appState
 
     required property ShellViewModel shell
+    readonly property bool showDirectory: appState.directory.directoryChosen
     readonly property real windowWidth: Window.window ? Window.window.width : width
     readonly property real padding: LayoutRules.isWide(width) ? Theme.pagePadding : Theme.narrowPagePadding
 
@@ -26,10 +28,33 @@ Item {
         anchors.topMargin: 16
         spacing: 12
 
+        Row {
+            objectName: "exploreSourceSwitch"
+            Layout.leftMargin: page.padding
+            Layout.rightMargin: page.padding
+            Layout.alignment: Qt.AlignHCenter
+            spacing: Theme.gap
+
+            ChoiceChip {
+                objectName: "exploreSourceCatalog"
+                text: Texts.t("exploreSourceCatalog")
+                selected: !page.showDirectory
+                onClicked: page.appState.directory.directoryChosen = false
+            }
+
+            ChoiceChip {
+                objectName: "exploreSourceDirectory"
+                text: Texts.t("exploreSourceDirectory")
+                selected: page.showDirectory
+                onClicked: page.appState.directory.directoryChosen = true
+            }
+        }
+
         SearchField {
             id: field
 
             objectName: "catalogSearchField"
+            visible: !page.showDirectory
             Layout.fillWidth: true
             Layout.maximumWidth: Theme.maxContentWidth
             Layout.leftMargin: page.padding
@@ -45,7 +70,7 @@ Item {
         ThinProgressBar {
             objectName: "catalogLoading"
             Layout.fillWidth: true
-            visible: page.appState.catalog.loading
+            visible: !page.showDirectory && page.appState.catalog.loading
         }
 
         OfflineBanner {
@@ -56,13 +81,22 @@ Item {
             Layout.leftMargin: page.padding
             Layout.rightMargin: page.padding
             Layout.alignment: Qt.AlignHCenter
-            visible: page.appState.catalog.offline
+            visible: !page.showDirectory && page.appState.catalog.offline
         }
 
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: pageModel.browsing ? results : hub
+            sourceComponent: page.showDirectory ? directoryPane : pageModel.browsing ? results : hub
+        }
+    }
+
+    Component {
+        id: directoryPane
+
+        DirectoryPane {
+            appState: page.appState
+            padding: page.padding
         }
     }
 

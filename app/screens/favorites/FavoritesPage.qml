@@ -98,11 +98,33 @@ Item {
         EmptyState {
             objectName: "favoritesEmpty"
             Layout.fillWidth: true
-            visible: StationActions.favoriteStations.length === 0
+            visible: StationActions.favoriteStations.length === 0 && page.appState.directory.directoryFavorites.length === 0
             title: Texts.t("emptyFavoritesTitle")
             message: Texts.t("emptyFavoritesBody")
             actionLabel: Texts.t("discoverStations")
             action: () => page.shell.selectTab(ShellViewModel.Catalog)
+        }
+
+        // Directory favourites, kept on this computer apart from the account's.
+        ColumnLayout {
+            objectName: "directoryFavorites"
+            Layout.fillWidth: true
+            visible: page.appState.directory.directoryFavorites.length > 0
+            spacing: Theme.gap
+
+            Repeater {
+                model: page.appState.directory.directoryFavoriteRows
+
+                delegate: DirectoryStationRow {
+                    required property var modelData
+
+                    Layout.fillWidth: true
+                    Layout.rightMargin: 12
+                    appState: page.appState
+                    row: modelData
+                    marked: true
+                }
+            }
         }
 
         ListView {

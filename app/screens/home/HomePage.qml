@@ -31,6 +31,19 @@ ScrollPage {
         width: page.columnWidth
     }
 
+    // Without the service only the small seed catalogue shows: the open directory is one tap away.
+    TextLinkButton {
+        objectName: "homeDirectoryLine"
+        width: Math.min(implicitWidth, page.columnWidth)
+        visible: page.appState.catalog.offline && page.appState.catalog.usingSeedCatalog
+        text: Texts.t("homeDirectoryLine")
+        iconName: "travel_explore"
+        onClicked: {
+            page.appState.directory.directoryChosen = true
+            page.shell.selectTab(1)
+        }
+    }
+
     NowPlayingCard {
         appState: page.appState
         width: page.columnWidth

@@ -17,6 +17,7 @@ StationActions::StationActions(AppState* state, QObject* parent)
     connect(state->session(), &ListenerSession::favoritesChanged, this, &StationActions::syncFavorites);
     connect(state->catalog(), &CatalogState::stationsReplaced, this, &StationActions::syncFavorites);
     connect(state->ownStations(), &OwnStationsState::stationsChanged, this, &StationActions::syncFavorites);
+    connect(state->directory(), &DirectoryState::favoritesChanged, this, &StationActions::syncFavorites);
     connect(state->playback(), &PlaybackState::playerStateChanged, this, &StationActions::syncPlaying);
     syncFavorites();
     syncPlaying();
@@ -48,6 +49,9 @@ void StationActions::syncFavorites()
             m_favoriteIds.append(station.id());
             m_favoriteStations.append(QVariant::fromValue(station));
         }
+        // The directory's favourites have their own rows on the favourites page; their hearts show here.
+        for (const Station& station : m_state->directory()->favoriteStations())
+            m_favoriteIds.append(station.id());
     }
     emit favoritesChanged();
 }
@@ -70,7 +74,10 @@ void StationActions::setPlayingStation(std::optional<qint64> stationId)
 void StationActions::play(const Station& station)
 {
     emit playRequested(station);
-    if (m_state)
+    // A directory station plays through its part, which reports the play to the directory.
+    if (m_state && m_state->directory()->findStation(station.id()))
+        m_state->directory()->play(station.id());
+    else if (m_state)
         m_state->playback()->play(QVariant::fromValue(station));
 }
 
@@ -92,7 +99,9 @@ void StationActions::playOrPause(const Station& station)
 void StationActions::toggleFavorite(const Station& station)
 {
     emit favoriteToggleRequested(station);
-    if (m_state)
+    if (m_state && m_state->directory()->isDirectory(station.id()))
+        m_state->directory()->toggleFavorite(station.id());
+    else if (m_state)
         m_state->session()->toggleFavorite(station);
 }
 
