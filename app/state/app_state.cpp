@@ -44,6 +44,7 @@ AppState::AppState(
     , m_ownStations(prefs, &m_settings)
     , m_playlists(&m_catalog, &m_session, &m_ownStations, &m_settings)
     , m_announcer(&m_playback, &m_nowPlaying, &m_settings)
+    , m_songs(&m_playback, &m_nowPlaying, &m_catalog, prefs)
 {
     m_session.setCloudSettings(&m_cloudSettings);
     m_session.setPassport(&m_passport);
@@ -142,6 +143,9 @@ QCoro::Task<void> AppState::init(Progress progress)
     m_tray.load();
     m_titleNotifications.load();
     m_recording.load();
+    co_await m_songs.load();
+    if (!self)
+        co_return;
     m_schedule.startTicking();
 
     report(0.48, QStringLiteral("Catalogo…"));

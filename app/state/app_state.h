@@ -20,6 +20,7 @@
 #include "state/session/cloud_settings_parts.h"
 #include "state/session/listener_session.h"
 #include "state/session/settings_state.h"
+#include "state/songs/songs_state.h"
 #include "state/state_timers.h"
 #include "state/updates_state.h"
 
@@ -65,6 +66,7 @@ class AppState : public QObject {
     Q_PROPERTY(OwnStationsState* ownStations READ ownStations CONSTANT)
     Q_PROPERTY(PlaylistsState* playlists READ playlists CONSTANT)
     Q_PROPERTY(Announcer* announcer READ announcer CONSTANT)
+    Q_PROPERTY(SongsState* songs READ songs CONSTANT)
     Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY launchTrackedChanged)
 
 public:
@@ -123,6 +125,8 @@ public:
     PlaylistsState* playlists() { return &m_playlists; }
     const PlaylistsState* playlists() const { return &m_playlists; }
     Announcer* announcer() { return &m_announcer; }
+    SongsState* songs() { return &m_songs; }
+    const SongsState* songs() const { return &m_songs; }
     bool launchTracked() const { return m_launchTracked; }
 
     void setPlaybackTiming(PlaybackTiming timing);
@@ -172,4 +176,5 @@ private:
     OwnStationsState m_ownStations;
     PlaylistsState m_playlists;
     Announcer m_announcer;
+    SongsState m_songs;
 };

@@ -40,6 +40,8 @@ inline const QString titleNotifications = QStringLiteral("titleNotifications");
 inline const QString recordingSplitByTitle = QStringLiteral("recordingSplitByTitle");
 // The encoding each station's titles were last read in ("stationId=encoding", oldest first).
 inline const QString stationTitleEncodings = QStringLiteral("stationTitleEncodings");
+// The listener's search link templates for songs heard; absent for the defaults.
+inline const QString songSearchLinks = QStringLiteral("songSearchLinks");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
 } // namespace PrefKeys
