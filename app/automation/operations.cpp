@@ -13,4 +13,5 @@ void registerOperations(AutomationServer& server)
     registerRecordingOperations(server);
     registerUpdateOperations(server);
     registerSettingsOperations(server);
+    registerSongOperations(server);
 }

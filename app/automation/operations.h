@@ -17,3 +17,4 @@ void registerOwnStationOperations(AutomationServer& server);
 void registerRecordingOperations(AutomationServer& server);
 void registerUpdateOperations(AutomationServer& server);
 void registerSettingsOperations(AutomationServer& server);
+void registerSongOperations(AutomationServer& server);

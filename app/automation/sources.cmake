@@ -15,4 +15,5 @@ target_sources(vellora_app PRIVATE
     automation/operations_recording.cpp
     automation/operations_updates.cpp
     automation/operations_settings.cpp
+    automation/operations_songs.cpp
 )
