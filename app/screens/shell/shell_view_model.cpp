@@ -103,7 +103,8 @@ void ShellViewModel::goCatalog(const QVariant& query)
 bool ShellViewModel::openPage(const QString& page)
 {
     static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters"),
-        QStringLiteral("passport"), QStringLiteral("recording"), QStringLiteral("shortcuts")};
+        QStringLiteral("passport"), QStringLiteral("recording"), QStringLiteral("shortcuts"),
+        QStringLiteral("songs")};
     if (!pages.contains(page))
         return false;
     emit pageRequested(page, false);
