@@ -38,6 +38,27 @@ private slots:
         QTest::newRow("empty is skipped whatever came before")
             << "" << QList<qint64>{now - 8 * minute, now - 4 * minute} << Verdict::Skip;
     }
+    void titleKey_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("typographic apostrophe") << "Marco Onda - Mare d\u2019inverno" << "Marco Onda - Mare d'inverno"
+                                                << true;
+        QTest::newRow("dash and case") << "MINA \u2013 Se telefonando" << "Mina - Se telefonando" << true;
+        QTest::newRow("quotes and spaces") << "Il \u201Cblu\u201D  dipinto" << " il \"blu\" dipinto" << true;
+        QTest::newRow("accents") << "Perché" << "Perche" << true;
+        QTest::newRow("another song") << "Mina - Se telefonando" << "Mina - Parole parole" << false;
+        QTest::newRow("another artist") << "Mina - Caruso" << "Dalla - Caruso" << false;
+    }
+    void titleKey()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        QCOMPARE(SongJournalRules::titleKey(first) == SongJournalRules::titleKey(second), same);
+    }
+
     void judge()
     {
         QFETCH(QString, title);

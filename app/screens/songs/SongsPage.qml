@@ -118,21 +118,7 @@ Item {
             model: page.shownList
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ThemedScrollBar {}
-            section.property: page.showSaved ? "" : "day"
-            section.delegate: PlainText {
-                required property string section
-
-                width: ListView.view.width
-                topPadding: 12
-                bottomPadding: 4
-                text: SongsRules.dayHeading(section, page.today, Texts.t("songsToday"), Texts.t("songsYesterday"),
-                                            Texts.locale)
-                color: Theme.mutedText
-                font.pixelSize: Theme.font.caption
-                font.weight: Font.DemiBold
-            }
-
-            delegate: Rectangle {
+            delegate: Column {
                 id: row
 
                 required property int index
@@ -141,114 +127,134 @@ Item {
                 required property string stationName
                 required property string logoUrl
                 required property string time
+                required property string day
                 required property bool saved
+                required property bool dayStart
 
                 objectName: "songRow" + index
                 width: ListView.view.width
-                height: 60
-                radius: 10
-                color: hover.hovered ? Theme.surfaceHover : Theme.surface
+                spacing: 0
 
-                HoverHandler {
-                    id: hover
+                PlainText {
+                    objectName: "songsDayHeading"
+                    width: parent.width
+                    visible: row.dayStart && !page.showSaved
+                    topPadding: row.index === 0 ? 0 : 14
+                    bottomPadding: 6
+                    text: SongsRules.dayHeading(row.day, page.today, Texts.t("songsToday"), Texts.t("songsYesterday"),
+                                                Texts.locale)
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.font.caption
+                    font.weight: Font.DemiBold
                 }
 
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 6
-                    spacing: 12
+                Rectangle {
+                    width: parent.width
+                    height: 60
+                    radius: 10
+                    color: hover.hovered ? Theme.surfaceHover : Theme.surface
 
-                    Rectangle {
-                        Layout.preferredWidth: 40
-                        Layout.preferredHeight: 40
-                        radius: 8
-                        color: Theme.primaryTint
-                        clip: true
-
-                        MaterialIcon {
-                            anchors.centerIn: parent
-                            visible: logo.status !== Image.Ready
-                            name: "radio"
-                            size: 22
-                            iconColor: Theme.secondary
-                        }
-
-                        Image {
-                            id: logo
-
-                            anchors.fill: parent
-                            source: row.logoUrl
-                            sourceSize: Qt.size(80, 80)
-                            asynchronous: true
-                            fillMode: Image.PreserveAspectCrop
-                        }
+                    HoverHandler {
+                        id: hover
                     }
 
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 6
+                        spacing: 12
 
-                        PlainText {
+                        Rectangle {
+                            Layout.preferredWidth: 40
+                            Layout.preferredHeight: 40
+                            radius: 8
+                            color: Theme.primaryTint
+                            clip: true
+
+                            MaterialIcon {
+                                anchors.centerIn: parent
+                                visible: logo.status !== Image.Ready
+                                name: "radio"
+                                size: 22
+                                iconColor: Theme.secondary
+                            }
+
+                            Image {
+                                id: logo
+
+                                anchors.fill: parent
+                                source: row.logoUrl
+                                sourceSize: Qt.size(80, 80)
+                                asynchronous: true
+                                fillMode: Image.PreserveAspectCrop
+                            }
+                        }
+
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: row.title
-                            color: Theme.text
-                            font.pixelSize: Theme.font.body
-                            font.weight: Font.DemiBold
-                            elide: Text.ElideRight
+                            spacing: 2
+
+                            PlainText {
+                                Layout.fillWidth: true
+                                text: row.title
+                                color: Theme.text
+                                font.pixelSize: Theme.font.body
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                            }
+
+                            PlainText {
+                                Layout.fillWidth: true
+                                text: row.stationName + " \u00B7 " + row.time
+                                color: Theme.mutedText
+                                font.pixelSize: Theme.font.caption
+                                elide: Text.ElideRight
+                            }
                         }
 
-                        PlainText {
-                            Layout.fillWidth: true
-                            text: row.stationName + " \u00B7 " + row.time
-                            color: Theme.mutedText
-                            font.pixelSize: Theme.font.caption
-                            elide: Text.ElideRight
+                        IconButton {
+                            objectName: "songHeart" + row.index
+                            iconName: row.saved ? "favorite" : "favorite_border"
+                            iconColor: row.saved ? Theme.error : Theme.mutedText
+                            tooltip: row.saved ? Texts.t("songsUnsave") : Texts.t("songsSave")
+                            onClicked: page.songs.setSaved(row.entryId, !row.saved)
                         }
-                    }
 
-                    IconButton {
-                        objectName: "songHeart" + row.index
-                        iconName: row.saved ? "favorite" : "favorite_border"
-                        iconColor: row.saved ? Theme.error : Theme.mutedText
-                        tooltip: row.saved ? Texts.t("songsUnsave") : Texts.t("songsSave")
-                        onClicked: page.songs.setSaved(row.entryId, !row.saved)
-                    }
+                        IconButton {
+                            objectName: "songMore" + row.index
+                            iconName: "more_vert"
+                            tooltip: Texts.t("songsFind")
+                            onClicked: songMenu.popup()
 
-                    IconButton {
-                        objectName: "songMore" + row.index
-                        iconName: "more_vert"
-                        tooltip: Texts.t("songsFind")
-                        onClicked: songMenu.popup()
+                            Menu {
+                                id: songMenu
 
-                        Menu {
-                            id: songMenu
+                                Repeater {
+                                    model: page.songs.songSearchLinkLabels
 
-                            Repeater {
-                                model: page.songs.songSearchLinkLabels
+                                    MenuItem {
+                                        required property int index
+                                        required property string modelData
+
+                                        text: Texts.t("songsFind") + ": " + modelData
+                                        onTriggered: page.songs.openSearch(row.entryId, index)
+                                    }
+                                }
+
+                                MenuSeparator {}
 
                                 MenuItem {
-                                    required property int index
-                                    required property string modelData
-
-                                    text: Texts.t("songsFind") + ": " + modelData
-                                    onTriggered: page.songs.openSearch(row.entryId, index)
+                                    text: Texts.t("songsCopy")
+                                    onTriggered: {
+                                        page.songs.copyTitle(row.entryId);
+                                        page.message(Texts.t("songsCopied"));
+                                    }
                                 }
-                            }
 
-                            MenuSeparator {}
-
-                            MenuItem {
-                                text: Texts.t("songsCopy")
-                                onTriggered: {
-                                    page.songs.copyTitle(row.entryId);
-                                    page.message(Texts.t("songsCopied"));
+                                MenuItem {
+                                    text: Texts.t("songsPlayAgain")
+                                    onTriggered: page.songs.playAgain(row.entryId)
                                 }
-                            }
-
-                            MenuItem {
-                                text: Texts.t("songsPlayAgain")
-                                onTriggered: page.songs.playAgain(row.entryId)
                             }
                         }
                     }
@@ -296,8 +302,7 @@ Item {
         standardButtons: Dialog.Ok | Dialog.Cancel
         onAccepted: page.songs.clearHeard()
 
-        PlainText {
-            width: parent.width
+        contentItem: PlainText {
             text: Texts.t("songsClearConfirm")
             color: Theme.text
             wrapMode: Text.Wrap
@@ -323,7 +328,7 @@ Item {
         onAccepted: page.songs.setSearchLinks(linksText.text.split("\n"))
 
         ColumnLayout {
-            width: parent.width
+            width: linksDialog.availableWidth
             spacing: 8
 
             PlainText {

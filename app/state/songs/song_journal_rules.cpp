@@ -1,6 +1,38 @@
 #include "state/songs/song_journal_rules.h"
 
+#include "state/songs/song_search.h"
+
 #include <algorithm>
+
+QString SongJournalRules::titleKey(const QString& title)
+{
+    QString key = SongSearch::fold(title);
+    for (QChar& c : key) {
+        switch (c.unicode()) {
+        case 0x2018:
+        case 0x2019:
+        case 0x02BC:
+        case 0x0060:
+        case 0x00B4:
+            c = QLatin1Char('\'');
+            break;
+        case 0x201C:
+        case 0x201D:
+        case 0x00AB:
+        case 0x00BB:
+            c = QLatin1Char('"');
+            break;
+        case 0x2013:
+        case 0x2014:
+        case 0x2012:
+            c = QLatin1Char('-');
+            break;
+        default:
+            break;
+        }
+    }
+    return key;
+}
 
 bool SongJournalRules::isSongTitle(const QString& title, const QString& stationName)
 {

@@ -20,6 +20,10 @@ public:
         Skip, // not a song's title
     };
 
+    // What tells two titles apart: the same title written with other case, accents, quotes, dashes or
+    // spaces (a stream's title and the service's track differ so) gives the same key.
+    static QString titleKey(const QString& title);
+
     // Not a song: empty, no letter or digit, or the station's own name.
     static bool isSongTitle(const QString& title, const QString& stationName);
 

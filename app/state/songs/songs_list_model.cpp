@@ -38,6 +38,10 @@ QVariant SongsListModel::data(const QModelIndex& index, int role) const
         return QDateTime::fromMSecsSinceEpoch(entry.heardAtMs).date().toString(Qt::ISODate);
     case SavedRole:
         return m_savedIds.contains(entry.id);
+    case DayStartRole:
+        return index.row() == 0
+            || QDateTime::fromMSecsSinceEpoch(m_entries.at(m_shown.at(index.row() - 1)).heardAtMs).date()
+            != QDateTime::fromMSecsSinceEpoch(entry.heardAtMs).date();
     default:
         return {};
     }
@@ -47,7 +51,8 @@ QHash<int, QByteArray> SongsListModel::roleNames() const
 {
     return {{EntryIdRole, "entryId"}, {TitleRole, "title"}, {ArtistRole, "artist"}, {SongRole, "song"},
         {StationIdRole, "stationId"}, {StationNameRole, "stationName"}, {LogoUrlRole, "logoUrl"},
-        {HeardAtRole, "heardAt"}, {TimeRole, "time"}, {DayRole, "day"}, {SavedRole, "saved"}};
+        {HeardAtRole, "heardAt"}, {TimeRole, "time"}, {DayRole, "day"}, {SavedRole, "saved"},
+        {DayStartRole, "dayStart"}};
 }
 
 std::optional<SongEntry> SongsListModel::find(qint64 id) const
@@ -81,6 +86,9 @@ void SongsListModel::prepend(const SongEntry& entry)
         beginInsertRows({}, 0, 0);
         m_shown.prepend(0);
         endInsertRows();
+        // The row below may no longer start its day.
+        if (m_shown.size() > 1)
+            emit dataChanged(index(1), index(1), {DayStartRole});
     }
     emit countChanged();
 }
@@ -102,8 +110,12 @@ void SongsListModel::remove(qint64 id)
         if (shown > at)
             --shown;
     }
-    if (row >= 0)
+    if (row >= 0) {
         endRemoveRows();
+        // The row that took its place may now start its day.
+        if (row < m_shown.size())
+            emit dataChanged(index(int(row)), index(int(row)), {DayStartRole});
+    }
     emit countChanged();
 }
 

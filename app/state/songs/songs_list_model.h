@@ -30,6 +30,8 @@ public:
         TimeRole,
         DayRole,
         SavedRole,
+        // The first row shown of its day: a day's heading goes above it.
+        DayStartRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -141,18 +141,18 @@ void SongsState::onNowPlayingChanged()
     // A moment without a title (a reconnect) does not end the song on air.
     if (!station || !title)
         return;
-    const OnAir now{station->id(), *title};
+    const OnAir now{station->id(), SongJournalRules::titleKey(*title)};
     if (now == m_onAir)
         return;
     m_onAir = now;
-    keep(now, QDateTime::currentMSecsSinceEpoch());
+    keep(now, *title, QDateTime::currentMSecsSinceEpoch());
 }
 
-void SongsState::keep(const OnAir& onAir, qint64 nowMs)
+void SongsState::keep(const OnAir& onAir, const QString& title, qint64 nowMs)
 {
     const std::optional<Station> station = m_playback->currentStation();
     QList<qint64>& onsets = m_onsets[onAir.stationId][onAir.title];
-    const SongJournalRules::Verdict verdict = SongJournalRules::judge(onAir.title, station->name(), onsets, nowMs);
+    const SongJournalRules::Verdict verdict = SongJournalRules::judge(title, station->name(), onsets, nowMs);
     onsets.append(nowMs);
     // Only the onsets that can still chain are worth keeping.
     while (onsets.size() > SongJournalRules::jingleOnsets)
@@ -168,7 +168,7 @@ void SongsState::keep(const OnAir& onAir, qint64 nowMs)
     case SongJournalRules::Verdict::Keep:
         break;
     }
-    const SongEntry entry{++m_lastId, onAir.title, onAir.stationId, station->name(),
+    const SongEntry entry{++m_lastId, title, onAir.stationId, station->name(),
         station->logoUrl().value_or(QString()), nowMs};
     m_entryOf[onAir.stationId].insert(onAir.title, entry.id);
     m_heard.prepend(entry);

@@ -87,11 +87,11 @@ signals:
 private:
     struct OnAir {
         qint64 stationId = 0;
-        QString title;
+        QString title; // its key (SongJournalRules::titleKey)
         bool operator==(const OnAir&) const = default;
     };
     void onNowPlayingChanged();
-    void keep(const OnAir& onAir, qint64 nowMs);
+    void keep(const OnAir& onAir, const QString& title, qint64 nowMs);
     void forget(qint64 id);
     std::optional<SongEntry> entry(qint64 id) const;
     QCoro::Task<bool> playStationOf(qint64 id);
