@@ -36,6 +36,7 @@ void ShellViewModel::bindState(AppState* state)
     if (state) {
         follow(state->session(), &ListenerSession::accountChanged, &ShellViewModel::updateAvatar);
         follow(state->updates(), &UpdatesState::pendingUpdateChanged, &ShellViewModel::updateAvatar);
+        follow(state->tray(), &TrayState::songsRequested, [this] { openPage(QStringLiteral("songs")); });
     }
     updateAvatar();
 }
