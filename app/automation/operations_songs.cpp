@@ -49,7 +49,8 @@ void registerSongOperations(AutomationServer& server)
         const std::optional<qint64> id = heardEntryId(server, args.at(0));
         if (!id)
             co_return refused(QStringLiteral("no song heard at %1").arg(args.at(0).toInteger(-1)));
-        co_return done(server->state()->songs()->searchAddress(*id, int(args.at(1).toInteger(0))).toString(QUrl::FullyEncoded));
+        co_return done(
+            server->state()->songs()->searchAddress(*id, int(args.at(1).toInteger(0))).toString(QUrl::FullyEncoded));
     });
     server.addOperation(AutomationOp::openSongSearch, [](AutomationServer* server, QJsonArray args) -> Answer {
         const std::optional<qint64> id = heardEntryId(server, args.at(0));

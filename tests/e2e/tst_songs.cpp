@@ -102,7 +102,8 @@ void TestSongs::titlesPlayedAreKeptSavedAndExported()
     QVERIFY(jsonFile.open(QIODevice::ReadOnly));
     const QJsonObject doc = QJsonDocument::fromJson(jsonFile.readAll()).object();
     QCOMPARE(doc.value(QStringLiteral("heard")).toArray().size(), heard.size());
-    QCOMPARE(doc.value(QStringLiteral("saved")).toArray().at(0)[QStringLiteral("title")], heard.at(1)[QStringLiteral("title")]);
+    QCOMPARE(doc.value(QStringLiteral("saved")).toArray().at(0)[QStringLiteral("title")],
+        heard.at(1)[QStringLiteral("title")]);
     QFile csvFile(csv);
     QVERIFY(csvFile.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csvFile.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

@@ -13,14 +13,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "Caruso" << "Caruso";
-        QTest::newRow("comma") << "Earth, Wind & Fire" << "\"Earth, Wind & Fire\"";
-        QTest::newRow("quotes") << "Say \"Hi\"" << "\"Say \"\"Hi\"\"\"";
-        QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("formula") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"";
-        QTest::newRow("plus") << "+39 radio" << "'+39 radio";
-        QTest::newRow("at") << "@home" << "'@home";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "Caruso"
+                               << "Caruso";
+        QTest::newRow("comma") << "Earth, Wind & Fire"
+                               << "\"Earth, Wind & Fire\"";
+        QTest::newRow("quotes") << "Say \"Hi\""
+                                << "\"Say \"\"Hi\"\"\"";
+        QTest::newRow("line break") << "a\nb"
+                                    << "\"a\nb\"";
+        QTest::newRow("formula") << "=HYPERLINK(\"x\")"
+                                 << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("plus") << "+39 radio"
+                              << "'+39 radio";
+        QTest::newRow("at") << "@home"
+                            << "'@home";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void csvField()
     {
@@ -31,8 +39,8 @@ private slots:
 
     void filesReadBack()
     {
-        const QList<SongEntry> heard{{2, QStringLiteral("Mina - Se telefonando"), 7, QStringLiteral("Radio, Due"), {},
-                                         1767225600000},
+        const QList<SongEntry> heard{
+            {2, QStringLiteral("Mina - Se telefonando"), 7, QStringLiteral("Radio, Due"), {}, 1767225600000},
             {1, QStringLiteral("Untitled"), 8, QStringLiteral("Nova"), {}, 1767225500000}};
         const QList<SongEntry> saved{heard.first()};
         QTemporaryDir dir;
@@ -52,14 +60,18 @@ private slots:
         QVERIFY(SongExport::write(csv, SongExport::Format::Csv, heard, saved));
         QFile csvFile(csv);
         QVERIFY(csvFile.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(csvFile.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines
+            = QString::fromUtf8(csvFile.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines,
             (QStringList{QStringLiteral("list,title,artist,song,stationId,stationName,heardAt"),
-                QStringLiteral("heard,Mina - Se telefonando,Mina,Se telefonando,7,\"Radio, Due\",2026-01-01T00:00:00.000Z"),
+                QStringLiteral(
+                    "heard,Mina - Se telefonando,Mina,Se telefonando,7,\"Radio, Due\",2026-01-01T00:00:00.000Z"),
                 QStringLiteral("heard,Untitled,,Untitled,8,Nova,2025-12-31T23:58:20.000Z"),
-                QStringLiteral("saved,Mina - Se telefonando,Mina,Se telefonando,7,\"Radio, Due\",2026-01-01T00:00:00.000Z")}));
+                QStringLiteral(
+                    "saved,Mina - Se telefonando,Mina,Se telefonando,7,\"Radio, Due\",2026-01-01T00:00:00.000Z")}));
 
-        QVERIFY(!SongExport::write(dir.filePath(QStringLiteral("missing/folder/x.csv")), SongExport::Format::Csv, heard, saved));
+        QVERIFY(!SongExport::write(
+            dir.filePath(QStringLiteral("missing/folder/x.csv")), SongExport::Format::Csv, heard, saved));
         QCOMPARE(SongExport::formatNamed(QStringLiteral("xml")), std::nullopt);
     }
 };

@@ -43,13 +43,18 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("same");
-        QTest::newRow("typographic apostrophe") << "Marco Onda - Mare d\u2019inverno" << "Marco Onda - Mare d'inverno"
-                                                << true;
-        QTest::newRow("dash and case") << "MINA \u2013 Se telefonando" << "Mina - Se telefonando" << true;
-        QTest::newRow("quotes and spaces") << "Il \u201Cblu\u201D  dipinto" << " il \"blu\" dipinto" << true;
-        QTest::newRow("accents") << "Perché" << "Perche" << true;
-        QTest::newRow("another song") << "Mina - Se telefonando" << "Mina - Parole parole" << false;
-        QTest::newRow("another artist") << "Mina - Caruso" << "Dalla - Caruso" << false;
+        QTest::newRow("typographic apostrophe") << "Marco Onda - Mare d\u2019inverno"
+                                                << "Marco Onda - Mare d'inverno" << true;
+        QTest::newRow("dash and case") << "MINA \u2013 Se telefonando"
+                                       << "Mina - Se telefonando" << true;
+        QTest::newRow("quotes and spaces") << "Il \u201Cblu\u201D  dipinto"
+                                           << " il \"blu\" dipinto" << true;
+        QTest::newRow("accents") << "Perché"
+                                 << "Perche" << true;
+        QTest::newRow("another song") << "Mina - Se telefonando"
+                                      << "Mina - Parole parole" << false;
+        QTest::newRow("another artist") << "Mina - Caruso"
+                                        << "Dalla - Caruso" << false;
     }
     void titleKey()
     {

@@ -10,9 +10,10 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("address");
-        QTest::newRow("query of a split title") << "https://musicbrainz.org/search?query={query}&type=recording"
-                                                << "Mina - Se telefonando"
-                                                << "https://musicbrainz.org/search?query=Mina%20Se%20telefonando&type=recording";
+        QTest::newRow("query of a split title")
+            << "https://musicbrainz.org/search?query={query}&type=recording"
+            << "Mina - Se telefonando"
+            << "https://musicbrainz.org/search?query=Mina%20Se%20telefonando&type=recording";
         QTest::newRow("artist and title apart") << "https://example.org/{artist}/{title}"
                                                 << "AC/DC - Back in Black"
                                                 << "https://example.org/AC%2FDC/Back%20in%20Black";
@@ -20,17 +21,29 @@ private slots:
                                                     << "Yesterday by The Beatles"
                                                     << "https://duckduckgo.com/?q=Yesterday%20by%20The%20Beatles";
         QTest::newRow("no artist leaves it empty") << "https://example.org/?a={artist}&t={title}"
-                                                   << "Untitled" << "https://example.org/?a=&t=Untitled";
-        QTest::newRow("characters that would change the address")
-            << "https://example.org/?q={query}" << "A&B - C#D?e=f" << "https://example.org/?q=A%26B%20C%23D%3Fe%3Df";
-        QTest::newRow("a title cannot change the host") << "https://{title}/x" << "evil.example/@"
+                                                   << "Untitled"
+                                                   << "https://example.org/?a=&t=Untitled";
+        QTest::newRow("characters that would change the address") << "https://example.org/?q={query}"
+                                                                  << "A&B - C#D?e=f"
+                                                                  << "https://example.org/?q=A%26B%20C%23D%3Fe%3Df";
+        QTest::newRow("a title cannot change the host") << "https://{title}/x"
+                                                        << "evil.example/@"
                                                         << "";
-        QTest::newRow("accents") << "http://example.org/?q={query}" << "Björk - Jóga"
+        QTest::newRow("accents") << "http://example.org/?q={query}"
+                                 << "Björk - Jóga"
                                  << "http://example.org/?q=Bj%C3%B6rk%20J%C3%B3ga";
-        QTest::newRow("a file address") << "file:///etc/{title}" << "passwd" << "";
-        QTest::newRow("another scheme") << "javascript:alert('{title}')" << "x" << "";
-        QTest::newRow("no host") << "https:///?q={query}" << "x" << "";
-        QTest::newRow("not an address") << "{query}" << "https://example.org" << "";
+        QTest::newRow("a file address") << "file:///etc/{title}"
+                                        << "passwd"
+                                        << "";
+        QTest::newRow("another scheme") << "javascript:alert('{title}')"
+                                        << "x"
+                                        << "";
+        QTest::newRow("no host") << "https:///?q={query}"
+                                 << "x"
+                                 << "";
+        QTest::newRow("not an address") << "{query}"
+                                        << "https://example.org"
+                                        << "";
     }
     void address()
     {
@@ -44,9 +57,11 @@ private slots:
     void cleanedKeepsUsableTemplatesOnce()
     {
         const QStringList edited{QStringLiteral(" https://example.org/?q={query} "), QStringLiteral("ftp://x/{query}"),
-            QStringLiteral(""), QStringLiteral("https://example.org/?q={query}"), QStringLiteral("http://b.example/{title}")};
+            QStringLiteral(""), QStringLiteral("https://example.org/?q={query}"),
+            QStringLiteral("http://b.example/{title}")};
         QCOMPARE(SongSearchLinks::cleaned(edited),
-            (QStringList{QStringLiteral("https://example.org/?q={query}"), QStringLiteral("http://b.example/{title}")}));
+            (QStringList{
+                QStringLiteral("https://example.org/?q={query}"), QStringLiteral("http://b.example/{title}")}));
         for (const QString& pattern : SongSearchLinks::defaults())
             QVERIFY2(SongSearchLinks::isUsable(pattern), qPrintable(pattern));
         QCOMPARE(SongSearchLinks::label(SongSearchLinks::defaults().at(2)), QStringLiteral("youtube.com"));

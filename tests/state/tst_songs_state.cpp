@@ -134,7 +134,9 @@ private slots:
     {
         QTest::addColumn<QString>("mount");
         QTest::addColumn<QStringList>("kept");
-        QTest::newRow("legacy encoding") << "/station/latin" << QStringList{QStringLiteral("Über Straße - Größe"), QStringLiteral("Caffè Latino - Perché sì")};
+        QTest::newRow("legacy encoding") << "/station/latin"
+                                         << QStringList{QStringLiteral("Über Straße - Größe"),
+                                                QStringLiteral("Caffè Latino - Perché sì")};
         QTest::newRow("the station's own name between songs")
             << "/station/named" << QStringList{QStringLiteral("Nino Rota - Amarcord")};
     }
@@ -166,15 +168,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(songs.heard()->rowCount(), 1, 10000);
         const qint64 id = songs.heard()->entries().first().id;
 
-        const QUrl musicBrainz(QStringLiteral(
-            "https://musicbrainz.org/search?query=Caff%C3%A8%20%26%20Perch%C3%A9%20L%27estate%20%22blu%22&type=recording"));
+        const QUrl musicBrainz(
+            QStringLiteral("https://musicbrainz.org/"
+                           "search?query=Caff%C3%A8%20%26%20Perch%C3%A9%20L%27estate%20%22blu%22&type=recording"));
         QCOMPARE(songs.searchAddress(id, 1), musicBrainz);
         QVERIFY(songs.openSearch(id, 1));
         QCOMPARE(m_browser.opened, QList<QUrl>{musicBrainz});
         QVERIFY(!songs.openSearch(id, 7));
 
         // An edited list keeps only web addresses; emptied, the defaults come back.
-        songs.setSearchLinks({QStringLiteral("file:///tmp/{title}"), QStringLiteral("https://lyrics.example/{artist}/{title}")});
+        songs.setSearchLinks(
+            {QStringLiteral("file:///tmp/{title}"), QStringLiteral("https://lyrics.example/{artist}/{title}")});
         QCOMPARE(songs.searchLinks(), QStringList{QStringLiteral("https://lyrics.example/{artist}/{title}")});
         QVERIFY(songs.openSearch(id, 0));
         QCOMPARE(m_browser.opened.last(),
@@ -192,7 +196,8 @@ private slots:
         QFile file(json);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject doc = QJsonDocument::fromJson(file.readAll()).object();
-        QCOMPARE(doc.value(QStringLiteral("heard")).toArray().at(0).toObject().value(QStringLiteral("title")).toString(),
+        QCOMPARE(
+            doc.value(QStringLiteral("heard")).toArray().at(0).toObject().value(QStringLiteral("title")).toString(),
             thirdTitle);
         QCOMPARE(doc.value(QStringLiteral("saved")).toArray().size(), 1);
         QVERIFY(!songs.exportSongs(json, QStringLiteral("xml")));

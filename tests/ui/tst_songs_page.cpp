@@ -56,7 +56,8 @@ void TestSongsPage::songsHeardShowSearchAndSave()
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("songHeart0")));
     Ui::click(Ui::find(*view, QStringLiteral("songHeart0")));
     QTRY_COMPARE(songs.saved()->rowCount(), 1);
-    QCOMPARE(Ui::find(*view, QStringLiteral("songHeart0"))->property("iconName").toString(), QStringLiteral("favorite"));
+    QCOMPARE(
+        Ui::find(*view, QStringLiteral("songHeart0"))->property("iconName").toString(), QStringLiteral("favorite"));
     Ui::click(Ui::find(*view, QStringLiteral("songsSavedChip")));
     QTRY_COMPARE(Ui::findAll(view->rootObject(), QStringLiteral("songRow0")).size(), 1);
 

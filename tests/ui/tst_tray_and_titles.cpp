@@ -59,9 +59,8 @@ void TestTrayAndTitles::menuAndToolTipFollowPlayback()
     const QString second = f.state().catalog()->findStation(2)->name();
     const QString third = f.state().catalog()->findStation(3)->name();
     QCOMPARE(kinds(tray.menu()),
-        (QList<Kind>{
-            Kind::ShowWindow, Kind::PlayPause, Kind::Stop, Kind::Heading, Kind::Station, Kind::Station, Kind::Songs,
-            Kind::Quit}));
+        (QList<Kind>{Kind::ShowWindow, Kind::PlayPause, Kind::Stop, Kind::Heading, Kind::Station, Kind::Station,
+            Kind::Songs, Kind::Quit}));
     QCOMPARE(entryOf(tray.menu(), Kind::PlayPause)->label, QStringLiteral("Pausa"));
     QVERIFY(entryOf(tray.menu(), Kind::Station, 3)->current);
     QVERIFY(!entryOf(tray.menu(), Kind::Station, 2)->current);

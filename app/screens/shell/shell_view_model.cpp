@@ -104,8 +104,7 @@ void ShellViewModel::goCatalog(const QVariant& query)
 bool ShellViewModel::openPage(const QString& page)
 {
     static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters"),
-        QStringLiteral("passport"), QStringLiteral("recording"), QStringLiteral("shortcuts"),
-        QStringLiteral("songs")};
+        QStringLiteral("passport"), QStringLiteral("recording"), QStringLiteral("shortcuts"), QStringLiteral("songs")};
     if (!pages.contains(page))
         return false;
     emit pageRequested(page, false);

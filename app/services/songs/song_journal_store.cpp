@@ -247,9 +247,8 @@ QFuture<void> SongJournalStore::clearHeard()
 
 QFuture<void> SongJournalStore::addSaved(const SongEntry& entry, qint64 savedAtMs)
 {
-    return write(
-        "INSERT OR REPLACE INTO saved (id, title, station_id, station_name, logo_url, heard_at, saved_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+    return write("INSERT OR REPLACE INTO saved (id, title, station_id, station_name, logo_url, heard_at, saved_at) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         [entry, savedAtMs](sqlite3_stmt* stmt) {
             bindEntry(stmt, entry);
             sqlite3_bind_int64(stmt, 7, savedAtMs);

@@ -59,7 +59,7 @@ QByteArray SongExport::csv(const QList<SongEntry>& heard, const QList<SongEntry>
         for (const SongEntry& entry : entries) {
             const SongTitleParts parts = SongTitleParts::split(entry.title);
             out += QStringList{list, csvField(entry.title), csvField(parts.artist), csvField(parts.title),
-                QString::number(entry.stationId), csvField(entry.stationName), isoTime(entry.heardAtMs)}
+                       QString::number(entry.stationId), csvField(entry.stationName), isoTime(entry.heardAtMs)}
                        .join(QLatin1Char(','))
                 + QStringLiteral("\r\n");
         }
@@ -71,12 +71,12 @@ QByteArray SongExport::csv(const QList<SongEntry>& heard, const QList<SongEntry>
 
 QByteArray SongExport::json(const QList<SongEntry>& heard, const QList<SongEntry>& saved)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("heard"), jsonList(heard)}, {QStringLiteral("saved"), jsonList(saved)}})
+    return QJsonDocument(
+        QJsonObject{{QStringLiteral("heard"), jsonList(heard)}, {QStringLiteral("saved"), jsonList(saved)}})
         .toJson(QJsonDocument::Indented);
 }
 
-bool SongExport::write(
-    const QString& path, Format format, const QList<SongEntry>& heard, const QList<SongEntry>& saved)
+bool SongExport::write(const QString& path, Format format, const QList<SongEntry>& heard, const QList<SongEntry>& saved)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

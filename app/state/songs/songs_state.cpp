@@ -32,8 +32,8 @@ QString isoTime(qint64 ms)
 
 } // namespace
 
-SongsState::SongsState(
-    PlaybackState* playback, NowPlayingState* nowPlaying, CatalogState* catalog, PreferenceStore* prefs, QObject* parent)
+SongsState::SongsState(PlaybackState* playback, NowPlayingState* nowPlaying, CatalogState* catalog,
+    PreferenceStore* prefs, QObject* parent)
     : QObject(parent)
     , m_playback(playback)
     , m_nowPlaying(nowPlaying)
@@ -109,9 +109,9 @@ QVariantList SongsState::newest() const
     for (qsizetype i = 0; i < std::min<qsizetype>(entries.size(), newestCount); ++i) {
         const SongEntry& e = entries.at(i);
         list.append(QVariantMap{{QStringLiteral("title"), e.title},
-            {QStringLiteral("artist"), SongTitleParts::split(e.title).artist}, {QStringLiteral("stationId"), e.stationId},
-            {QStringLiteral("stationName"), e.stationName}, {QStringLiteral("heardAt"), isoTime(e.heardAtMs)},
-            {QStringLiteral("saved"), m_savedIds.contains(e.id)}});
+            {QStringLiteral("artist"), SongTitleParts::split(e.title).artist},
+            {QStringLiteral("stationId"), e.stationId}, {QStringLiteral("stationName"), e.stationName},
+            {QStringLiteral("heardAt"), isoTime(e.heardAtMs)}, {QStringLiteral("saved"), m_savedIds.contains(e.id)}});
     }
     return list;
 }
@@ -168,8 +168,8 @@ void SongsState::keep(const OnAir& onAir, const QString& title, qint64 nowMs)
     case SongJournalRules::Verdict::Keep:
         break;
     }
-    const SongEntry entry{++m_lastId, title, onAir.stationId, station->name(),
-        station->logoUrl().value_or(QString()), nowMs};
+    const SongEntry entry{
+        ++m_lastId, title, onAir.stationId, station->name(), station->logoUrl().value_or(QString()), nowMs};
     m_entryOf[onAir.stationId].insert(onAir.title, entry.id);
     m_heard.prepend(entry);
     m_store->addHeard(entry);
