@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellora
@@ -19,6 +20,14 @@ Item {
     signal message(string text)
 
     objectName: "songsPage"
+
+    // The menus are popups: they take the dark theme and the surface colour themselves.
+    component SongsMenu: Menu {
+        Material.theme: Material.Dark
+        Material.background: Theme.surface
+        Material.foreground: Theme.text
+        width: 300
+    }
 
     ColumnLayout {
         x: Math.max(Theme.narrowPagePadding, (page.width - Theme.maxContentWidth) / 2)
@@ -44,9 +53,20 @@ Item {
                 selected: page.showSaved
                 onClicked: page.showSaved = true
             }
+        }
 
-            Item {
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            SearchField {
+                objectName: "songsSearchField"
                 Layout.fillWidth: true
+                Layout.rightMargin: 4
+                clearable: true
+                placeholderText: Texts.t("songsSearch")
+                text: page.songs.songsQuery
+                onTextEdited: page.songs.songsQuery = text
             }
 
             IconButton {
@@ -55,7 +75,7 @@ Item {
                 tooltip: Texts.t("songsExport")
                 onClicked: exportMenu.popup()
 
-                Menu {
+                SongsMenu {
                     id: exportMenu
 
                     MenuItem {
@@ -85,15 +105,6 @@ Item {
                 tooltip: Texts.t("songsClear")
                 onClicked: clearDialog.open()
             }
-        }
-
-        SearchField {
-            objectName: "songsSearchField"
-            Layout.fillWidth: true
-            clearable: true
-            placeholderText: Texts.t("songsSearch")
-            text: page.songs.songsQuery
-            onTextEdited: page.songs.songsQuery = text
         }
 
         EmptyState {
@@ -226,7 +237,7 @@ Item {
                             tooltip: Texts.t("songsFind")
                             onClicked: songMenu.popup()
 
-                            Menu {
+                            SongsMenu {
                                 id: songMenu
 
                                 Repeater {
