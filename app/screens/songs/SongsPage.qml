@@ -29,6 +29,20 @@ Item {
         width: 300
     }
 
+    // A line of those menus; its text may be a search link's host, so it is shown as written.
+    component SongsMenuItem: MenuItem {
+        id: menuItem
+
+        contentItem: PlainText {
+            leftPadding: 4
+            text: menuItem.text
+            color: menuItem.enabled ? Theme.text : Theme.mutedText
+            font.pixelSize: Theme.font.body
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+    }
+
     ColumnLayout {
         x: Math.max(Theme.narrowPagePadding, (page.width - Theme.maxContentWidth) / 2)
         y: Theme.narrowPagePadding
@@ -78,12 +92,12 @@ Item {
                 SongsMenu {
                     id: exportMenu
 
-                    MenuItem {
+                    SongsMenuItem {
                         text: "CSV"
                         onTriggered: page.chooseExport("csv")
                     }
 
-                    MenuItem {
+                    SongsMenuItem {
                         text: "JSON"
                         onTriggered: page.chooseExport("json")
                     }
@@ -243,7 +257,7 @@ Item {
                                 Repeater {
                                     model: page.songs.songSearchLinkLabels
 
-                                    MenuItem {
+                                    SongsMenuItem {
                                         required property int index
                                         required property string modelData
 
@@ -254,7 +268,7 @@ Item {
 
                                 MenuSeparator {}
 
-                                MenuItem {
+                                SongsMenuItem {
                                     text: Texts.t("songsCopy")
                                     onTriggered: {
                                         page.songs.copyTitle(row.entryId);
@@ -262,7 +276,7 @@ Item {
                                     }
                                 }
 
-                                MenuItem {
+                                SongsMenuItem {
                                     text: Texts.t("songsPlayAgain")
                                     onTriggered: page.songs.playAgain(row.entryId)
                                 }
