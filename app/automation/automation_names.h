@@ -82,6 +82,13 @@ inline constexpr QLatin1String setRecordingSplitByTitle("setRecordingSplitByTitl
 inline constexpr QLatin1String checkForUpdates("checkForUpdates");
 inline constexpr QLatin1String applyPendingUpdate("applyPendingUpdate");
 
+// Songs heard
+inline constexpr QLatin1String saveSong("saveSong");
+inline constexpr QLatin1String exportSongs("exportSongs");
+inline constexpr QLatin1String searchSongs("searchSongs");
+inline constexpr QLatin1String songSearchAddress("songSearchAddress");
+inline constexpr QLatin1String openSongSearch("openSongSearch");
+
 // Settings
 inline constexpr QLatin1String setLocale("setLocale");
 inline constexpr QLatin1String setTextScale("setTextScale");

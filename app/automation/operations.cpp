@@ -15,4 +15,5 @@ void registerOperations(AutomationServer& server)
     registerSettingsOperations(server);
     registerSoundOperations(server);
     registerDirectoryOperations(server);
+    registerSongOperations(server);
 }

@@ -19,3 +19,4 @@ void registerUpdateOperations(AutomationServer& server);
 void registerSettingsOperations(AutomationServer& server);
 void registerSoundOperations(AutomationServer& server);
 void registerDirectoryOperations(AutomationServer& server);
+void registerSongOperations(AutomationServer& server);

@@ -27,6 +27,8 @@ QString trayEntryKind(TrayMenuEntry::Kind kind)
         return QStringLiteral("heading");
     case TrayMenuEntry::Kind::Station:
         return QStringLiteral("station");
+    case TrayMenuEntry::Kind::Songs:
+        return QStringLiteral("songs");
     case TrayMenuEntry::Kind::Quit:
         return QStringLiteral("quit");
     }

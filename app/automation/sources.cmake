@@ -17,4 +17,5 @@ target_sources(vellora_app PRIVATE
     automation/operations_settings.cpp
     automation/operations_sound.cpp
     automation/operations_directory.cpp
+    automation/operations_songs.cpp
 )

@@ -5,7 +5,7 @@
 
 // One line of the tray icon's menu, as the state lays it out.
 struct TrayMenuEntry {
-    enum class Kind { ShowWindow, PlayPause, Stop, Heading, Station, Quit };
+    enum class Kind { ShowWindow, PlayPause, Stop, Heading, Station, Songs, Quit };
 
     Kind kind;
     QString label;

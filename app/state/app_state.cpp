@@ -47,6 +47,7 @@ AppState::AppState(
     , m_announcer(&m_playback, &m_nowPlaying, &m_settings)
     , m_directoryApi(DirectoryServers::fromConfiguration())
     , m_directory(&m_directoryApi, prefs, &m_playback)
+    , m_songs(&m_playback, &m_nowPlaying, &m_catalog, prefs)
 {
     m_session.setCloudSettings(&m_cloudSettings);
     m_session.setPassport(&m_passport);
@@ -150,6 +151,9 @@ QCoro::Task<void> AppState::init(Progress progress)
     m_tray.load();
     m_titleNotifications.load();
     m_recording.load();
+    co_await m_songs.load();
+    if (!self)
+        co_return;
     m_schedule.startTicking();
 
     report(0.48, QStringLiteral("Catalogo…"));

@@ -23,6 +23,7 @@
 #include "state/session/listener_session.h"
 #include "state/session/settings_state.h"
 #include "state/sound/sound_state.h"
+#include "state/songs/songs_state.h"
 #include "state/state_timers.h"
 #include "state/updates_state.h"
 
@@ -70,6 +71,7 @@ class AppState : public QObject {
     Q_PROPERTY(PlaylistsState* playlists READ playlists CONSTANT)
     Q_PROPERTY(Announcer* announcer READ announcer CONSTANT)
     Q_PROPERTY(DirectoryState* directory READ directory CONSTANT)
+    Q_PROPERTY(SongsState* songs READ songs CONSTANT)
     Q_PROPERTY(bool launchTracked READ launchTracked NOTIFY launchTrackedChanged)
 
 public:
@@ -132,6 +134,8 @@ public:
     PlaylistsState* playlists() { return &m_playlists; }
     const PlaylistsState* playlists() const { return &m_playlists; }
     Announcer* announcer() { return &m_announcer; }
+    SongsState* songs() { return &m_songs; }
+    const SongsState* songs() const { return &m_songs; }
     bool launchTracked() const { return m_launchTracked; }
 
     void setPlaybackTiming(PlaybackTiming timing);
@@ -184,4 +188,5 @@ private:
     Announcer m_announcer;
     DirectoryApi m_directoryApi;
     DirectoryState m_directory;
+    SongsState m_songs;
 };

@@ -50,7 +50,7 @@ void TestTrayAndTitles::menuAndToolTipFollowPlayback()
     TrayState& tray = *f.state().tray();
     tray.load();
     QCOMPARE(tray.toolTip(), QStringLiteral("Vellora"));
-    QCOMPARE(kinds(tray.menu()), (QList<Kind>{Kind::ShowWindow, Kind::PlayPause, Kind::Stop, Kind::Quit}));
+    QCOMPARE(kinds(tray.menu()), (QList<Kind>{Kind::ShowWindow, Kind::PlayPause, Kind::Stop, Kind::Songs, Kind::Quit}));
     QVERIFY(!entryOf(tray.menu(), Kind::PlayPause)->enabled);
     QVERIFY(!entryOf(tray.menu(), Kind::Stop)->enabled);
 
@@ -59,8 +59,8 @@ void TestTrayAndTitles::menuAndToolTipFollowPlayback()
     const QString second = f.state().catalog()->findStation(2)->name();
     const QString third = f.state().catalog()->findStation(3)->name();
     QCOMPARE(kinds(tray.menu()),
-        (QList<Kind>{
-            Kind::ShowWindow, Kind::PlayPause, Kind::Stop, Kind::Heading, Kind::Station, Kind::Station, Kind::Quit}));
+        (QList<Kind>{Kind::ShowWindow, Kind::PlayPause, Kind::Stop, Kind::Heading, Kind::Station, Kind::Station,
+            Kind::Songs, Kind::Quit}));
     QCOMPARE(entryOf(tray.menu(), Kind::PlayPause)->label, QStringLiteral("Pausa"));
     QVERIFY(entryOf(tray.menu(), Kind::Station, 3)->current);
     QVERIFY(!entryOf(tray.menu(), Kind::Station, 2)->current);

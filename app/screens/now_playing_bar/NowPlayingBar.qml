@@ -19,6 +19,8 @@ Item {
     // A refusal to record, for a transient message.
     signal message(string text)
     signal composeRequested(var station)
+    // The title on air was tapped: the songs heard open.
+    signal songsRequested()
 
     objectName: "nowPlayingBar"
     implicitHeight: column.visible ? column.implicitHeight + 16 : 0
@@ -133,6 +135,7 @@ Item {
                 NowPlayingBarInfo {
                     Layout.fillWidth: true
                     model: barModel
+                    onSongsRequested: bar.songsRequested()
                 }
 
                 NowPlayingBarButtons {
@@ -168,6 +171,7 @@ Item {
                 NowPlayingBarInfo {
                     Layout.fillWidth: true
                     model: barModel
+                    onSongsRequested: bar.songsRequested()
                 }
 
                 BarPlayButton {}

@@ -3,11 +3,13 @@ import QtQuick.Layouts
 import Vellora
 
 // The bar's text block: playing or paused, the station's name and what is on air. Tapping it opens
-// the station sheet.
+// the station sheet; tapping the title on air opens the songs heard.
 MouseArea {
     id: info
 
     required property NowPlayingBarViewModel model
+
+    signal songsRequested()
 
     objectName: "barInfo"
     implicitHeight: lines.implicitHeight
@@ -50,6 +52,13 @@ MouseArea {
             color: Theme.mutedText
             font.pixelSize: Theme.textSize(11)
             elide: Text.ElideRight
+
+            MouseArea {
+                objectName: "barDetailSongs"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: info.songsRequested()
+            }
         }
     }
 }

@@ -254,6 +254,15 @@ ScrollPage {
         onClicked: page.shell.openPage("recording")
     }
 
+    NavigationRow {
+        objectName: "songsRow"
+        width: page.columnWidth
+        iconName: "queue_music"
+        title: Texts.t("songsHeard")
+        subtitle: Texts.t("songsHint")
+        onClicked: page.shell.openPage("songs")
+    }
+
     SwitchRow {
         objectName: "recordingSplitRow"
         width: page.columnWidth

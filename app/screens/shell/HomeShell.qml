@@ -31,6 +31,8 @@ Rectangle {
             shellState.selectTab(argument);
         } else if (action === "help")
             shellState.openPage("shortcuts");
+        else if (action === "songs")
+            shellState.openPage("songs");
     }
 
     // Gives the focus back to the control that had it before a page came over it, or to the shell when
@@ -86,7 +88,8 @@ Rectangle {
             const opener = view.Window.activeFocusItem;
             const ringed = opener?.visualFocus === true;
             const pushed = stack.push({account: accountPage, timers: timerPage, emitters: emittersPage,
-                                       passport: passportPage, recording: recordingPage, sound: soundPage}[page],
+                                       passport: passportPage, recording: recordingPage, sound: soundPage,
+                                       songs: songsPage}[page],
                                       page === "account" ? {registering: registering} : {});
             // After the stack has settled on the page below, which it gives the focus.
             pushed.gone.connect(() => Qt.callLater(view.focusBack, opener, ringed));
@@ -147,6 +150,7 @@ Rectangle {
                 Layout.fillWidth: true
                 onMessage: text => transientMessage.show(text)
                 onComposeRequested: station => composeDialog.createObject(view, {station: station}).open()
+                onSongsRequested: shellState.openPage("songs")
             }
 
             BottomNavigation {
@@ -349,6 +353,22 @@ Rectangle {
             onBack: stack.pop()
 
             RecordingPage {
+                anchors.fill: parent
+                appState: view.appState
+                onMessage: text => transientMessage.show(text)
+            }
+        }
+    }
+
+    Component {
+        id: songsPage
+
+        PushedPage {
+            objectName: "songsPushedPage"
+            title: Texts.t("songsHeard")
+            onBack: stack.pop()
+
+            SongsPage {
                 anchors.fill: parent
                 appState: view.appState
                 onMessage: text => transientMessage.show(text)

@@ -20,6 +20,7 @@ const QList<KeyboardShortcuts::Entry>& KeyboardShortcuts::entries()
             QStringLiteral("topChart"), QStringLiteral("settings")};
         for (int i = 0; i < tabs.size(); ++i)
             out.append({QStringLiteral("selectTab"), i, QStringLiteral("Ctrl+%1").arg(i + 1), tabs.at(i), false});
+        out.append({QStringLiteral("songs"), 0, QStringLiteral("Ctrl+H"), QStringLiteral("songsHeard"), false});
         out.append({QStringLiteral("help"), 0, QStringLiteral("F1"), QStringLiteral("shortcutHelp"), false});
         return out;
     }();

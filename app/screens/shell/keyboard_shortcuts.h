@@ -17,7 +17,7 @@ public:
     using QObject::QObject;
 
     struct Entry {
-        // "togglePlay", "search", "selectTab", "toggleMute", "volumeUp", "volumeDown", "help".
+        // "togglePlay", "search", "selectTab", "toggleMute", "volumeUp", "volumeDown", "songs", "help".
         QString action;
         // The tab for "selectTab", else 0.
         int argument = 0;

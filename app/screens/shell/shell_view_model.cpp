@@ -36,6 +36,7 @@ void ShellViewModel::bindState(AppState* state)
     if (state) {
         follow(state->session(), &ListenerSession::accountChanged, &ShellViewModel::updateAvatar);
         follow(state->updates(), &UpdatesState::pendingUpdateChanged, &ShellViewModel::updateAvatar);
+        follow(state->tray(), &TrayState::songsRequested, [this] { openPage(QStringLiteral("songs")); });
     }
     updateAvatar();
 }
@@ -103,7 +104,8 @@ void ShellViewModel::goCatalog(const QVariant& query)
 bool ShellViewModel::openPage(const QString& page)
 {
     static const QStringList pages{QStringLiteral("account"), QStringLiteral("timers"), QStringLiteral("emitters"),
-        QStringLiteral("passport"), QStringLiteral("recording"), QStringLiteral("shortcuts"), QStringLiteral("sound")};
+        QStringLiteral("passport"), QStringLiteral("recording"), QStringLiteral("shortcuts"), QStringLiteral("sound"),
+        QStringLiteral("songs")};
     if (!pages.contains(page))
         return false;
     emit pageRequested(page, false);

@@ -34,7 +34,7 @@ void TrayIcon::show(const QString& toolTip, const QList<TrayMenuEntry>& entries)
         m_entries = entries;
         m_menu->clear();
         for (const TrayMenuEntry& entry : entries) {
-            if (entry.kind == TrayMenuEntry::Kind::Heading || entry.kind == TrayMenuEntry::Kind::Quit)
+            if (entry.kind == TrayMenuEntry::Kind::Heading || entry.kind == TrayMenuEntry::Kind::Songs)
                 m_menu->addSeparator();
             QAction* action = m_menu->addAction(entry.label);
             action->setEnabled(entry.enabled);

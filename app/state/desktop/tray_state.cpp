@@ -119,6 +119,7 @@ QList<TrayMenuEntry> TrayState::menu() const
             entries.append(
                 {Kind::Station, station.name(), true, station.id(), current && current->id() == station.id()});
     }
+    entries.append({Kind::Songs, texts.songsHeard()});
     entries.append({Kind::Quit, texts.trayQuit()});
     return entries;
 }
@@ -137,6 +138,10 @@ void TrayState::trigger(const TrayMenuEntry& entry)
         break;
     case TrayMenuEntry::Kind::Station:
         m_playback->play(QVariant::fromValue(entry.stationId));
+        break;
+    case TrayMenuEntry::Kind::Songs:
+        emit showWindowRequested();
+        emit songsRequested();
         break;
     case TrayMenuEntry::Kind::Quit:
         emit quitRequested();

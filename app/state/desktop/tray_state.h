@@ -58,6 +58,8 @@ signals:
     void contentChanged();
     void showWindowRequested();
     void quitRequested();
+    // The songs heard come up in the window.
+    void songsRequested();
 
 private:
     QCoro::Task<void> storeCloseToTray(bool enabled);

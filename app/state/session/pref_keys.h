@@ -46,6 +46,8 @@ inline const QString equalizerPreset = QStringLiteral("equalizerPreset");
 inline const QString equalizerCustomGains = QStringLiteral("equalizerCustomGains");
 // The output device the listener chose, by libmpv's name.
 inline const QString audioDevice = QStringLiteral("audioDevice");
+// The listener's search link templates for songs heard; absent for the defaults.
+inline const QString songSearchLinks = QStringLiteral("songSearchLinks");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");
 inline const QString obsoleteApiKey = QStringLiteral("apiKey");
 } // namespace PrefKeys

@@ -1,0 +1,5 @@
+vellora_folder(screens/songs
+    SOURCES
+        songs_rules.h songs_rules.cpp
+    VIEWS
+        SongsPage.qml)
