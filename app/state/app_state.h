@@ -22,8 +22,8 @@
 #include "state/session/cloud_settings_parts.h"
 #include "state/session/listener_session.h"
 #include "state/session/settings_state.h"
-#include "state/sound/sound_state.h"
 #include "state/songs/songs_state.h"
+#include "state/sound/sound_state.h"
 #include "state/state_timers.h"
 #include "state/updates_state.h"
 

@@ -43,8 +43,8 @@ public:
     // With a query (not undefined): puts it into the search field and searches the catalog; then
     // shows the catalog tab either way.
     Q_INVOKABLE void goCatalog(const QVariant& query = {});
-    // Pushes a page over the shell: "account", "timers", "emitters", "passport", "recording", "sound" or "songs", or opens
-    // the sheet of keyboard shortcuts ("shortcuts"); false, showing nothing, for another name.
+    // Pushes a page over the shell: "account", "timers", "emitters", "passport", "recording", "sound" or "songs", or
+    // opens the sheet of keyboard shortcuts ("shortcuts"); false, showing nothing, for another name.
     Q_INVOKABLE bool openPage(const QString& page);
     // Pushes the account page with the registration form, or with the sign-in form.
     Q_INVOKABLE void openAccount(bool registering);

@@ -34,7 +34,8 @@ std::optional<int> intOf(const QJsonObject& object, const QString& key)
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
-    if (number != double(qint64(number)) || number < -1e6 || number > 1e6)
+    // The range comes first: converting a number beyond it to an integer is undefined.
+    if (!(number >= -1e6 && number <= 1e6) || number != double(qint64(number)))
         return std::nullopt;
     return int(number);
 }
