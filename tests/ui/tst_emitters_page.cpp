@@ -49,7 +49,14 @@ std::unique_ptr<QQuickView> showEmitters(UiFixture& f)
     auto view = f.show(QStringLiteral("HomeShell"), {1280, 1500});
     Ui::shell(*view)->selectTab(ShellViewModel::Settings);
     Ui::settle(*view);
-    Ui::click(Ui::find(*view, QStringLiteral("emittersRow")));
+    // The row may sit below the window as the settings grow: scrolled into view first.
+    QQuickItem* settings = Ui::find(*view, QStringLiteral("settingsPage"));
+    QQuickItem* row = Ui::find(*view, QStringLiteral("emittersRow"));
+    if (settings && row) {
+        settings->setProperty("contentY", qMax(0.0, row->mapToItem(settings, QPointF()).y() - 100));
+        Ui::settle(*view);
+    }
+    Ui::click(row);
     // Until the push has slid the page into its place.
     // A page that never gets there fails the checks that follow.
     std::ignore = QTest::qWaitFor([&view] {
