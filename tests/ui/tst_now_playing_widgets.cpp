@@ -12,7 +12,7 @@ namespace {
 const QByteArray visualizerView = R"(
 Rectangle {
     color: "black"
-    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; height: 100 }
+    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; height: 100; level: 0.6 }
 })";
 
 LiveVisualizer* visualizerIn(QQuickView& view)
