@@ -32,8 +32,8 @@ static_assert(stepsPerPeriod * VisualizerClock::stepMs == periodMs);
 constexpr double edgeReach = 1;
 // The wave that runs across the bars goes round once in this time.
 constexpr double waveMs = 7 * periodMs;
-// The lowest a bar goes in the wave, as a share of the level: enough spread to read as sound, and a
-// louder level still lifts every bar over the bars of a quieter one.
+// The lowest a bar goes in the wave, as a share of the level: enough spread to read as sound, while a
+// level twice another lifts every bar over all of the other's bars.
 constexpr double waveLow = 0.55;
 // Segments of each rounded end; the ends are under two pixels across, so a few suffice.
 constexpr int capSegments = 4;

@@ -72,12 +72,12 @@ private slots:
         // Programmes for the level indicator: a 1 kHz tone at -9 dBFS RMS (the source's own is -21,
         // spread over two channels -24), the same 30 dB lower, and digital silence.
         QVERIFY(m_media.isValid());
-        const QStringList mp3{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
-            QStringLiteral("128k")};
-        const std::pair<QString, QString> programmes[] = {
-            {QStringLiteral("loud.mp3"), QStringLiteral("sine=f=1000:d=6,volume=15dB")},
-            {QStringLiteral("quiet.mp3"), QStringLiteral("sine=f=1000:d=6,volume=-15dB")},
-            {QStringLiteral("silent.mp3"), QStringLiteral("anullsrc=d=6")}};
+        const QStringList mp3{
+            QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k")};
+        const std::pair<QString, QString> programmes[]
+            = {{QStringLiteral("loud.mp3"), QStringLiteral("sine=f=1000:d=6,volume=15dB")},
+                {QStringLiteral("quiet.mp3"), QStringLiteral("sine=f=1000:d=6,volume=-15dB")},
+                {QStringLiteral("silent.mp3"), QStringLiteral("anullsrc=d=6")}};
         for (const auto& [name, graph] : programmes) {
             const QString path = m_media.filePath(name);
             QVERIFY(makeMedia(graph + QStringLiteral(",aformat=sample_rates=44100:channel_layouts=stereo"), path, mp3));
@@ -120,8 +120,8 @@ private slots:
             qPrintable(af));
         QCOMPARE(s.sound.outputLevel(), 0.0);
 
-        const Status played
-            = await(s.player.playStation(station(1, programme, m_levelServer.url(QStringLiteral("/live/") + programme)), false));
+        const Status played = await(s.player.playStation(
+            station(1, programme, m_levelServer.url(QStringLiteral("/live/") + programme)), false));
         QVERIFY2(played.ok(), qPrintable(played.error()));
         const double expected = OutputLevel::fraction(expectedDb);
         // Within 2 dB of the RMS level the programme has after the band.
@@ -273,6 +273,31 @@ private slots:
         QCoro::waitFor(s.sound.refreshAudioDevices());
         QVERIFY(!s.sound.audioDeviceMissing());
         QCOMPARE(s.engine("audio-device"), QStringLiteral("alsa/usb-dac"));
+    }
+
+    // The page's message names a missing device as the list showed it, also after a restart.
+    void missingDeviceIsNamedByItsDescription()
+    {
+        TestProfile profile;
+        {
+            SoundSetup s(profile);
+            QStringList offered{QStringLiteral("alsa/usb-dac")};
+            s.sound.setDeviceLister([&offered]() -> QCoro::Task<Result<QString>> { co_return devicesJson(offered); });
+            QCoro::waitFor(s.sound.load());
+            QCOMPARE(s.sound.audioDeviceDescription(), QStringLiteral("Autoselect device"));
+            QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/usb-dac"))));
+            QCOMPARE(s.sound.audioDeviceDescription(), QStringLiteral("alsa/usb-dac out"));
+            offered.clear();
+            QCoro::waitFor(s.sound.refreshAudioDevices());
+            QVERIFY(s.sound.audioDeviceMissing());
+            QCOMPARE(s.sound.audioDeviceDescription(), QStringLiteral("alsa/usb-dac out"));
+            s.prefs.flush().waitForFinished();
+        }
+        SoundSetup again(profile);
+        again.sound.setDeviceLister([]() -> QCoro::Task<Result<QString>> { co_return devicesJson({}); });
+        QCoro::waitFor(again.sound.load());
+        QVERIFY(again.sound.audioDeviceMissing());
+        QCOMPARE(again.sound.audioDeviceDescription(), QStringLiteral("alsa/usb-dac out"));
     }
 
     void missingDeviceAtStartPlaysOnTheDefault()

@@ -16,8 +16,9 @@ struct SoundChoice {
 
 // The one rule for libmpv's audio filter chain (its `af` property): the equalizer's bands, then the
 // leveller, so that the leveller also keeps a boosted band from clipping, then the level meter,
-// which measures what is heard and changes nothing. A filter that does nothing is not in the chain at all. libmpv 0.35 cannot send a parameter to one filter of the
-// chain (af-command reaches every filter, and the others refuse), so a change replaces the chain.
+// which measures what is heard and changes nothing. A filter that does nothing is not in the chain at all. libmpv 0.35
+// cannot send a parameter to one filter of the chain (af-command reaches every filter, and the others refuse), so a
+// change replaces the chain.
 class AudioFilterChain {
 public:
     // The leveller aims at about -16 LUFS integrated, the loudness streaming services play at: quiet

@@ -9,8 +9,9 @@
 
 std::optional<double> OutputLevel::rmsDb(const QString& metadataJson)
 {
-    const QJsonValue value
-        = QJsonDocument::fromJson(metadataJson.toUtf8()).object().value(QLatin1String("lavfi.astats.Overall.RMS_level"));
+    const QJsonValue value = QJsonDocument::fromJson(metadataJson.toUtf8())
+                                 .object()
+                                 .value(QLatin1String("lavfi.astats.Overall.RMS_level"));
     // libmpv gives the filter's figures as the text the filter wrote.
     const QString text = value.toString().trimmed();
     if (text == QLatin1String("-inf"))
