@@ -32,6 +32,9 @@ static_assert(stepsPerPeriod * VisualizerClock::stepMs == periodMs);
 constexpr double edgeReach = 1;
 // The wave that runs across the bars goes round once in this time.
 constexpr double waveMs = 7 * periodMs;
+// The lowest a bar goes in the wave, as a share of the level: enough spread to read as sound, while a
+// level twice another lifts every bar over all of the other's bars.
+constexpr double waveLow = 0.55;
 // Segments of each rounded end; the ends are under two pixels across, so a few suffice.
 constexpr int capSegments = 4;
 // Rows of outline points per bar, bottom to top: the lower end, the middle (the gradient's centre
@@ -87,7 +90,6 @@ QColor mix(const QColor& a, const QColor& b, double t)
 LiveVisualizer::LiveVisualizer(QQuickItem* parent)
     : QQuickItem(parent)
     , m_restLevel(initialLevel)
-    , m_random(QRandomGenerator::securelySeeded())
 {
     setFlag(ItemHasContents, true);
     m_wave.start();
@@ -117,6 +119,15 @@ void LiveVisualizer::setActive(bool active)
     }
     updateRunning();
     emit activeChanged();
+}
+
+void LiveVisualizer::setLevel(double level)
+{
+    level = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0;
+    if (level == m_level)
+        return;
+    m_level = level;
+    emit levelChanged();
 }
 
 void LiveVisualizer::setBars(int bars)
@@ -175,12 +186,15 @@ void LiveVisualizer::updateImplicitWidth()
 void LiveVisualizer::onPeriod()
 {
     const double position = std::fmod(double(m_wave.elapsed()), waveMs) / waveMs;
-    QList<double> next(m_targets.size());
+    QList<double> next(m_targets.size(), stillLevel);
+    // Each bar rises by waveLow to all of the level's share of the height above the rest.
     for (qsizetype i = 0; i < next.size(); ++i) {
-        const double wave = (std::sin(2 * std::numbers::pi * position + double(i)) + 1) * 0.2;
-        next[i] = std::clamp(wave + 0.25 + m_random.generateDouble() * 0.45, 0.12, 1.0);
+        const double wave = (std::sin(2 * std::numbers::pi * position + double(i)) + 1) / 2;
+        next[i] = stillLevel + (1 - stillLevel) * m_level * (waveLow + (1 - waveLow) * wave);
     }
-    moveTo(std::move(next));
+    // Silence holds the bars where they are.
+    if (next != m_targets)
+        moveTo(std::move(next));
 }
 
 void LiveVisualizer::moveTo(QList<double> targets)

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
-#include <QRandomGenerator>
 
 #include <memory>
 
@@ -13,8 +12,9 @@ class VisualizerClock;
 class VisualizerSurface;
 class FrameReadback;
 
-// The animated level indicator of the now-playing bar: a row of bars aligned at the bottom that jump
-// about while sound plays and rest low while it does not. It draws its bars itself, as one
+// The level indicator of the now-playing bar: a row of bars aligned at the bottom that rise with the
+// level of what is heard (a wave runs across them so that a steady level still reads as sound) and
+// rest low, still, in silence and while nothing plays. It draws its bars itself, as one
 // scene-graph node. While it moves in plain view it draws into a small child window of its own
 // instead, over a copy of the pixels behind it, so a step of the motion repaints only those pixels;
 // it never moves while the window is not exposed.
@@ -25,6 +25,8 @@ class LiveVisualizer : public QQuickItem {
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(int bars READ bars WRITE setBars NOTIFY barsChanged)
     Q_PROPERTY(bool slim READ slim WRITE setSlim NOTIFY slimChanged)
+    // How loud what is heard is, 0 to 1 (SoundState.outputLevel).
+    Q_PROPERTY(double level READ level WRITE setLevel NOTIFY levelChanged)
     // Where each bar is heading, as a fraction of the item's height; the drawn bars follow over 120 ms.
     Q_PROPERTY(QList<double> targets READ targets NOTIFY targetsChanged)
 
@@ -38,6 +40,8 @@ public:
     void setBars(int bars);
     bool slim() const { return m_slim; }
     void setSlim(bool slim);
+    double level() const { return m_level; }
+    void setLevel(double level);
     QList<double> targets() const { return m_targets; }
 
     // The rectangle that bar `index` fills now, in the item's coordinates.
@@ -49,6 +53,7 @@ signals:
     void activeChanged();
     void barsChanged();
     void slimChanged();
+    void levelChanged();
     void targetsChanged();
 
 protected:
@@ -78,6 +83,7 @@ private:
 
     bool m_active = false;
     bool m_slim = false;
+    double m_level = 0;
     // The level every bar holds while the indicator is still.
     double m_restLevel;
     QList<double> m_targets;
@@ -98,7 +104,6 @@ private:
     // Where the item's origin lies in the child window.
     QPointF m_surfaceOffset;
     std::unique_ptr<FrameReadback> m_readback;
-    QRandomGenerator m_random;
     QColor m_bottom;
     QColor m_middle;
     QColor m_top;

@@ -129,6 +129,7 @@ QCoro::Task<void> AppState::init(Progress progress)
     m_settings.load();
     // Its choices are read at once; the engine takes them up once its core exists, which start-up
     // does not wait for.
+    m_sound.setMetered(true);
     m_sound.load();
     m_ownStations.load();
     m_directory.load();

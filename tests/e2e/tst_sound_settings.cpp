@@ -21,6 +21,7 @@ private slots:
     void choicesApplyAndSurviveARestart();
     void refusesWhatIsNoChoice_data();
     void refusesWhatIsNoChoice();
+    void levelFollowsThePlayingStation();
 };
 
 void TestSoundSettings::choicesApplyAndSurviveARestart()
@@ -115,6 +116,40 @@ void TestSoundSettings::refusesWhatIsNoChoice()
     const QJsonObject after = app.state();
     for (const char* field : {"loudnessLeveling", "equalizer", "audioDevice"})
         QCOMPARE(after.value(QLatin1String(field)), before.value(QLatin1String(field)));
+    QCOMPARE(app.quit(), 0);
+}
+
+// The snapshot's level rises while a station plays and paused or stopped it falls to rest.
+void TestSoundSettings::levelFollowsThePlayingStation()
+{
+    DevServiceProcess service;
+    QVERIFY(service.waitForPort());
+    QTemporaryDir profile;
+    AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
+    }));
+    QCOMPARE(app.state().value(QStringLiteral("outputLevel")).toDouble(-1), 0.0);
+    // Station 4 of the demo catalog is an endless MP3 stream.
+    QVERIFY(app.call(QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(
+        app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("outputLevel")).toDouble() > 0.2; }));
+    QString shot = app.tempPath(QStringLiteral("playing.png"));
+    if (qEnvironmentVariableIsSet("VELLORA_SOUND_SHOT"))
+        shot = qEnvironmentVariable("VELLORA_SOUND_SHOT");
+    QVERIFY(app.send({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), shot}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    QVERIFY(app.call(QStringLiteral("togglePlay")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState(
+        [](const QJsonObject& s) { return s.value(QStringLiteral("outputLevel")).toDouble(-1) == 0; }));
+    QVERIFY(app.call(QStringLiteral("togglePlay")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(
+        app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("outputLevel")).toDouble() > 0.2; }));
+    QVERIFY(app.call(QStringLiteral("stopPlayback")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState(
+        [](const QJsonObject& s) { return s.value(QStringLiteral("outputLevel")).toDouble(-1) == 0; }));
     QCOMPARE(app.quit(), 0);
 }
 

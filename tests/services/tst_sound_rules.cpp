@@ -2,6 +2,7 @@
 #include "services/sound/audio_device_list.h"
 #include "services/sound/audio_filter_chain.h"
 #include "services/sound/equalizer_presets.h"
+#include "services/sound/output_level.h"
 
 #include <QtTest>
 
@@ -37,6 +38,62 @@ private slots:
             QVERIFY(filters.last().startsWith(QStringLiteral("@vellora-level:dynaudnorm=")));
         if (bands)
             QVERIFY(filters.first().startsWith(QStringLiteral("@vellora-eq31:equalizer=f=31:")));
+    }
+
+    // The meter ends the chain, after the leveller, so that it measures what is heard.
+    void meterEndsTheChain_data()
+    {
+        QTest::addColumn<bool>("leveling");
+        QTest::addColumn<QVariantList>("gains");
+        QTest::addColumn<int>("filters");
+        QTest::newRow("alone") << false << QVariantList(10, 0.0) << 1;
+        QTest::newRow("after the leveller") << true << QVariantList(10, 0.0) << 2;
+        QTest::newRow("after all") << true << QVariantList{0, 0, 0, 0, 0, 0, 0, 0, 0, 2} << 12;
+    }
+
+    void meterEndsTheChain()
+    {
+        QFETCH(bool, leveling);
+        QFETCH(QVariantList, gains);
+        QFETCH(int, filters);
+        const QStringList chain
+            = AudioFilterChain::filters({leveling, *EqualizerCurve::fromList(gains), true}).split(u',');
+        QCOMPARE(chain.size(), filters);
+        QCOMPARE(chain.last(),
+            QStringLiteral("@vellora-meter:astats=metadata=1:reset=1:measure_perchannel=none:"
+                           "measure_overall=RMS_level+Peak_level"));
+    }
+
+    void outputLevel_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<double>("level");
+        const auto figures = [](const char* rms) {
+            return QStringLiteral(R"({"lavfi.astats.Overall.Peak_level":"-1.0","lavfi.astats.Overall.RMS_level":"%1"})")
+                .arg(QLatin1String(rms));
+        };
+        QTest::newRow("digital silence") << figures("-inf") << true << 0.0;
+        QTest::newRow("at the floor") << figures("-60") << true << 0.0;
+        QTest::newRow("under the floor") << figures("-96.3") << true << 0.0;
+        QTest::newRow("half way") << figures("-31.5") << true << 0.5;
+        QTest::newRow("at the top") << figures("-3") << true << 1.0;
+        QTest::newRow("over the top") << figures("0.0") << true << 1.0;
+        QTest::newRow("not a number") << figures("nan") << false << 0.0;
+        QTest::newRow("no RMS figure") << QStringLiteral(R"({"lavfi.astats.Overall.Peak_level":"-1"})") << false << 0.0;
+        QTest::newRow("nothing measured yet") << QStringLiteral("{}") << false << 0.0;
+        QTest::newRow("not JSON") << QStringLiteral("(unavailable)") << false << 0.0;
+    }
+
+    void outputLevel()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, read);
+        QFETCH(double, level);
+        const std::optional<double> db = OutputLevel::rmsDb(json);
+        QCOMPARE(db.has_value(), read);
+        if (read)
+            QCOMPARE(OutputLevel::fraction(*db), level);
     }
 
     void deviceList_data()

@@ -3,12 +3,15 @@
 #include "services/player/station_player.h"
 #include "services/prefs/sqlite_preference_store.h"
 #include "services/sound/equalizer_presets.h"
+#include "services/sound/output_level.h"
 #include "state/sound/sound_state.h"
+#include "support/loudness_meter.h"
 #include "support/test_profile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace PlayerTest;
@@ -65,6 +68,82 @@ private slots:
                              .toUtf8());
         }
         config.close();
+
+        // Programmes for the level indicator: a 1 kHz tone at -9 dBFS RMS (the source's own is -21,
+        // spread over two channels -24), the same 30 dB lower, and digital silence.
+        QVERIFY(m_media.isValid());
+        const QStringList mp3{
+            QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k")};
+        const std::pair<QString, QString> programmes[]
+            = {{QStringLiteral("loud.mp3"), QStringLiteral("sine=f=1000:d=6,volume=15dB")},
+                {QStringLiteral("quiet.mp3"), QStringLiteral("sine=f=1000:d=6,volume=-15dB")},
+                {QStringLiteral("silent.mp3"), QStringLiteral("anullsrc=d=6")}};
+        for (const auto& [name, graph] : programmes) {
+            const QString path = m_media.filePath(name);
+            QVERIFY(makeMedia(graph + QStringLiteral(",aformat=sample_rates=44100:channel_layouts=stereo"), path, mp3));
+            QVERIFY(m_levelServer.addFile(name, path, "audio/mpeg"));
+        }
+        QVERIFY(m_levelServer.listen());
+    }
+
+    // The level follows what is heard at the end of the chain: a tone against silence, a tone 30 dB
+    // lower, and a tone cut by the equalizer's band of its frequency.
+    void levelFollowsWhatIsHeard_data()
+    {
+        QTest::addColumn<QString>("programme");
+        QTest::addColumn<double>("bandGainDb");
+        QTest::addColumn<double>("expectedDb");
+        const double silent = -qInf();
+        QTest::newRow("tone") << QStringLiteral("loud.mp3") << 0.0 << -9.0;
+        QTest::newRow("tone 30 dB lower") << QStringLiteral("quiet.mp3") << 0.0 << -39.0;
+        QTest::newRow("tone cut 12 dB by its band") << QStringLiteral("loud.mp3") << -12.0 << -21.0;
+        QTest::newRow("silence") << QStringLiteral("silent.mp3") << 0.0 << silent;
+    }
+
+    void levelFollowsWhatIsHeard()
+    {
+        QFETCH(QString, programme);
+        QFETCH(double, bandGainDb);
+        QFETCH(double, expectedDb);
+        TestProfile profile;
+        SoundSetup s(profile);
+        s.sound.setMetered(true);
+        QCoro::waitFor(s.sound.load());
+        // The leveller would lift the quiet tone: off, the figures are the programme's own.
+        QVERIFY(QCoro::waitFor(s.sound.changeLoudnessLeveling(false)));
+        QVariantList gains(EqualizerCurve::bandCount, 0.0);
+        gains[5] = bandGainDb;
+        QVERIFY(QCoro::waitFor(s.sound.changeEqualizerGains(gains)));
+        // The meter comes last, after the band.
+        const QString af = s.engine("af");
+        QVERIFY2(af.indexOf(QStringLiteral("@vellora-meter:astats")) > af.indexOf(QStringLiteral("@vellora-eq16000")),
+            qPrintable(af));
+        QCOMPARE(s.sound.outputLevel(), 0.0);
+
+        const Status played = await(s.player.playStation(
+            station(1, programme, m_levelServer.url(QStringLiteral("/live/") + programme)), false));
+        QVERIFY2(played.ok(), qPrintable(played.error()));
+        const double expected = OutputLevel::fraction(expectedDb);
+        // Within 2 dB of the RMS level the programme has after the band.
+        const double slack = 2 / (OutputLevel::fullDb - OutputLevel::floorDb);
+        if (expected > 0) {
+            QTRY_VERIFY2_WITH_TIMEOUT(std::abs(s.sound.outputLevel() - expected) < slack,
+                qPrintable(QStringLiteral("level %1, expected %2, meter %3")
+                               .arg(s.sound.outputLevel())
+                               .arg(expected)
+                               .arg(s.engine("af-metadata/vellora-meter"))),
+                8000);
+        } else {
+            // The meter has measured the silence; its level stays at rest.
+            QTRY_VERIFY_WITH_TIMEOUT(s.player.isPlaying()
+                    && OutputLevel::rmsDb(s.engine("af-metadata/vellora-meter")).value_or(0) <= OutputLevel::floorDb,
+                8000);
+            QCOMPARE(s.sound.outputLevel(), 0.0);
+        }
+
+        // Stopped, nothing is heard.
+        await(s.player.stop());
+        QTRY_COMPARE(s.sound.outputLevel(), 0.0);
     }
 
     void levelingIsOnAtFirstStart()
@@ -196,6 +275,31 @@ private slots:
         QCOMPARE(s.engine("audio-device"), QStringLiteral("alsa/usb-dac"));
     }
 
+    // The page's message names a missing device as the list showed it, also after a restart.
+    void missingDeviceIsNamedByItsDescription()
+    {
+        TestProfile profile;
+        {
+            SoundSetup s(profile);
+            QStringList offered{QStringLiteral("alsa/usb-dac")};
+            s.sound.setDeviceLister([&offered]() -> QCoro::Task<Result<QString>> { co_return devicesJson(offered); });
+            QCoro::waitFor(s.sound.load());
+            QCOMPARE(s.sound.audioDeviceDescription(), QStringLiteral("Autoselect device"));
+            QVERIFY(QCoro::waitFor(s.sound.changeAudioDevice(QStringLiteral("alsa/usb-dac"))));
+            QCOMPARE(s.sound.audioDeviceDescription(), QStringLiteral("alsa/usb-dac out"));
+            offered.clear();
+            QCoro::waitFor(s.sound.refreshAudioDevices());
+            QVERIFY(s.sound.audioDeviceMissing());
+            QCOMPARE(s.sound.audioDeviceDescription(), QStringLiteral("alsa/usb-dac out"));
+            s.prefs.flush().waitForFinished();
+        }
+        SoundSetup again(profile);
+        again.sound.setDeviceLister([]() -> QCoro::Task<Result<QString>> { co_return devicesJson({}); });
+        QCoro::waitFor(again.sound.load());
+        QVERIFY(again.sound.audioDeviceMissing());
+        QCOMPARE(again.sound.audioDeviceDescription(), QStringLiteral("alsa/usb-dac out"));
+    }
+
     void missingDeviceAtStartPlaysOnTheDefault()
     {
         TestProfile profile;
@@ -254,6 +358,10 @@ private slots:
         QCOMPARE(QFileInfo(first).size(), firstSize);
         QVERIFY(s.player.isPlaying());
     }
+
+private:
+    QTemporaryDir m_media;
+    StreamServer m_levelServer;
 };
 
 QTEST_GUILESS_MAIN(TestSoundState)

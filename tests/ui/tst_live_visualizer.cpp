@@ -12,14 +12,14 @@ namespace {
 const QByteArray view = R"(
 Rectangle {
     color: "black"
-    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; height: 100 }
+    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; height: 100; level: 0.6 }
 })";
 
 // A row that leaves the bars more room than they take, as the now-playing card does.
 const QByteArray wideView = R"(
 Rectangle {
     color: "black"
-    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; width: 600; height: 40; active: true }
+    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; width: 600; height: 40; active: true; level: 0.6 }
 })";
 
 // Maps or unmaps the window from outside, as a window manager does when it minimizes or restores it.

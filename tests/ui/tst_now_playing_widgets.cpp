@@ -1,9 +1,11 @@
 #include "render/live_visualizer.h"
+#include "render/visualizer_clock.h"
 #include "ui_fixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 const QByteArray visualizerView = R"(
 Rectangle {
     color: "black"
-    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; height: 100 }
+    LiveVisualizer { objectName: "visualizer"; x: 10; y: 10; bars: 4; height: 100; level: 0.6 }
 })";
 
 LiveVisualizer* visualizerIn(QQuickView& view)
@@ -37,6 +39,9 @@ class TestNowPlayingWidgets : public QObject {
 private slots:
     void initTestCase() { Ui::prepareToolkit(); }
     void visualizerFollowsActive();
+    void visualizerBarsFollowTheLevel_data();
+    void visualizerBarsFollowTheLevel();
+    void visualizerHoldsStillInSilence();
     void visualizerSizeFollowsBars_data();
     void visualizerSizeFollowsBars();
     void visualizerDrawsGradientBarsFromTheBottom();
@@ -80,6 +85,62 @@ void TestNowPlayingWidgets::visualizerFollowsActive()
     // Active again, it moves again.
     visualizer->setActive(true);
     QTRY_VERIFY(!allAt(visualizer->targets(), 0.18));
+}
+
+void TestNowPlayingWidgets::visualizerBarsFollowTheLevel_data()
+{
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("higher");
+    QTest::newRow("faint and moderate") << 0.1 << 0.4;
+    QTest::newRow("moderate and loud") << 0.4 << 0.9;
+    QTest::newRow("past the top counts as full") << 0.5 << 7.0;
+}
+
+// Every bar of a level twice as loud stands over every bar of the quieter one, wherever the wave is.
+void TestNowPlayingWidgets::visualizerBarsFollowTheLevel()
+{
+    QFETCH(double, lower);
+    QFETCH(double, higher);
+    UiFixture f;
+    auto view = f.showQml(visualizerView);
+    LiveVisualizer* visualizer = visualizerIn(*view);
+    QVERIFY(visualizer);
+    visualizer->setActive(true);
+    const auto targetsAt = [&](double level) {
+        visualizer->setLevel(level);
+        QSignalSpy moved(visualizer, &LiveVisualizer::targetsChanged);
+        // Two periods: the first may have begun before the level changed.
+        while (moved.size() < 2 && moved.wait(2000)) { }
+        return visualizer->targets();
+    };
+    const QList<double> quiet = targetsAt(lower);
+    const QList<double> loud = targetsAt(higher);
+    QCOMPARE(loud.size(), 4);
+    QVERIFY2(*std::min_element(loud.cbegin(), loud.cend()) > *std::max_element(quiet.cbegin(), quiet.cend()),
+        qPrintable(QStringLiteral("%1 over %2").arg(loud.first()).arg(quiet.first())));
+    QVERIFY(std::all_of(loud.cbegin(), loud.cend(), [](double t) { return t > 0.18 && t <= 1.0; }));
+    // The drawn bars follow the targets.
+    QTRY_VERIFY(std::abs(visualizer->barRect(0).height() - 100 * visualizer->targets().first()) < 25);
+}
+
+// Playing silence: the bars come down to rest and stay there, through the periods that follow.
+void TestNowPlayingWidgets::visualizerHoldsStillInSilence()
+{
+    UiFixture f;
+    auto view = f.showQml(visualizerView);
+    LiveVisualizer* visualizer = visualizerIn(*view);
+    QVERIFY(visualizer);
+    visualizer->setActive(true);
+    QTRY_VERIFY(!allAt(visualizer->targets(), 0.25));
+    visualizer->setLevel(0);
+    QTRY_VERIFY(allAt(visualizer->targets(), 0.18));
+    QTRY_VERIFY(std::abs(visualizer->barRect(3).height() - 18.0) < 0.01);
+    QSignalSpy moved(visualizer, &LiveVisualizer::targetsChanged);
+    QSignalSpy steps(VisualizerClock::of(view.get()), &VisualizerClock::stepped);
+    // The clock still runs while the indicator is on; many steps pass and no target moves.
+    QTRY_VERIFY(steps.size() > 12);
+    QCOMPARE(moved.size(), 0);
+    QVERIFY(visualizer->active());
 }
 
 void TestNowPlayingWidgets::visualizerSizeFollowsBars_data()

@@ -129,6 +129,7 @@ Item {
                     objectName: "barVisualizer"
                     Layout.preferredHeight: 22
                     active: bar.appState.playback.audible
+                    level: bar.appState.sound.outputLevel
                     bars: 8
                 }
 
@@ -185,6 +186,7 @@ Item {
                     objectName: "barVisualizer"
                     Layout.preferredHeight: 18
                     active: bar.appState.playback.audible
+                    level: bar.appState.sound.outputLevel
                     bars: 6
                 }
 

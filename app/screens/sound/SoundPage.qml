@@ -112,7 +112,7 @@ ScrollPage {
         objectName: "audioDeviceMissing"
         width: page.columnWidth
         visible: page.sound.audioDeviceMissing
-        text: Texts.withName("audioDeviceMissing", page.sound.audioDevice)
+        text: Texts.withName("audioDeviceMissing", page.sound.audioDeviceDescription)
         color: Theme.text
         wrapMode: Text.Wrap
         font.pixelSize: Theme.font.caption

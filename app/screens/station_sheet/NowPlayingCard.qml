@@ -163,6 +163,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 42
                 active: model.audible
+                level: card.appState.sound.outputLevel
                 bars: card.narrow ? 28 : 48
             }
 

@@ -14,6 +14,11 @@ QString AudioFilterChain::levelerLabel()
     return QStringLiteral("vellora-level");
 }
 
+QString AudioFilterChain::meterLabel()
+{
+    return QStringLiteral("vellora-meter");
+}
+
 QString AudioFilterChain::bandLabel(int band)
 {
     return QStringLiteral("vellora-eq") + QString::number(EqualizerCurve::bandFrequencies().at(band));
@@ -36,6 +41,12 @@ QString AudioFilterChain::filters(const SoundChoice& choice)
                          .arg(levelerFrameMs)
                          .arg(levelerFilterSize)
                          .arg(number(levelerPeak), number(levelerMaxGain), number(levelerTargetRms)));
+    }
+    if (choice.metered) {
+        chain.append(QStringLiteral("@%1:astats=metadata=1:reset=%2:measure_perchannel=none:"
+                                    "measure_overall=RMS_level+Peak_level")
+                         .arg(meterLabel())
+                         .arg(meterResetFrames));
     }
     return chain.join(QLatin1Char(','));
 }

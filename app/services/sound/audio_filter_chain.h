@@ -9,13 +9,16 @@
 struct SoundChoice {
     bool leveling = true;
     EqualizerCurve equalizer;
+    // Whether the chain ends in the level meter, for an indicator that shows what is heard.
+    bool metered = false;
     bool operator==(const SoundChoice& other) const = default;
 };
 
 // The one rule for libmpv's audio filter chain (its `af` property): the equalizer's bands, then the
-// leveller, so that the leveller also keeps a boosted band from clipping. A filter that does
-// nothing is not in the chain at all. libmpv 0.35 cannot send a parameter to one filter of the
-// chain (af-command reaches every filter, and the others refuse), so a change replaces the chain.
+// leveller, so that the leveller also keeps a boosted band from clipping, then the level meter,
+// which measures what is heard and changes nothing. A filter that does nothing is not in the chain at all. libmpv 0.35
+// cannot send a parameter to one filter of the chain (af-command reaches every filter, and the others refuse), so a
+// change replaces the chain.
 class AudioFilterChain {
 public:
     // The leveller aims at about -16 LUFS integrated, the loudness streaming services play at: quiet
@@ -32,7 +35,13 @@ public:
     // An octave wide each: neighbouring bands overlap into a smooth curve.
     static constexpr double bandWidthOctaves = 1.0;
 
+    // The meter measures each frame on its own (astats' reset=1) and only the two overall figures
+    // the indicator reads, which keeps its cost to a pass over the samples.
+    static constexpr int meterResetFrames = 1;
+
     static QString filters(const SoundChoice& choice);
     static QString levelerLabel();
+    // libmpv's `af-metadata/<label>` holds the meter's last figures.
+    static QString meterLabel();
     static QString bandLabel(int band);
 };

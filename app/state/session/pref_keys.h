@@ -46,6 +46,7 @@ inline const QString equalizerPreset = QStringLiteral("equalizerPreset");
 inline const QString equalizerCustomGains = QStringLiteral("equalizerCustomGains");
 // The output device the listener chose, by libmpv's name.
 inline const QString audioDevice = QStringLiteral("audioDevice");
+inline const QString audioDeviceDescription = QStringLiteral("audioDeviceDescription");
 // The listener's search link templates for songs heard; absent for the defaults.
 inline const QString songSearchLinks = QStringLiteral("songSearchLinks");
 inline const QString obsoleteApiBase = QStringLiteral("apiBase");

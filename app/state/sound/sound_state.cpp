@@ -23,13 +23,20 @@ QString deviceProperty()
     return QString::fromLatin1(MpvNames::propAudioDevice);
 }
 
+QString meterProperty()
+{
+    return QStringLiteral("af-metadata/") + AudioFilterChain::meterLabel();
+}
+
 } // namespace
 
 SoundState::SoundState(PreferenceStore* prefs, StationPlayer* player, QObject* parent)
     : QObject(parent)
     , m_prefs(prefs)
     , m_player(player)
+    , m_meter([this]() -> QCoro::Task<Result<QString>> { return m_player->readPlayerProperty(meterProperty()); })
 {
+    connect(&m_meter, &OutputLevelMeter::levelChanged, this, &SoundState::outputLevelChanged);
     m_devicePoll.setInterval(devicePollMs);
     connect(&m_devicePoll, &QTimer::timeout, this, &SoundState::onPollTimer);
     if (player) {
@@ -42,6 +49,45 @@ SoundState::SoundState(PreferenceStore* prefs, StationPlayer* player, QObject* p
 void SoundState::setDeviceLister(DeviceLister lister)
 {
     m_lister = std::move(lister);
+}
+
+void SoundState::setMetered(bool metered)
+{
+    if (!m_player || metered == m_choice.metered)
+        return;
+    m_choice.metered = metered;
+    if (metered)
+        connect(m_player, &StationPlayer::changed, this, &SoundState::updateMeter, Qt::UniqueConnection);
+    else
+        disconnect(m_player, &StationPlayer::changed, this, &SoundState::updateMeter);
+    updateMeter();
+    // Before load the stored choices are not known: load applies the chain.
+    if (m_applied)
+        applyFilters();
+}
+
+void SoundState::updateMeter()
+{
+    m_meter.setRunning(m_choice.metered && m_player && m_player->isPlaying());
+}
+
+QString SoundState::audioDeviceDescription() const
+{
+    for (const AudioDevice& device : m_devices) {
+        if (device.name == m_chosenDevice)
+            return device.description;
+    }
+    return m_storedDescription.isEmpty() ? m_chosenDevice : m_storedDescription;
+}
+
+QCoro::Task<void> SoundState::storeDescription()
+{
+    const auto offered = std::find_if(
+        m_devices.begin(), m_devices.end(), [&](const AudioDevice& d) { return d.name == m_chosenDevice; });
+    if (offered == m_devices.end() || offered->description == m_storedDescription)
+        co_return;
+    m_storedDescription = offered->description;
+    co_await m_prefs->setString(PrefKeys::audioDeviceDescription, m_storedDescription);
 }
 
 QStringList SoundState::equalizerPresets()
@@ -72,6 +118,7 @@ QCoro::Task<void> SoundState::load()
         m_choice.equalizer = *custom;
     }
     m_chosenDevice = m_prefs->getString(PrefKeys::audioDevice).value_or(AudioDeviceList::systemDefault());
+    m_storedDescription = m_prefs->getString(PrefKeys::audioDeviceDescription).value_or(QString());
     emit loudnessLevelingChanged();
     emit equalizerChanged();
     emit audioDeviceChanged();
@@ -204,6 +251,8 @@ QCoro::Task<bool> SoundState::changeAudioDevice(QString name)
     }
     co_await m_prefs->setString(PrefKeys::audioDevice, name);
     if (self)
+        co_await storeDescription();
+    if (self)
         co_await applyDevice();
     co_return true;
 }
@@ -225,12 +274,16 @@ QCoro::Task<void> SoundState::refreshAudioDevices()
     m_refreshing = false;
     if (listed) {
         const bool wasMissing = audioDeviceMissing();
+        const QString wasDescription = audioDeviceDescription();
         const QList<AudioDevice> devices = AudioDeviceList::parse(*listed);
         if (devices != m_devices) {
             m_devices = devices;
             emit audioDevicesChanged();
-            if (audioDeviceMissing() != wasMissing)
+            if (audioDeviceMissing() != wasMissing || audioDeviceDescription() != wasDescription)
                 emit audioDeviceChanged();
+            co_await storeDescription();
+            if (!self)
+                co_return;
         }
     }
     co_await applyDevice();
@@ -245,7 +298,7 @@ QCoro::Task<void> SoundState::applyDevice()
         co_return;
     QPointer<SoundState> self(this);
     if (device != m_chosenDevice)
-        qCInfo(lcSound).noquote() << "audio device" << m_chosenDevice << "is missing, playing on the default";
+        qCInfo(lcSound).noquote() << "audio device" << audioDeviceDescription() << "is missing, playing on the default";
     m_appliedDevice = device;
     const Status set = co_await m_player->setOutputProperty(deviceProperty(), device);
     if (self && !set) {

@@ -3,6 +3,7 @@
 #include "models/result.h"
 #include "services/sound/audio_device_list.h"
 #include "services/sound/audio_filter_chain.h"
+#include "state/sound/output_level_meter.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -39,11 +40,15 @@ class SoundState : public QObject {
     Q_PROPERTY(double maxGainDb READ maxGainDb CONSTANT)
     // The device the listener chose, by libmpv's name ("auto": the system's default).
     Q_PROPERTY(QString audioDevice READ audioDevice NOTIFY audioDeviceChanged)
+    // The chosen device as the list shows it, also while it is missing.
+    Q_PROPERTY(QString audioDeviceDescription READ audioDeviceDescription NOTIFY audioDeviceChanged)
     // The device that plays: the chosen one, or the default while the chosen one is missing.
     Q_PROPERTY(QString activeAudioDevice READ activeAudioDevice NOTIFY audioDeviceChanged)
     Q_PROPERTY(bool audioDeviceMissing READ audioDeviceMissing NOTIFY audioDeviceChanged)
     // {name, description} maps, the default first.
     Q_PROPERTY(QVariantList audioDevices READ audioDevicesValue NOTIFY audioDevicesChanged)
+    // How loud what the listener hears is, from 0 (silence, or nothing playing) to 1.
+    Q_PROPERTY(double outputLevel READ outputLevel NOTIFY outputLevelChanged)
 
 public:
     // How the offered devices are read: libmpv's `audio-device-list` as JSON.
@@ -58,6 +63,8 @@ public:
     QCoro::Task<void> load();
     // Reads the devices from somewhere else than the engine's player.
     void setDeviceLister(DeviceLister lister);
+    // Ends the chain in the level meter and follows it while sound plays (outputLevel).
+    void setMetered(bool metered);
 
     bool loudnessLeveling() const { return m_choice.leveling; }
     QString equalizerPreset() const { return m_preset; }
@@ -72,6 +79,8 @@ public:
     static double minGainDb() { return EqualizerCurve::minGainDb; }
     static double maxGainDb() { return EqualizerCurve::maxGainDb; }
     QString audioDevice() const { return m_chosenDevice; }
+    QString audioDeviceDescription() const;
+    double outputLevel() const { return m_meter.level(); }
     QString activeAudioDevice() const { return AudioDeviceList::effective(m_chosenDevice, m_devices); }
     bool audioDeviceMissing() const { return activeAudioDevice() != m_chosenDevice; }
     const QList<AudioDevice>& audioDevices() const { return m_devices; }
@@ -99,6 +108,7 @@ signals:
     void equalizerChanged();
     void audioDeviceChanged();
     void audioDevicesChanged();
+    void outputLevelChanged();
 
 private:
     QCoro::Task<bool> changeEqualizerGain(int band, double gainDb);
@@ -107,6 +117,8 @@ private:
     QCoro::Task<void> applyFilters();
     QCoro::Task<void> applyDevice();
     void onPollTimer();
+    void updateMeter();
+    QCoro::Task<void> storeDescription();
 
     PreferenceStore* m_prefs;
     QPointer<StationPlayer> m_player;
@@ -121,4 +133,7 @@ private:
     QString m_chosenDevice = AudioDeviceList::systemDefault();
     QList<AudioDevice> m_devices{{AudioDeviceList::systemDefault(), AudioDeviceList::systemDefault()}};
     std::optional<QString> m_appliedDevice;
+    // The chosen device's description when it was last offered.
+    QString m_storedDescription;
+    OutputLevelMeter m_meter;
 };
