@@ -76,14 +76,14 @@ private slots:
         QTest::newRow("at the live edge") << one << 41.0 << true << 3.5 << 41.0;
         QTest::newRow("position outside") << one << 90.0 << false << 0.0 << 0.0;
         QTest::newRow("the range that holds the position")
-            << QByteArray(R"({"seekable-ranges":[{"start":0,"end":5},{"start":10,"end":30}]})") << 12.0 << true
-            << 10.0 << 30.0;
+            << QByteArray(R"({"seekable-ranges":[{"start":0,"end":5},{"start":10,"end":30}]})") << 12.0 << true << 10.0
+            << 30.0;
         QTest::newRow("no range") << QByteArray(R"({"seekable-ranges":[]})") << 1.0 << false << 0.0 << 0.0;
         QTest::newRow("not json") << QByteArray("(unavailable)") << 1.0 << false << 0.0 << 0.0;
         QTest::newRow("text for numbers")
             << QByteArray(R"({"seekable-ranges":[{"start":"a","end":"b"}]})") << 1.0 << false << 0.0 << 0.0;
-        QTest::newRow("reversed range")
-            << QByteArray(R"({"seekable-ranges":[{"start":9,"end":2}]})") << 5.0 << false << 0.0 << 0.0;
+        QTest::newRow("reversed range") << QByteArray(R"({"seekable-ranges":[{"start":9,"end":2}]})") << 5.0 << false
+                                        << 0.0 << 0.0;
     }
     void windowReadFromTheCacheState()
     {
@@ -260,8 +260,7 @@ private:
     }
     static qint64 cachedBytes(StationPlayer& p)
     {
-        const Result<QString> state
-            = await(p.readPlayerProperty(QString::fromLatin1(MpvNames::propDemuxerCacheState)));
+        const Result<QString> state = await(p.readPlayerProperty(QString::fromLatin1(MpvNames::propDemuxerCacheState)));
         if (!state)
             return -1;
         return QJsonDocument::fromJson(state.value().toUtf8()).object().value(QLatin1String("total-bytes")).toInteger();

@@ -432,10 +432,10 @@ void StreamServer::pump(Connection* c)
             if (c->untilMeta == 0) {
                 const qint64 index = c->clock.elapsed() / std::max(1, titlePeriodMs);
                 const QByteArray meta = c->timeCode
-                    ? titleMetadata(QStringLiteral("T%1").arg(c->sent / std::max(1, c->rate), 4, 10, QChar(u'0')), "UTF-8")
-                    : c->titles.isEmpty()
-                    ? titleMetadata(titleAt(c->clock.elapsed()), "UTF-8")
-                    : titleMetadata(c->titles.at(index % c->titles.size()), c->titleEncoding);
+                    ? titleMetadata(
+                        QStringLiteral("T%1").arg(c->sent / std::max(1, c->rate), 4, 10, QChar(u'0')), "UTF-8")
+                    : c->titles.isEmpty() ? titleMetadata(titleAt(c->clock.elapsed()), "UTF-8")
+                                          : titleMetadata(c->titles.at(index % c->titles.size()), c->titleEncoding);
                 const int blocks = int((meta.size() + 15) / 16);
                 QByteArray block(1, char(blocks));
                 block += meta;
