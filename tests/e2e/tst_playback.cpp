@@ -1,6 +1,7 @@
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -88,6 +89,12 @@ void TestPlayback::pauseFallsBehindAndLiveReturns()
     QVERIFY(app.call(QStringLiteral("togglePlay")).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.waitForState(ShownState::playing(4)));
     QVERIFY(app.state().value(QStringLiteral("behindLiveMs")).toInteger() >= 4000);
+    // The bar shows how far behind live the listener is, with the way back to it.
+    const QString shot = app.tempPath(QStringLiteral("behind.png"));
+    QVERIFY(app.send({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), shot}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    QVERIFY(QImage(shot).width() > 0);
 
     QVERIFY(!app.call(QStringLiteral("seekLive"), {QStringLiteral("back")}).value(QStringLiteral("ok")).toBool());
     QVERIFY(app.call(QStringLiteral("goLive")).value(QStringLiteral("ok")).toBool());
