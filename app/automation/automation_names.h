@@ -29,6 +29,11 @@ inline constexpr QLatin1String setVolume("setVolume");
 inline constexpr QLatin1String setSleepTimer("setSleepTimer");
 inline constexpr QLatin1String openLink("openLink");
 
+// Timeshift
+inline constexpr QLatin1String goLive("goLive");
+inline constexpr QLatin1String seekLive("seekLive");
+inline constexpr QLatin1String setTimeshiftMinutes("setTimeshiftMinutes");
+
 // Catalog browse
 inline constexpr QLatin1String search("search");
 inline constexpr QLatin1String openGenre("openGenre");

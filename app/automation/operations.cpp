@@ -16,4 +16,5 @@ void registerOperations(AutomationServer& server)
     registerSoundOperations(server);
     registerDirectoryOperations(server);
     registerSongOperations(server);
+    registerTimeshiftOperations(server);
 }

@@ -20,3 +20,4 @@ void registerSettingsOperations(AutomationServer& server);
 void registerSoundOperations(AutomationServer& server);
 void registerDirectoryOperations(AutomationServer& server);
 void registerSongOperations(AutomationServer& server);
+void registerTimeshiftOperations(AutomationServer& server);

@@ -17,5 +17,6 @@ target_sources(vellora_app PRIVATE
     automation/operations_settings.cpp
     automation/operations_sound.cpp
     automation/operations_directory.cpp
+    automation/operations_timeshift.cpp
     automation/operations_songs.cpp
 )

@@ -36,6 +36,7 @@ AppState::AppState(
     , m_chat(api, prefs, &m_session, &m_playback, &m_timers)
     , m_nowPlaying(&m_catalogApi, &m_playback, &m_timers)
     , m_sleepTimer(&m_playback, &m_nowPlaying, &m_timers)
+    , m_timeshift(player, prefs)
     , m_recording(player, &m_playback, prefs, &m_settings, &m_timers)
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
@@ -134,6 +135,7 @@ QCoro::Task<void> AppState::init(Progress progress)
     m_ownStations.load();
     m_directory.load();
     m_playback.load();
+    m_timeshift.load();
     m_passport.load();
     co_await m_session.load();
     if (!self)

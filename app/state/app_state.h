@@ -25,6 +25,7 @@
 #include "state/songs/songs_state.h"
 #include "state/sound/sound_state.h"
 #include "state/state_timers.h"
+#include "state/timeshift/timeshift_state.h"
 #include "state/updates_state.h"
 
 #include <QJsonObject>
@@ -55,6 +56,7 @@ class AppState : public QObject {
     Q_PROPERTY(PlaybackState* playback READ playback CONSTANT)
     Q_PROPERTY(StreamReconnect* reconnect READ reconnect CONSTANT)
     Q_PROPERTY(SleepTimerState* sleepTimer READ sleepTimer CONSTANT)
+    Q_PROPERTY(TimeshiftState* timeshift READ timeshift CONSTANT)
     Q_PROPERTY(NowPlayingState* nowPlaying READ nowPlaying CONSTANT)
     Q_PROPERTY(RecordingState* recording READ recording CONSTANT)
     Q_PROPERTY(ListenerSession* session READ session CONSTANT)
@@ -102,6 +104,7 @@ public:
     const PlaybackState* playback() const { return &m_playback; }
     StreamReconnect* reconnect() { return m_playback.reconnect(); }
     SleepTimerState* sleepTimer() { return &m_sleepTimer; }
+    TimeshiftState* timeshift() { return &m_timeshift; }
     const SleepTimerState* sleepTimer() const { return &m_sleepTimer; }
     NowPlayingState* nowPlaying() { return &m_nowPlaying; }
     const NowPlayingState* nowPlaying() const { return &m_nowPlaying; }
@@ -177,6 +180,7 @@ private:
     ChatState m_chat;
     NowPlayingState m_nowPlaying;
     SleepTimerState m_sleepTimer;
+    TimeshiftState m_timeshift;
     RecordingState m_recording;
     UpdatesState m_updates;
     DesktopState m_desktop;

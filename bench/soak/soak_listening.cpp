@@ -3,7 +3,8 @@
 // and a message sent now and then. Its resident memory and open descriptors are read at even intervals
 // (a minute unless the second argument gives the seconds); the run fails when memory ends more than
 // 10 MB above its level after the warm-up, when memory or descriptors keep growing, or when the station
-// stops playing. The first argument sets the length in minutes (30 by default).
+// stops playing. The first argument sets the length in minutes (30 by default); the third the
+// timeshift's minutes (0 by default: the flat-memory cache, whatever the program's own default).
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 #include "support/listener_accounts.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     const int minutes = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 30;
     const int period = argc > 2 ? std::clamp(QByteArray(argv[2]).toInt(), 5, 60) : 60;
     const int readingsPerMinute = 60 / period;
+    const int timeshiftMinutes = argc > 3 ? std::max(0, QByteArray(argv[3]).toInt()) : 0;
 
     DevServiceProcess service(
         {QStringLiteral("--chat-period"), QStringLiteral("5"), QStringLiteral("--title-period"), QStringLiteral("15")});
@@ -74,6 +76,10 @@ int main(int argc, char** argv)
     }
     const QString password = QString::fromLatin1(ListenerAccounts::password);
     const qint64 station = 1;
+    if (!ok(client.call(QStringLiteral("setTimeshiftMinutes"), {timeshiftMinutes}))) {
+        std::fprintf(stderr, "soak: the timeshift's minutes were refused\n");
+        return 1;
+    }
     const QJsonObject signedIn = client.call(QStringLiteral("signIn"), {email, password});
     if (!ok(signedIn) || !signedIn.value(QStringLiteral("result")).toString().isEmpty()
         || !ok(client.call(QStringLiteral("play"), {station}))

@@ -64,6 +64,9 @@ void TestKeyboardShortcuts::unclaimedKeysAreOnlyUnmodifiedOnes_data()
     QTest::newRow("ctrl f") << int(Qt::Key_F) << int(Qt::ControlModifier) << QString();
     QTest::newRow("f1") << int(Qt::Key_F1) << int(Qt::NoModifier) << QString();
     QTest::newRow("a letter") << int(Qt::Key_K) << int(Qt::NoModifier) << QString();
+    QTest::newRow("left") << int(Qt::Key_Left) << int(Qt::NoModifier) << QStringLiteral("timeshiftBack");
+    QTest::newRow("right") << int(Qt::Key_Right) << int(Qt::NoModifier) << QStringLiteral("timeshiftForward");
+    QTest::newRow("alt left") << int(Qt::Key_Left) << int(Qt::AltModifier) << QString();
 }
 
 void TestKeyboardShortcuts::unclaimedKeysAreOnlyUnmodifiedOnes()

@@ -1,6 +1,7 @@
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -10,6 +11,7 @@ class TestPlayback : public QObject {
 private slots:
     void playThenStop();
     void aTimerPlaysItsStationAtItsMinute();
+    void pauseFallsBehindAndLiveReturns();
 };
 
 void TestPlayback::playThenStop()
@@ -61,6 +63,49 @@ void TestPlayback::aTimerPlaysItsStationAtItsMinute()
 
     QVERIFY(app.waitForState(ShownState::playing(6), 90000));
     QVERIFY(!app.state().value(QStringLiteral("lastScheduleFireKey")).toString().isEmpty());
+    QCOMPARE(app.quit(), 0);
+}
+
+// Pausing goes on receiving: the listener falls behind live while paused, stays there once resumed,
+// and "live" brings them back.
+void TestPlayback::pauseFallsBehindAndLiveReturns()
+{
+    DevServiceProcess service;
+    QVERIFY(service.waitForPort());
+    QTemporaryDir profile;
+    AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState(ShownState::catalogShown));
+    QCOMPARE(app.state().value(QStringLiteral("timeshiftMinutes")).toInt(), 15);
+    QCOMPARE(app.state().value(QStringLiteral("behindLiveMs")).toInteger(-1), 0);
+
+    QVERIFY(app.call(QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState(ShownState::playing(4)));
+    QVERIFY(app.call(QStringLiteral("togglePlay")).value(QStringLiteral("ok")).toBool());
+    const auto behindAtLeast = [](qint64 ms) {
+        return [ms](const QJsonObject& s) { return s.value(QStringLiteral("behindLiveMs")).toInteger() >= ms; };
+    };
+    QVERIFY(app.waitForState(behindAtLeast(4000)));
+    QVERIFY(app.call(QStringLiteral("togglePlay")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState(ShownState::playing(4)));
+    QVERIFY(app.state().value(QStringLiteral("behindLiveMs")).toInteger() >= 4000);
+    // The bar shows how far behind live the listener is, with the way back to it.
+    const QString shot = app.tempPath(QStringLiteral("behind.png"));
+    QVERIFY(app.send({{QStringLiteral("cmd"), QStringLiteral("screenshot")}, {QStringLiteral("path"), shot}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    QVERIFY(QImage(shot).width() > 0);
+
+    QVERIFY(!app.call(QStringLiteral("seekLive"), {QStringLiteral("back")}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("goLive")).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState(
+        [](const QJsonObject& s) { return s.value(QStringLiteral("behindLiveMs")).toInteger(-1) <= 1000; }));
+    QVERIFY(app.call(QStringLiteral("seekLive"), {-3}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.waitForState(behindAtLeast(2000)));
+
+    QVERIFY(!app.call(QStringLiteral("setTimeshiftMinutes"), {7}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(app.call(QStringLiteral("setTimeshiftMinutes"), {0}).value(QStringLiteral("ok")).toBool());
+    QCOMPARE(app.state().value(QStringLiteral("timeshiftMinutes")).toInt(), 0);
     QCOMPARE(app.quit(), 0);
 }
 

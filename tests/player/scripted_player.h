@@ -34,6 +34,7 @@ public:
     QCoro::Task<Status> play() override { return m_real->play(); }
     QCoro::Task<Status> pause() override { return m_real->pause(); }
     QCoro::Task<Status> stop() override { return m_real->stop(); }
+    QCoro::Task<Status> seekTo(double seconds) override { return m_real->seekTo(seconds); }
     QCoro::Task<Status> setVolume(double volume) override { return m_real->setVolume(volume); }
     QCoro::Task<Status> setProperty(QString name, QString value) override
     {

@@ -25,6 +25,7 @@ struct StreamServer::Connection {
     qint64 stallAfterMs = -1;
     QStringList titles;
     QByteArray titleEncoding = "UTF-8";
+    bool timeCode = false;
 };
 
 StreamServer::StreamServer(QObject* parent)
@@ -109,6 +110,15 @@ int StreamServer::openLiveConnections() const
 void StreamServer::addDocument(const QString& path, const QByteArray& contentType, const QByteArray& body)
 {
     m_documents.insert(path, File{body, contentType});
+}
+
+std::optional<int> StreamServer::timeCodeOf(const QString& title)
+{
+    if (title.size() < 2 || !title.startsWith(u'T'))
+        return std::nullopt;
+    bool ok = false;
+    const int second = title.mid(1).toInt(&ok);
+    return ok ? std::optional<int>(second) : std::nullopt;
 }
 
 QString StreamServer::titleAt(qint64 elapsedMs) const
@@ -336,6 +346,7 @@ void StreamServer::startStation(Connection* c, const Station& station)
     c->stallAfterMs = station.stallAfter.count();
     c->titles = station.titles;
     c->titleEncoding = station.titleEncoding;
+    c->timeCode = station.timeCode;
     c->untilMeta = metaInt;
     c->clock.start();
     m_lastByte[c->station].start();
@@ -420,9 +431,11 @@ void StreamServer::pump(Connection* c)
             c->untilMeta -= piece;
             if (c->untilMeta == 0) {
                 const qint64 index = c->clock.elapsed() / std::max(1, titlePeriodMs);
-                const QByteArray meta = c->titles.isEmpty()
-                    ? titleMetadata(titleAt(c->clock.elapsed()), "UTF-8")
-                    : titleMetadata(c->titles.at(index % c->titles.size()), c->titleEncoding);
+                const QByteArray meta = c->timeCode
+                    ? titleMetadata(
+                        QStringLiteral("T%1").arg(c->sent / std::max(1, c->rate), 4, 10, QChar(u'0')), "UTF-8")
+                    : c->titles.isEmpty() ? titleMetadata(titleAt(c->clock.elapsed()), "UTF-8")
+                                          : titleMetadata(c->titles.at(index % c->titles.size()), c->titleEncoding);
                 const int blocks = int((meta.size() + 15) / 16);
                 QByteArray block(1, char(blocks));
                 block += meta;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -52,6 +53,9 @@ public:
         // Its titles in turn, sent as the bytes of `titleEncoding` (any name QStringEncoder knows).
         QStringList titles;
         QByteArray titleEncoding = "UTF-8";
+        // Titles that tell the second of the stream they are sent at ("T0042"), its bytes counted at
+        // its rate, in place of `titles`: what is heard after a seek or a pause can be read off them.
+        bool timeCode = false;
         // Sends no ICY metadata at all, as many stations do, even when the client asks for it.
         bool untitled = false;
         // Answers as a Shoutcast v1 server: "ICY 200 OK" and its icy-* headers.
@@ -69,6 +73,8 @@ public:
     void addPlaylist(const QString& name, const QStringList& paths);
     // Since the last byte a station's stream sent; -1 before its first.
     qint64 msSinceLastByte(const QString& station) const;
+    // The second a time-coded title names; nothing for another title.
+    static std::optional<int> timeCodeOf(const QString& title);
     // The raw metadata block a title turns into on the wire ("StreamTitle='...';" in `encoding`).
     static QByteArray titleMetadata(const QString& title, const QByteArray& encoding);
 

@@ -48,6 +48,10 @@ RowLayout {
         onClicked: buttons.model.toggleRecording()
     }
 
+    TimeshiftControls {
+        timeshift: buttons.appState.timeshift
+    }
+
     IconButton {
         objectName: "barSleepButton"
         iconName: "bedtime"

@@ -21,6 +21,8 @@ Rectangle {
             view.appState.playback.togglePlay();
         else if (action === "toggleMute")
             view.appState.playback.toggleMute();
+        else if (action === "timeshiftBack" || action === "timeshiftForward")
+            view.appState.timeshift.seekLive(action === "timeshiftBack" ? -30 : 30);
         else if (action === "volumeUp" || action === "volumeDown")
             view.appState.playback.setVolume(
                 KeyboardShortcuts.steppedVolume(view.appState.playback.volume, action === "volumeUp" ? 1 : -1));

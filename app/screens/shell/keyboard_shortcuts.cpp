@@ -12,6 +12,8 @@ const QList<KeyboardShortcuts::Entry>& KeyboardShortcuts::entries()
         QList<Entry> out{
             {QStringLiteral("togglePlay"), 0, QStringLiteral("Space"), QStringLiteral("shortcutPlayPause"), true},
             {QStringLiteral("toggleMute"), 0, QStringLiteral("M"), QStringLiteral("shortcutMute"), true},
+            {QStringLiteral("timeshiftBack"), 0, QStringLiteral("Left"), QStringLiteral("timeshiftBack"), true},
+            {QStringLiteral("timeshiftForward"), 0, QStringLiteral("Right"), QStringLiteral("timeshiftForward"), true},
             {QStringLiteral("volumeUp"), 0, QStringLiteral("Ctrl+Up"), QStringLiteral("shortcutVolumeUp"), false},
             {QStringLiteral("volumeDown"), 0, QStringLiteral("Ctrl+Down"), QStringLiteral("shortcutVolumeDown"), false},
             {QStringLiteral("search"), 0, QStringLiteral("Ctrl+F"), QStringLiteral("shortcutSearch"), false},

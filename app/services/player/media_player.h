@@ -34,6 +34,9 @@ public:
     virtual QCoro::Task<Status> pause() = 0;
     // Unloads the current stream.
     virtual QCoro::Task<Status> stop() = 0;
+    // Moves the play position to `seconds` of the stream's time line (within libmpv's cache for a live
+    // stream).
+    virtual QCoro::Task<Status> seekTo(double seconds) = 0;
     // `volume` on the scale 0 to 100.
     virtual QCoro::Task<Status> setVolume(double volume) = 0;
     // Writes a libmpv property as text; fails when libmpv refuses it.

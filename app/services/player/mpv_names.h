@@ -12,6 +12,8 @@ inline constexpr char optDemuxerMaxBytes[] = "demuxer-max-bytes";
 inline constexpr char optDemuxerMaxBackBytes[] = "demuxer-max-back-bytes";
 inline constexpr char optDemuxerDonateBuffer[] = "demuxer-donate-buffer";
 inline constexpr char optCacheSecs[] = "cache-secs";
+// Seeking within the cache of a stream that cannot seek itself: the timeshift.
+inline constexpr char optDemuxerSeekableCache[] = "demuxer-seekable-cache";
 inline constexpr char optDemuxerLavfO[] = "demuxer-lavf-o";
 inline constexpr char optIdle[] = "idle";
 inline constexpr char optTerminal[] = "terminal";
@@ -33,6 +35,7 @@ inline constexpr char voNull[] = "null";
 inline constexpr char voLibmpv[] = "libmpv";
 inline constexpr char yes[] = "yes";
 inline constexpr char no[] = "no";
+inline constexpr char seekableCacheAuto[] = "auto";
 
 // Native properties that the engine writes after creation.
 inline constexpr char propNetworkTimeout[] = "network-timeout";
@@ -46,6 +49,10 @@ inline constexpr char propMediaTitle[] = "media-title";
 inline constexpr char propVolume[] = "volume";
 inline constexpr char propHttpHeaderFields[] = "http-header-fields";
 inline constexpr char propStreamRecord[] = "stream-record";
+// The timeshift: the play position and what the cache holds (as JSON: "seekable-ranges", "cache-end").
+inline constexpr char propTimePos[] = "time-pos";
+inline constexpr char propDemuxerCacheState[] = "demuxer-cache-state";
+inline constexpr char propAudioBitrate[] = "audio-bitrate";
 // The sound: the audio filter chain, the output device and the devices offered.
 inline constexpr char propAf[] = "af";
 inline constexpr char propAudioDevice[] = "audio-device";
@@ -54,6 +61,8 @@ inline constexpr char propAudioDeviceList[] = "audio-device-list";
 // Commands and their arguments.
 inline constexpr char cmdLoadfile[] = "loadfile";
 inline constexpr char cmdStop[] = "stop";
+inline constexpr char cmdSeek[] = "seek";
+inline constexpr char seekAbsolute[] = "absolute";
 inline constexpr char loadfileReplace[] = "replace";
 inline constexpr char resultPlaylistEntryId[] = "playlist_entry_id";
 

@@ -592,6 +592,23 @@ QCoro::Task<Status> MpvPlayer::stop()
     co_return reply.error < 0 ? failure(MpvNames::cmdStop, reply.error) : statusOk();
 }
 
+QCoro::Task<Status> MpvPlayer::seekTo(double seconds)
+{
+    QPointer<MpvPlayer> self(this);
+    CoreAwaiter core(this);
+    co_await core;
+    if (!self)
+        co_return Status::failure(QStringLiteral("player disposed"));
+    if (m_disposed || !m_core)
+        co_return unavailable();
+    auto request = commandAsync({QString::fromLatin1(MpvNames::cmdSeek), QString::number(seconds, 'f', 3),
+        QString::fromLatin1(MpvNames::seekAbsolute)});
+    const Reply reply = co_await request;
+    if (!self)
+        co_return Status::failure(QStringLiteral("player disposed"));
+    co_return reply.error < 0 ? failure(MpvNames::cmdSeek, reply.error) : statusOk();
+}
+
 QCoro::Task<Status> MpvPlayer::setVolume(double volume)
 {
     QPointer<MpvPlayer> self(this);

@@ -44,6 +44,7 @@ public:
     QCoro::Task<Status> play() override;
     QCoro::Task<Status> pause() override;
     QCoro::Task<Status> stop() override;
+    QCoro::Task<Status> seekTo(double seconds) override;
     QCoro::Task<Status> setVolume(double volume) override;
     QCoro::Task<Status> setProperty(QString name, QString value) override;
     Status observeMediaTitle(std::function<void(const QByteArray&)> callback) override;

@@ -460,7 +460,9 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url, QDe
     m_titleAddress = url;
     m_starting = true;
     const QString address = url;
-    step = co_await m_player->open(std::move(url), std::move(headers));
+    step = co_await m_timeshift.prepare(m_player.get());
+    if (step && self)
+        step = co_await m_player->open(std::move(url), std::move(headers));
     if (step && self)
         step = co_await m_player->setVolume(m_volume);
     const bool playing = step && self && co_await waitForPlayback(deadline);
@@ -471,6 +473,9 @@ QCoro::Task<Status> StationPlayer::startStream(Station station, QString url, QDe
         co_return step;
     if (!playing)
         co_return Status::failure(m_lastError.value_or(QString::fromUtf8(notStartedText)));
+    co_await m_timeshift.began(m_player.get());
+    if (!self)
+        co_return disposedFailure();
     m_currentStation = station;
     m_streamAddress = address;
     if (m_mediaTitle)
@@ -629,6 +634,27 @@ QCoro::Task<void> StationPlayer::resume()
         m_pauseClock.invalidate();
     }
     notify();
+}
+
+QCoro::Task<Result<qint64>> StationPlayer::behindLiveMs()
+{
+    if (m_disposed || !m_currentStation)
+        co_return Result<qint64>::failure(QStringLiteral("no stream"));
+    co_return co_await m_timeshift.behindLiveMs(m_player.get());
+}
+
+QCoro::Task<Status> StationPlayer::seekLive(double seconds)
+{
+    if (m_disposed || !m_currentStation)
+        co_return Status::failure(QStringLiteral("no stream"));
+    co_return co_await m_timeshift.seekBy(m_player.get(), seconds);
+}
+
+QCoro::Task<Status> StationPlayer::goLive()
+{
+    if (m_disposed || !m_currentStation)
+        co_return Status::failure(QStringLiteral("no stream"));
+    co_return co_await m_timeshift.goLive(m_player.get());
 }
 
 QCoro::Task<void> StationPlayer::setVolume(double level)

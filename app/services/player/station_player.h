@@ -6,6 +6,7 @@
 #include "services/player/video_controller.h"
 #include "services/player/wait_list.h"
 #include "services/streams/station_text_decoder.h"
+#include "services/timeshift/stream_timeshift.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -85,6 +86,17 @@ public:
     QCoro::Task<Result<QString>> readPlayerProperty(QString name);
     void noteAppResumed();
     void dispose();
+
+    // The timeshift: the minutes of the stream kept behind the play position (0: off), from the
+    // next start on. Pausing goes on receiving; a new station starts with an empty buffer.
+    void setTimeshiftMinutes(int minutes) { m_timeshift.setMinutes(minutes); }
+    int timeshiftMinutes() const { return m_timeshift.minutes(); }
+    StreamTimeshift& timeshift() { return m_timeshift; }
+    // How far behind the live edge what is heard is; 0 with the timeshift off.
+    QCoro::Task<Result<qint64>> behindLiveMs();
+    // Moves within the buffer by `seconds` (negative: back), at most to the live edge.
+    QCoro::Task<Status> seekLive(double seconds);
+    QCoro::Task<Status> goLive();
 
     // Recording the playing stream to `path` through libmpv's stream-record.
     QCoro::Task<Status> startRecording(QString path);
@@ -188,6 +200,7 @@ private:
 
     MediaPlayer::Factory m_factory;
     Timing m_timing;
+    StreamTimeshift m_timeshift;
 
     std::unique_ptr<MediaPlayer, DeleteLater> m_player;
     QPointer<VideoController> m_videoController;

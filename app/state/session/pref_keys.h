@@ -8,6 +8,8 @@ inline const QString locale = QStringLiteral("locale");
 // The text's size in percent.
 inline const QString textScale = QStringLiteral("textScale");
 inline const QString volume = QStringLiteral("volume");
+// Minutes of a stream kept for going back (0: none).
+inline const QString timeshiftMinutes = QStringLiteral("timeshiftMinutes");
 inline const QString favorites = QStringLiteral("favorites");
 inline const QString listenerToken = QStringLiteral("listenerToken");
 inline const QString listenerId = QStringLiteral("listenerId");

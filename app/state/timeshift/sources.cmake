@@ -1,0 +1,3 @@
+vellora_folder(state/timeshift
+    SOURCES
+        timeshift_state.h timeshift_state.cpp)

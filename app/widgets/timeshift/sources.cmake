@@ -1,0 +1,3 @@
+vellora_folder(widgets/timeshift
+    VIEWS
+        TimeshiftControls.qml)
