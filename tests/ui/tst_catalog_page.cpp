@@ -149,7 +149,8 @@ void TestCatalogPage::selectedCountryChipClearsOnlyTheCountry()
     QQuickItem* countries = Ui::find(*view, QStringLiteral("countryChips"));
     QQuickItem* genres = Ui::find(*view, QStringLiteral("genreChips"));
     QVERIFY(countries && genres);
-    QVERIFY(countries->y() < genres->y());
+    // The rows are placed when the layout next polishes.
+    QTRY_VERIFY(countries->y() < genres->y());
     QVERIFY(chipSelected(*view, QStringLiteral("genreChip_Jazz")));
 
     Ui::click(Ui::find(*view, QStringLiteral("countryChip_Italia")));
