@@ -3,7 +3,6 @@
 #include "services/player/media_player.h"
 #include "services/player/mpv_names.h"
 
-#include <QCoroTimer>
 
 #include <algorithm>
 
@@ -21,10 +20,19 @@ void StreamTimeshift::setMinutes(int minutes)
     m_minutes = std::clamp(minutes, 0, TimeshiftBudget::maxMinutes);
 }
 
+StreamTimeshift::StreamTimeshift(QObject* parent)
+    : QObject(parent)
+{
+    m_rateTimer.setInterval(rateRetry);
+    m_rateTimer.setSingleShot(true);
+    connect(&m_rateTimer, &QTimer::timeout, this, [this] { sizeFromRate(m_ratePlayer, m_generation); });
+}
+
 QCoro::Task<Status> StreamTimeshift::prepare(QPointer<MediaPlayer> player)
 {
     m_lead = 0;
     ++m_generation;
+    m_rateTimer.stop();
     const TimeshiftBudget next = TimeshiftBudget::forStream(m_minutes, 0, m_capBytes);
     // Off after off: the core's own configuration holds, and what a caller wrote on it stays.
     if (!next.enabled() && !m_budget.enabled())
@@ -44,29 +52,29 @@ QCoro::Task<void> StreamTimeshift::began(QPointer<MediaPlayer> player)
     if (now)
         m_lead = std::max(0.0, now.value().end - now.value().position);
     // libmpv knows the rate only after a second or so of sound; the start does not wait for it.
-    sizeFromRate(player, generation);
+    m_ratePlayer = player;
+    m_rateAttemptsLeft = rateAttempts;
+    m_rateTimer.start();
 }
 
 QCoro::Task<void> StreamTimeshift::sizeFromRate(QPointer<MediaPlayer> player, quint64 generation)
 {
     QPointer<StreamTimeshift> self(this);
-    for (int attempt = 0; attempt < rateAttempts; ++attempt) {
-        co_await QCoro::sleepFor(rateRetry);
-        if (!self || !player || generation != m_generation)
-            co_return;
-        const Result<QString> rate = co_await player->readProperty(QString::fromLatin1(MpvNames::propAudioBitrate));
-        if (!self || !player || generation != m_generation)
-            co_return;
-        const int bitsPerSecond = rate ? int(rate.value().toDouble()) : 0;
-        if (bitsPerSecond > 0) {
-            const Status written
-                = co_await write(player, TimeshiftBudget::forStream(m_minutes, bitsPerSecond, m_capBytes));
-            Q_UNUSED(written);
-            if (self)
-                emit sized();
-            co_return;
-        }
+    if (!player || m_rateAttemptsLeft <= 0)
+        co_return;
+    --m_rateAttemptsLeft;
+    const Result<QString> rate = co_await player->readProperty(QString::fromLatin1(MpvNames::propAudioBitrate));
+    if (!self || !player || generation != m_generation)
+        co_return;
+    const int bitsPerSecond = rate ? int(rate.value().toDouble()) : 0;
+    if (bitsPerSecond <= 0) {
+        m_rateTimer.start();
+        co_return;
     }
+    const Status written = co_await write(player, TimeshiftBudget::forStream(m_minutes, bitsPerSecond, m_capBytes));
+    Q_UNUSED(written);
+    if (self)
+        emit sized();
 }
 
 QCoro::Task<Status> StreamTimeshift::write(QPointer<MediaPlayer> player, TimeshiftBudget budget)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -19,7 +20,7 @@ class MediaPlayer;
 class StreamTimeshift : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit StreamTimeshift(QObject* parent = nullptr);
 
     // For the next stream; 0 turns the timeshift off (the flat-memory cache).
     void setMinutes(int minutes);
@@ -59,4 +60,8 @@ private:
     double m_lead = 0;
     // Counts the streams prepared, so that a late sizing leaves the next stream alone.
     quint64 m_generation = 0;
+    // The next try at the stream's rate: a timer of this object, so that no waiting outlives it.
+    QTimer m_rateTimer;
+    QPointer<MediaPlayer> m_ratePlayer;
+    int m_rateAttemptsLeft = 0;
 };
