@@ -3,7 +3,6 @@
 #include "services/player/media_player.h"
 #include "services/player/mpv_names.h"
 
-
 #include <algorithm>
 
 namespace {
