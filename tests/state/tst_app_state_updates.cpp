@@ -290,8 +290,9 @@ void TestAppStateUpdates::wholeUpdateAgainstTheDevService_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<OptionalText>("message");
+    // Two seconds of download at the service's pace, so that a slow run still reports progress on the way.
     const QStringList release{QStringLiteral("--update-version"), QStringLiteral("1.3.15+40"),
-        QStringLiteral("--update-size"), QStringLiteral("1500000")};
+        QStringLiteral("--update-size"), QStringLiteral("6000000")};
     QTest::newRow("installed and restarted") << release << OptionalText();
     QTest::newRow("wrong digest") << release + QStringList{QStringLiteral("--update-bad-digest")}
                                   << OptionalText(QStringLiteral("Hash SHA-256 non valido"));
@@ -334,7 +335,7 @@ void TestAppStateUpdates::wholeUpdateAgainstTheDevService()
     QCOMPARE(f.updates().updateProgress(), 1.0);
     QString url = f.updates().pendingUpdate()->url();
     const QByteArray served = QCoro::waitFor(fetch(std::move(url)));
-    QCOMPARE(served.size(), 1500000);
+    QCOMPARE(served.size(), 6000000);
     QCOMPARE(readAll(installation.launcher()), served);
     QVERIFY(!QFile::exists(installation.marker()));
     QVERIFY(QDir(installation.home()).entryList({QStringLiteral("*.pending"), QStringLiteral("*.bak")}).isEmpty());
