@@ -6,6 +6,8 @@
 #include "state/app_state.h"
 
 #include <QCoroQmlTask>
+#include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickWindow>
@@ -33,6 +35,22 @@ QString trayEntryKind(TrayMenuEntry::Kind kind)
         return QStringLiteral("quit");
     }
     return {};
+}
+
+// A frame just set is the window's at once, and a late answer of the display to an earlier move can
+// still take it back: a place counts once the display reports it, as after a drag.
+QCoro::Task<void> displayReports(QPointer<QQuickWindow> window, QRect frame)
+{
+    auto reported = std::make_shared<bool>(false);
+    QObject watch;
+    for (const auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        QObject::connect(window, changed, &watch, [window, frame, reported] {
+            if (window && window->geometry() == frame)
+                *reported = true;
+        });
+    const QDeadlineTimer deadline(5000);
+    while (window && !*reported && !deadline.hasExpired())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
 }
 
 } // namespace
@@ -90,7 +108,10 @@ void registerDesktopOperations(AutomationServer& server)
         QQuickWindow* window = server->window();
         if (!window || frame.width() <= 0 || frame.height() <= 0)
             co_return refused(QStringLiteral("placeWindow takes x, y, width and height"));
-        window->setGeometry(frame);
+        if (window->geometry() != frame) {
+            window->setGeometry(frame);
+            co_await displayReports(window, frame);
+        }
         co_return done();
     });
     // "normal", "maximized" or "fullScreen", as the window manager's buttons.

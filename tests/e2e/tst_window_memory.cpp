@@ -93,7 +93,8 @@ void TestWindowMemory::maximisedComesBackMaximised()
         again.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("windowMaximized")).toBool(); }));
     // Back to normal, it returns to the frame it had before it was maximised.
     QVERIFY(again.call(QStringLiteral("setWindowMode"), {QStringLiteral("normal")}).value("ok").toBool());
-    QVERIFY(again.waitForState(framed(placed)));
+    QVERIFY2(again.waitForState(framed(placed)),
+        qPrintable(QJsonDocument(again.state().value(QStringLiteral("windowFrame")).toArray()).toJson()));
     QCOMPARE(again.quit(), 0);
 }
 

@@ -70,10 +70,13 @@ void WindowMemory::restore()
 void WindowMemory::onStateChanged()
 {
     const WindowPlacement::Mode mode = modeOf(m_window->windowStates());
+    // Leaving normal mode, the window still has its normal frame, while the signals of its last move
+    // may not have come yet.
+    if (m_mode == WindowPlacement::Mode::normal && mode != WindowPlacement::Mode::normal)
+        m_normalFrame = m_window->geometry();
     // Back from maximised or full screen, the window returns to the frame it had; without a window
     // manager that keeps it, nothing else would put it there.
-    if (mode == WindowPlacement::Mode::normal && m_mode != WindowPlacement::Mode::normal
-        && !(m_window->windowStates() & Qt::WindowMinimized))
+    if (shownNormally() && m_mode != WindowPlacement::Mode::normal)
         m_window->setGeometry(m_normalFrame);
     m_mode = mode;
     m_settle.start();
@@ -81,17 +84,23 @@ void WindowMemory::onStateChanged()
 
 void WindowMemory::rememberSoon()
 {
-    if (m_window && modeOf(m_window->windowStates()) == WindowPlacement::Mode::normal
-        && !(m_window->windowStates() & Qt::WindowMinimized))
+    if (m_window && shownNormally())
         m_normalFrame = m_window->geometry();
     m_settle.start();
+}
+
+bool WindowMemory::shownNormally() const
+{
+    return modeOf(m_window->windowStates()) == WindowPlacement::Mode::normal
+        && !(m_window->windowStates() & Qt::WindowMinimized);
 }
 
 std::optional<WindowPlacement> WindowMemory::current() const
 {
     if (!m_window || !m_restored)
         return std::nullopt;
-    return WindowPlacement{m_normalFrame, modeOf(m_window->windowStates())};
+    // A frame just set is the window's at once; its move signals come when the display answers.
+    return WindowPlacement{shownNormally() ? m_window->geometry() : m_normalFrame, modeOf(m_window->windowStates())};
 }
 
 void WindowMemory::store()

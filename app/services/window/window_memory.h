@@ -30,6 +30,7 @@ public:
 private:
     void rememberSoon();
     void onStateChanged();
+    bool shownNormally() const;
 
     QPointer<QWindow> m_window;
     PreferenceStore* m_prefs;
