@@ -80,6 +80,7 @@ private:
     bool surfaceWanted() const;
     void leaveSurface();
     void onBackdrop(const QImage& backdrop, const QRect& deviceRect);
+    QSGNode* softwareBarsNode(QSGNode* oldNode);
 
     bool m_active = false;
     bool m_slim = false;
