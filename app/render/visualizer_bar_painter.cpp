@@ -21,8 +21,8 @@ void paintVisualizerBar(QPainter& painter, const QRectF& bar, const VisualizerBa
 
 QImage visualizerBarsPicture(const QList<QRectF>& bars, const QSizeF& area, qreal dpr, const VisualizerBarLook& look)
 {
-    QImage picture(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)),
-        QImage::Format_ARGB32_Premultiplied);
+    QImage picture(
+        int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);

@@ -138,7 +138,8 @@ SoftwareVideoFeed::~SoftwareVideoFeed()
 {
     m_link->clear();
     // The render context goes before the thread ends; a frame already queued for this feed is dropped.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->release(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->release(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
@@ -164,7 +165,8 @@ void SoftwareVideoFeed::setSize(QSize size)
     if (size == m_size)
         return;
     m_size = size;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, size] { worker->resize(size); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, size] { worker->resize(size); }, Qt::QueuedConnection);
 }
 
 void SoftwareVideoFeed::take(QImage frame, const mpv_handle* core)
