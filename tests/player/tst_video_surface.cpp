@@ -118,6 +118,22 @@ private slots:
         playAudioAndCheckTitles();
     }
 
+    // The pictures are drawn at the surface's size: a larger window is filled to its corners.
+    void picturesFollowTheSurfaceSize()
+    {
+        playVideoAndCheckPictures();
+        m_view->rootObject()->setSize(QSizeF(640, 480));
+        m_view->resize(640, 480);
+        const auto filled = [](const QImage& picture) {
+            return picture.size() == QSize(640, 480) && Pictures::brightness(picture, QRectF(0.8, 0.8, 0.2, 0.2)) > 40
+                && inspect(picture).nonBlack > 0.5;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(filled(m_view->grabWindow()), 10000);
+        m_view->rootObject()->setSize(QSizeF(480, 360));
+        m_view->resize(480, 360);
+        QTRY_VERIFY_WITH_TIMEOUT(showsVideo(m_view->grabWindow()), 10000);
+    }
+
 private:
     void playVideoAndCheckPictures()
     {
