@@ -1,7 +1,9 @@
 #include "render/live_visualizer.h"
 
 #include "render/frame_readback.h"
+#include "render/scene_backend.h"
 #include "render/scene_coverage.h"
+#include "render/visualizer_bar_painter.h"
 #include "render/visualizer_clock.h"
 #include "render/visualizer_surface.h"
 
@@ -10,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
 #include <QSGVertexColorMaterial>
 
 #include <algorithm>
@@ -389,6 +392,8 @@ QSGNode* LiveVisualizer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         delete oldNode;
         return nullptr;
     }
+    if (SceneBackend::isSoftware(window()))
+        return softwareBarsNode(oldNode);
     auto* node = static_cast<QSGGeometryNode*>(oldNode);
     if (!node) {
         node = new QSGGeometryNode;
@@ -464,5 +469,24 @@ QSGNode* LiveVisualizer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         quad(last, last + 1, last + 3, last + 2);
     }
     node->markDirty(QSGNode::DirtyGeometry);
+    return node;
+}
+
+QSGNode* LiveVisualizer::softwareBarsNode(QSGNode* oldNode)
+{
+    auto* node = static_cast<QSGImageNode*>(oldNode);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+    }
+    QList<QRectF> rects;
+    rects.reserve(bars());
+    for (int i = 0; i < bars(); ++i)
+        rects << barRect(i);
+    const QRectF area = barsArea();
+    // A small picture a step: the scene repaints only the item's rectangle for it.
+    node->setTexture(window()->createTextureFromImage(visualizerBarsPicture(
+        rects, area.size(), window()->effectiveDevicePixelRatio(), VisualizerBarLook{m_bottom, m_middle, m_top})));
+    node->setRect(area);
     return node;
 }

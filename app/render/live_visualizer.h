@@ -15,9 +15,10 @@ class FrameReadback;
 // The level indicator of the now-playing bar: a row of bars aligned at the bottom that rise with the
 // level of what is heard (a wave runs across them so that a steady level still reads as sound) and
 // rest low, still, in silence and while nothing plays. It draws its bars itself, as one
-// scene-graph node. While it moves in plain view it draws into a small child window of its own
-// instead, over a copy of the pixels behind it, so a step of the motion repaints only those pixels;
-// it never moves while the window is not exposed.
+// scene-graph node (a picture on the software scene graph, which repaints only what changed). On
+// OpenGL, while it moves in plain view it draws into a small child window of its own instead, over a
+// copy of the pixels behind it, so a step of the motion repaints only those pixels; it never moves
+// while the window is not exposed.
 class LiveVisualizer : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -80,6 +81,7 @@ private:
     bool surfaceWanted() const;
     void leaveSurface();
     void onBackdrop(const QImage& backdrop, const QRect& deviceRect);
+    QSGNode* softwareBarsNode(QSGNode* oldNode);
 
     bool m_active = false;
     bool m_slim = false;

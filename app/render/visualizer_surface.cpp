@@ -1,9 +1,9 @@
 #include "render/visualizer_surface.h"
 
-#include <QLinearGradient>
+#include "render/visualizer_bar_painter.h"
+
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,16 +70,7 @@ const QImage& VisualizerSurface::sprite(quint32 key)
         int(std::ceil(shape.right())) + 1, int(std::ceil(shape.bottom())) + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // As in the scene: the theme's bottom colour at the foot, its middle halfway, its top at the head.
-    QLinearGradient gradient(0, shape.bottom(), 0, shape.top());
-    gradient.setColorAt(0, m_look.bottom);
-    gradient.setColorAt(0.5, m_look.middle);
-    gradient.setColorAt(1, m_look.top);
-    painter.setBrush(gradient);
-    const double radius = std::min(shape.width(), shape.height()) / 2;
-    painter.drawRoundedRect(shape, radius, radius);
+    paintVisualizerBar(painter, shape, {m_look.bottom, m_look.middle, m_look.top});
     painter.end();
     return *m_sprites.insert(key, std::move(image));
 }

@@ -1,4 +1,5 @@
 #include "player_test_support.h"
+#include "render/scene_backend.h"
 #include "services/player/mpv_player.h"
 #include "services/player/video_controller.h"
 #include "services/player/video_surface.h"
@@ -37,13 +38,23 @@ Item {
 }
 )";
 
+// QT_QUICK_BACKEND=software runs the same checks on the software scene graph.
+bool softwareScene()
+{
+    return qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
+}
+
 } // namespace
 
-// The video surface in a real window under Xvfb: libmpv's OpenGL render API draws the engine's video.
+// The video surface in a real window under Xvfb: libmpv's OpenGL render API draws the engine's video,
+// or its software render API on the software scene graph.
 class TestVideoSurface : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+    static void initMain()
+    {
+        QQuickWindow::setGraphicsApi(softwareScene() ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
+    }
 
 private slots:
     void initTestCase()
@@ -64,6 +75,7 @@ private slots:
         m_view->resize(480, 360);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QCOMPARE(SceneBackend::isSoftware(m_view.get()), softwareScene());
         m_station = station(40, QStringLiteral("Tele Test"), m_server.url(QStringLiteral("/live/tone.mp3")),
             m_server.url(QStringLiteral("/live/video.ts")));
     }
@@ -104,6 +116,22 @@ private slots:
         QVERIFY(p.nonBlack > 0.5);
         QVERIFY(m_player->isPlaying());
         playAudioAndCheckTitles();
+    }
+
+    // The pictures are drawn at the surface's size: a larger window is filled to its corners.
+    void picturesFollowTheSurfaceSize()
+    {
+        playVideoAndCheckPictures();
+        m_view->rootObject()->setSize(QSizeF(640, 480));
+        m_view->resize(640, 480);
+        const auto filled = [](const QImage& picture) {
+            return picture.size() == QSize(640, 480) && Pictures::brightness(picture, QRectF(0.8, 0.8, 0.2, 0.2)) > 40
+                && inspect(picture).nonBlack > 0.5;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(filled(m_view->grabWindow()), 10000);
+        m_view->rootObject()->setSize(QSizeF(480, 360));
+        m_view->resize(480, 360);
+        QTRY_VERIFY_WITH_TIMEOUT(showsVideo(m_view->grabWindow()), 10000);
     }
 
 private:

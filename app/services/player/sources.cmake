@@ -8,6 +8,7 @@ target_sources(vellora_app PRIVATE
     services/player/mpv_player.h services/player/mpv_player.cpp
     services/player/video_controller.h services/player/video_controller.cpp
     services/player/video_surface.h services/player/video_surface.cpp
+    services/player/software_video_feed.h services/player/software_video_feed.cpp
     services/player/wait_list.h
     services/player/station_player.h services/player/station_player.cpp
 )

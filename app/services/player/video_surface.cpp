@@ -1,5 +1,7 @@
 #include "services/player/video_surface.h"
 
+#include "render/scene_backend.h"
+#include "services/player/software_video_feed.h"
 #include "services/player/video_controller.h"
 #include "util/log_categories.h"
 
@@ -8,6 +10,7 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 #include <mpv/render_gl.h>
 
@@ -126,15 +129,84 @@ VideoSurface::VideoSurface(QQuickItem* parent)
     : QQuickFramebufferObject(parent)
     , m_link(std::make_shared<QueuedLink>(this))
 {
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL)
-        qCCritical(lcPlayer) << "VideoSurface needs the OpenGL scene graph: call "
-                                "QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL) first";
+    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Software)
+        qCCritical(lcPlayer) << "VideoSurface needs the OpenGL or the software scene graph: call "
+                                "QQuickWindow::setGraphicsApi with one of them first";
 }
 
 VideoSurface::~VideoSurface()
 {
     // The renderer frees the render context on the render thread; the item only cuts the link.
     m_link->clear();
+}
+
+QSGNode* VideoSurface::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data)
+{
+    if (SceneBackend::isSoftware(window()))
+        return softwarePaintNode(oldNode);
+    return QQuickFramebufferObject::updatePaintNode(oldNode, data);
+}
+
+QSGNode* VideoSurface::softwarePaintNode(QSGNode* oldNode)
+{
+    if (width() <= 0 || height() <= 0) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto* node = static_cast<QSGImageNode*>(oldNode);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_softwareFrameDirty = true;
+    }
+    if (m_softwareFrameDirty) {
+        QImage frame = m_softwareFeed ? m_softwareFeed->frame() : QImage();
+        if (frame.isNull()) {
+            // Black while there is no picture, as the OpenGL path clears its target.
+            frame = QImage(1, 1, QImage::Format_RGB32);
+            frame.fill(Qt::black);
+        }
+        node->setTexture(window()->createTextureFromImage(frame));
+        m_softwareFrameDirty = false;
+    }
+    node->setRect(boundingRect());
+    node->setFiltering(QSGTexture::Linear);
+    return node;
+}
+
+void VideoSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickFramebufferObject::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        syncSoftwareFeed();
+}
+
+void VideoSurface::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickFramebufferObject::itemChange(change, value);
+    if (change == ItemSceneChange)
+        syncSoftwareFeed();
+}
+
+void VideoSurface::syncSoftwareFeed()
+{
+    if (!SceneBackend::isSoftware(window())) {
+        m_softwareFeed.reset();
+        return;
+    }
+    if (!m_softwareFeed) {
+        m_softwareFeed = std::make_unique<SoftwareVideoFeed>();
+        connect(m_softwareFeed.get(), &SoftwareVideoFeed::frameChanged, this, [this] {
+            m_softwareFrameDirty = true;
+            update();
+        });
+    }
+    const qreal dpr = window()->effectiveDevicePixelRatio();
+    m_softwareFeed->setSize((size() * dpr).toSize());
+    m_softwareFeed->show(renderedCore(), controllerLink());
+    m_softwareFrameDirty = true;
+    update();
 }
 
 void VideoSurface::setController(VideoController* controller)
@@ -147,7 +219,10 @@ void VideoSurface::setController(VideoController* controller)
     if (controller) {
         connect(controller, &VideoController::coreChanged, this, &QQuickItem::update);
         connect(controller, &QObject::destroyed, this, &QQuickItem::update);
+        connect(controller, &VideoController::coreChanged, this, &VideoSurface::syncSoftwareFeed);
+        connect(controller, &QObject::destroyed, this, &VideoSurface::syncSoftwareFeed);
     }
+    syncSoftwareFeed();
     update();
     emit controllerChanged();
 }
