@@ -170,6 +170,32 @@ private slots:
         QTRY_COMPARE(s.sound.outputLevel(), 0.0);
     }
 
+    // While nothing shows the level, the meter is not read and the level rests; shown again, it
+    // follows the playing tone.
+    void levelRestsWhileNotShown()
+    {
+        TestProfile profile;
+        SoundSetup s(profile);
+        s.sound.setMetered(true);
+        QCoro::waitFor(s.sound.load());
+        const Status played = await(s.player.playStation(
+            station(1, QStringLiteral("loud.mp3"), m_levelServer.url(QStringLiteral("/live/loud.mp3"))), false));
+        QVERIFY2(played.ok(), qPrintable(played.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(s.sound.outputLevel() > 0.5, 8000);
+
+        QVERIFY(s.sound.levelRead());
+        s.sound.setLevelShown(false);
+        QVERIFY(!s.sound.levelRead());
+        QCOMPARE(s.sound.outputLevel(), 0.0);
+        // A change of the player does not start it again.
+        QCoro::waitFor(s.player.setVolume(50));
+        QVERIFY(s.player.isPlaying());
+        QVERIFY(!s.sound.levelRead());
+
+        s.sound.setLevelShown(true);
+        QTRY_VERIFY_WITH_TIMEOUT(s.sound.outputLevel() > 0.5, 8000);
+    }
+
     void levelingIsOnAtFirstStart()
     {
         TestProfile profile;

@@ -67,6 +67,9 @@ public:
     void setDeviceLister(DeviceLister lister);
     // Ends the chain in the level meter and follows it while sound plays (outputLevel).
     void setMetered(bool metered);
+    // Whether anything shows the level (the window is on screen); while not, the meter is not read
+    // and the level rests at 0.
+    void setLevelShown(bool shown);
 
     bool loudnessLeveling() const { return m_choice.leveling; }
     QString equalizerPreset() const { return m_preset; }
@@ -83,6 +86,8 @@ public:
     QString audioDevice() const { return m_chosenDevice; }
     QString audioDeviceDescription() const;
     double outputLevel() const { return m_meter.level(); }
+    // The meter is being read (a few times a second).
+    bool levelRead() const { return m_meter.running(); }
     QString activeAudioDevice() const { return AudioDeviceList::effective(m_chosenDevice, m_devices, m_failedDevice); }
     bool audioDeviceMissing() const { return activeAudioDevice() != m_chosenDevice; }
     const QList<AudioDevice>& audioDevices() const { return m_devices; }
@@ -148,4 +153,5 @@ private:
     // The chosen device's description when it was last offered.
     QString m_storedDescription;
     OutputLevelMeter m_meter;
+    bool m_levelShown = true;
 };
