@@ -218,8 +218,6 @@ void TestSoundSettings::unpluggedDeviceGivesWayAndComesBack()
     QCOMPARE(gone.value(QStringLiteral("audioDevice")).toString(), desk);
     QCOMPARE(gone.value(QStringLiteral("activeAudioDevice")).toString(), QStringLiteral("auto"));
     QCOMPARE(gone.value(QStringLiteral("audioDeviceDescription")).toString(), QStringLiteral("Desk speakers"));
-    QVERIFY(soundGoesTo(home, QStringLiteral("default"), QStringLiteral("desk")));
-    QVERIFY(app.call(QStringLiteral("openPage"), {QStringLiteral("sound")}).value(QStringLiteral("ok")).toBool());
     // The driver finds only shown items.
     const auto visible = [&app](const char* name) {
         return app
@@ -228,6 +226,10 @@ void TestSoundSettings::unpluggedDeviceGivesWayAndComesBack()
             .value(QStringLiteral("ok"))
             .toBool();
     };
+    // Said at once, on the page the listener is on.
+    QTRY_VERIFY_WITH_TIMEOUT(visible("transientMessage"), 5000);
+    QVERIFY(soundGoesTo(home, QStringLiteral("default"), QStringLiteral("desk")));
+    QVERIFY(app.call(QStringLiteral("openPage"), {QStringLiteral("sound")}).value(QStringLiteral("ok")).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(visible("audioDeviceMissing"), 5000);
     // Once the page has come in.
     QTRY_COMPARE_WITH_TIMEOUT(app.send({{QStringLiteral("cmd"), QStringLiteral("geometry")},

@@ -291,6 +291,7 @@ void SoundState::onOutputFailed(const QString& text)
                                  << "failed, playing on the default:" << text.trimmed();
     m_failedDevice = m_chosenDevice;
     emit audioDeviceChanged();
+    emit audioDeviceFellBack();
     applyDevice();
 }
 
@@ -326,6 +327,8 @@ QCoro::Task<void> SoundState::refreshAudioDevices()
         }
         if (audioDeviceMissing() != wasMissing || audioDeviceDescription() != wasDescription)
             emit audioDeviceChanged();
+        if (audioDeviceMissing() != wasMissing)
+            emit(audioDeviceMissing() ? audioDeviceFellBack() : audioDeviceCameBack());
         co_await storeDescription();
         if (!self)
             co_return;

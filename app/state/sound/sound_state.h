@@ -115,6 +115,10 @@ signals:
     void equalizerChanged();
     void audioDeviceChanged();
     void audioDevicesChanged();
+    // The chosen device went (unplugged, or its output failed) and the default stands in for it;
+    // it came back and plays again. Not sent for the listener's own choices.
+    void audioDeviceFellBack();
+    void audioDeviceCameBack();
     void outputLevelChanged();
 
 private:
