@@ -63,5 +63,8 @@ bool DesktopShell::eventFilter(QObject* watched, QEvent* event)
         m_window->hide();
         return true;
     }
+    // Hidden or minimised, the window shows no level: the meter need not be read.
+    if (watched == m_window && event->type() == QEvent::Expose)
+        m_state->sound()->setLevelShown(m_window->isExposed());
     return QObject::eventFilter(watched, event);
 }

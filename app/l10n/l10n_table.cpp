@@ -26,6 +26,9 @@ const QList<std::pair<QString, QString>> kFormats = {
     {QStringLiteral("recordingSplitFailed"), QStringLiteral("{name}")},
     {QStringLiteral("recordingFolderNotWritable"), QStringLiteral("{name}")},
     {QStringLiteral("recordingWriteFailed"), QStringLiteral("{name}")},
+    {QStringLiteral("audioDeviceMissing"), QStringLiteral("{name}")},
+    {QStringLiteral("audioDeviceBack"), QStringLiteral("{name}")},
+    {QStringLiteral("equalizerBand"), QStringLiteral("{name}")},
     // The accessible names of controls that act on one thing.
     {QStringLiteral("playStation"), QStringLiteral("{name}")},
     {QStringLiteral("pauseStation"), QStringLiteral("{name}")},

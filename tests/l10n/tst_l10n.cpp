@@ -8,6 +8,7 @@
 #include "support/qml_task_wait.h"
 #include "support/test_profile.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,6 +71,7 @@ private slots:
     void unsupportedCodesShowEnglishForEveryKey();
     void everyKeyInEveryLanguage();
     void messageTableHasEveryCode();
+    void viewsAskForTextsThatExist();
     void completenessCheckNamesTheGap_data();
     void completenessCheckNamesTheGap();
     void choiceFallsBackToEnglishThenTheFirst();
@@ -320,6 +322,32 @@ void TestL10n::everyKeyInEveryLanguage()
     QCOMPARE(L10n(u"es"_s).signOut(), u"Salir"_s);
     QCOMPARE(L10n(u"it"_s).withHost(), u"con"_s);
     QCOMPARE(L10n().locale(), u"it"_s);
+}
+
+// Each text a view asks for by its whole name is in its part of the table: a key for Texts.t, a
+// format for Texts.withName (a key asked for as a format shows nothing).
+void TestL10n::viewsAskForTextsThatExist()
+{
+    const L10nTable& table = L10nTable::bundled();
+    const QStringList keys = L10n::keyNames();
+    const QRegularExpression asked(uR"re(Texts\.(t|withName)\(\s*"([A-Za-z0-9_]+)"\s*[,)])re"_s);
+    QStringList wrong;
+    int seen = 0;
+    QDirIterator views(QStringLiteral(VELLORA_APP_SOURCE), {u"*.qml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (views.hasNext()) {
+        QFile view(views.next());
+        QVERIFY(view.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(view.readAll());
+        for (auto match = asked.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            ++seen;
+            const bool format = m.captured(1) == u"withName"_s;
+            if (format ? !table.formats.contains(m.captured(2)) : !keys.contains(m.captured(2)))
+                wrong.append(view.fileName() + u": "_s + m.captured(0));
+        }
+    }
+    QVERIFY(seen > 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestL10n::messageTableHasEveryCode()

@@ -123,6 +123,65 @@ private slots:
         QCOMPARE(got, names);
     }
 
+    // The ALSA devices read now replace the ones libmpv read when its core was made; the others
+    // (a sound server's) stay as libmpv lists them.
+    void alsaDevicesReplaceTheEngines_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QStringList>("alsa");
+        QTest::addColumn<QStringList>("names");
+        const QString engine = QStringLiteral(
+            R"([{"name":"auto","description":"Autoselect device"},{"name":"pulse/a","description":"A"},)"
+            R"({"name":"alsa/usb","description":"USB"}])");
+        QTest::newRow("unplugged") << engine << QStringList{}
+                                   << QStringList{QStringLiteral("auto"), QStringLiteral("pulse/a")};
+        QTest::newRow("plugged in since")
+            << engine << QStringList{QStringLiteral("alsa/usb"), QStringLiteral("alsa/hdmi")}
+            << QStringList{QStringLiteral("auto"), QStringLiteral("pulse/a"), QStringLiteral("alsa/usb"),
+                   QStringLiteral("alsa/hdmi")};
+        QTest::newRow("only ALSA names taken")
+            << engine << QStringList{QStringLiteral("pulse/b"), QStringLiteral("auto")}
+            << QStringList{QStringLiteral("auto"), QStringLiteral("pulse/a")};
+    }
+
+    void alsaDevicesReplaceTheEngines()
+    {
+        QFETCH(QString, json);
+        QFETCH(QStringList, alsa);
+        QFETCH(QStringList, names);
+        QList<AudioDevice> now;
+        for (const QString& name : alsa)
+            now.append({name, name});
+        QStringList got;
+        for (const AudioDevice& d : AudioDeviceList::withAlsa(AudioDeviceList::parse(json), now))
+            got.append(d.name);
+        QCOMPARE(got, names);
+    }
+
+    // What plays: the chosen device while it is offered and has not failed.
+    void effectiveDevice_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("failed");
+        QTest::addColumn<QString>("plays");
+        QTest::newRow("offered") << QStringLiteral("alsa/usb") << QString() << QStringLiteral("alsa/usb");
+        QTest::newRow("gone") << QStringLiteral("alsa/hdmi") << QString() << QStringLiteral("auto");
+        QTest::newRow("offered but failed")
+            << QStringLiteral("alsa/usb") << QStringLiteral("alsa/usb") << QStringLiteral("auto");
+        QTest::newRow("another one failed")
+            << QStringLiteral("alsa/usb") << QStringLiteral("alsa/spdif") << QStringLiteral("alsa/usb");
+    }
+
+    void effectiveDevice()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, failed);
+        QFETCH(QString, plays);
+        const QList<AudioDevice> offered{{QStringLiteral("auto"), QStringLiteral("Default")},
+            {QStringLiteral("alsa/usb"), QStringLiteral("USB")}, {QStringLiteral("alsa/spdif"), QStringLiteral("S")}};
+        QCOMPARE(AudioDeviceList::effective(chosen, offered, failed), plays);
+    }
+
     void storedCurve_data()
     {
         QTest::addColumn<QStringList>("stored");

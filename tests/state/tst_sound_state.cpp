@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +38,41 @@ struct SoundSetup {
     SoundState sound;
 };
 
+QString sinkFile(const QString& name)
+{
+    return QDir::home().filePath(name + QStringLiteral(".raw"));
+}
+
+QByteArray fileSink(const QString& name)
+{
+    return QStringLiteral("pcm.%1 {\n type file\n slave.pcm \"null\"\n file \"%2\"\n format \"raw\"\n"
+                          " hint { show on description \"Sink %1\" }\n}\n")
+        .arg(name, sinkFile(name))
+        .toUtf8();
+}
+
+// The test's ALSA outputs: the default and two sinks, each of them writing to its own file, and
+// `changes` (a sink's name: its definition, empty for none) in place of the usual ones.
+bool writeAlsaConfig(const QHash<QString, QByteArray>& changes)
+{
+    QByteArray text = QByteArrayLiteral("pcm.!default {\n type file\n slave.pcm \"null\"\n file \"")
+        + sinkFile(QStringLiteral("system_default")).toUtf8() + QByteArrayLiteral("\"\n format \"raw\"\n}\n");
+    for (const QString& name : {QStringLiteral("vellora_first"), QStringLiteral("vellora_second")})
+        text += changes.value(name, fileSink(name));
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        if (change.key() != QLatin1String("vellora_first") && change.key() != QLatin1String("vellora_second"))
+            text += change.value();
+    }
+    // A new file, as an editor saves: alsa-lib reads it again.
+    QSaveFile config(QDir::home().filePath(QStringLiteral(".asoundrc")));
+    return config.open(QIODevice::WriteOnly) && config.write(text) == text.size() && config.commit();
+}
+
+qint64 sinkSize(const QString& name)
+{
+    return QFileInfo(sinkFile(name)).size();
+}
+
 QString devicesJson(const QStringList& names)
 {
     QString json = QStringLiteral("[{\"name\":\"auto\",\"description\":\"Autoselect device\"}");
@@ -52,22 +88,10 @@ class TestSoundState : public QObject {
     Q_OBJECT
 private slots:
     // Two ALSA sinks that write to files, in this test's own profile, made before any libmpv core
-    // of the process has read ALSA's configuration.
+    // of the process has read ALSA's configuration; the system's default writes to a third.
     void initTestCase()
     {
-        const QString home = QDir::homePath();
-        const QString first = home + QStringLiteral("/first.raw");
-        const QString second = home + QStringLiteral("/second.raw");
-        QFile config(home + QStringLiteral("/.asoundrc"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        for (const auto& [name, file] :
-            {std::pair{QStringLiteral("vellora_first"), first}, {QStringLiteral("vellora_second"), second}}) {
-            config.write(QStringLiteral("pcm.%1 {\n type file\n slave.pcm \"null\"\n file \"%2\"\n format \"raw\"\n"
-                                        " hint { show on description \"Sink %1\" }\n}\n")
-                             .arg(name, file)
-                             .toUtf8());
-        }
-        config.close();
+        QVERIFY(writeAlsaConfig({}));
 
         // Programmes for the level indicator: a 1 kHz tone at -9 dBFS RMS (the source's own is -21,
         // spread over two channels -24), the same 30 dB lower, and digital silence.
@@ -144,6 +168,32 @@ private slots:
         // Stopped, nothing is heard.
         await(s.player.stop());
         QTRY_COMPARE(s.sound.outputLevel(), 0.0);
+    }
+
+    // While nothing shows the level, the meter is not read and the level rests; shown again, it
+    // follows the playing tone.
+    void levelRestsWhileNotShown()
+    {
+        TestProfile profile;
+        SoundSetup s(profile);
+        s.sound.setMetered(true);
+        QCoro::waitFor(s.sound.load());
+        const Status played = await(s.player.playStation(
+            station(1, QStringLiteral("loud.mp3"), m_levelServer.url(QStringLiteral("/live/loud.mp3"))), false));
+        QVERIFY2(played.ok(), qPrintable(played.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(s.sound.outputLevel() > 0.5, 8000);
+
+        QVERIFY(s.sound.levelRead());
+        s.sound.setLevelShown(false);
+        QVERIFY(!s.sound.levelRead());
+        QCOMPARE(s.sound.outputLevel(), 0.0);
+        // A change of the player does not start it again.
+        QCoro::waitFor(s.player.setVolume(50));
+        QVERIFY(s.player.isPlaying());
+        QVERIFY(!s.sound.levelRead());
+
+        s.sound.setLevelShown(true);
+        QTRY_VERIFY_WITH_TIMEOUT(s.sound.outputLevel() > 0.5, 8000);
     }
 
     void levelingIsOnAtFirstStart()
@@ -323,8 +373,8 @@ private slots:
     // from one file to the other.
     void choiceMovesTheSound()
     {
-        const QString first = QDir::home().filePath(QStringLiteral("first.raw"));
-        const QString second = QDir::home().filePath(QStringLiteral("second.raw"));
+        const QString first = sinkFile(QStringLiteral("vellora_first"));
+        const QString second = sinkFile(QStringLiteral("vellora_second"));
         // The system's outputs, not the test's null output.
         const QByteArray ao = qgetenv("VELLORA_MPV_AO");
         qunsetenv("VELLORA_MPV_AO");
@@ -359,7 +409,101 @@ private slots:
         QVERIFY(s.player.isPlaying());
     }
 
+    // Playing on a device that is then unplugged: the sound goes to the system's default and the
+    // missing device is named; plugged in again, the sound goes back to it.
+    void unpluggedDeviceGivesWayAndComesBack()
+    {
+        const QString device = QStringLiteral("alsa/vellora_first");
+        StreamServer server;
+        QVERIFY(startServer(server));
+        Playing p;
+        QVERIFY(p.start(server));
+        QVERIFY(QCoro::waitFor(p.s->sound.changeAudioDevice(device)));
+        QVERIFY(soundGoesTo(QStringLiteral("vellora_first"), QStringLiteral("system_default")));
+
+        QSignalSpy changed(&p.s->sound, &SoundState::audioDeviceChanged);
+        QVERIFY(writeAlsaConfig({{QStringLiteral("vellora_first"), QByteArray()}}));
+        QTRY_VERIFY_WITH_TIMEOUT(p.s->sound.audioDeviceMissing(), 5000);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(p.s->sound.audioDevice(), device);
+        QCOMPARE(p.s->sound.audioDeviceDescription(), QStringLiteral("Sink vellora_first"));
+        QCOMPARE(p.s->engine("audio-device"), QStringLiteral("auto"));
+        QVERIFY(soundGoesTo(QStringLiteral("system_default"), QStringLiteral("vellora_first")));
+
+        QVERIFY(writeAlsaConfig({}));
+        QTRY_VERIFY_WITH_TIMEOUT(!p.s->sound.audioDeviceMissing(), 5000);
+        QCOMPARE(p.s->engine("audio-device"), device);
+        QVERIFY(soundGoesTo(QStringLiteral("vellora_first"), QStringLiteral("system_default")));
+        QVERIFY(p.s->player.isPlaying());
+    }
+
+    // A device the system still lists but whose output fails counts as gone; once the system
+    // changes and the device works, the sound goes back to it.
+    void failingDeviceGivesWayAndComesBack()
+    {
+        const QString device = QStringLiteral("alsa/vellora_flaky");
+        // An output on a sound card the machine does not have.
+        const QByteArray broken = QByteArrayLiteral(
+            "pcm.vellora_flaky {\n type hw\n card 29\n hint { show on description \"Sink vellora_flaky\" }\n}\n");
+        QVERIFY(writeAlsaConfig({{QStringLiteral("vellora_flaky"), broken}}));
+        StreamServer server;
+        QVERIFY(startServer(server));
+        Playing p;
+        QVERIFY(p.start(server));
+        QVERIFY(soundGoesTo(QStringLiteral("system_default"), QStringLiteral("vellora_flaky")));
+
+        QVERIFY(QCoro::waitFor(p.s->sound.changeAudioDevice(device)));
+        QTRY_VERIFY_WITH_TIMEOUT(p.s->sound.audioDeviceMissing(), 5000);
+        QCOMPARE(p.s->sound.audioDevice(), device);
+        QCOMPARE(p.s->sound.audioDeviceDescription(), QStringLiteral("Sink vellora_flaky"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.s->engine("audio-device"), QStringLiteral("auto"), 5000);
+        QVERIFY(soundGoesTo(QStringLiteral("system_default"), QStringLiteral("vellora_flaky")));
+
+        QVERIFY(writeAlsaConfig({{QStringLiteral("vellora_flaky"), fileSink(QStringLiteral("vellora_flaky"))}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!p.s->sound.audioDeviceMissing(), 5000);
+        QCOMPARE(p.s->engine("audio-device"), device);
+        QVERIFY(soundGoesTo(QStringLiteral("vellora_flaky"), QStringLiteral("system_default")));
+    }
+
+    void cleanup() { QVERIFY(writeAlsaConfig({})); }
+
 private:
+    // The sound arrives at `to` and no longer at `from`.
+    static bool soundGoesTo(const QString& to, const QString& from)
+    {
+        const qint64 start = sinkSize(to);
+        if (!QTest::qWaitFor([&] { return sinkSize(to) > start; }, 5000))
+            return false;
+        const qint64 fromSize = sinkSize(from);
+        const qint64 toSize = sinkSize(to);
+        // About a second of 44.1 kHz stereo s16.
+        if (!QTest::qWaitFor([&] { return sinkSize(to) > toSize + 176400; }, 5000))
+            return false;
+        if (sinkSize(from) != fromSize)
+            qWarning() << "sound still arrives at" << from;
+        return sinkSize(from) == fromSize;
+    }
+
+    // The sound part on the system's outputs (not the tests' null output), playing a tone.
+    struct Playing {
+        TestProfile profile;
+        std::unique_ptr<SoundSetup> s;
+        bool start(StreamServer& server)
+        {
+            const QByteArray ao = qgetenv("VELLORA_MPV_AO");
+            qunsetenv("VELLORA_MPV_AO");
+            s = std::make_unique<SoundSetup>(profile);
+            // The core is made off this thread; load() waits for it, and only then may the variable return.
+            QCoro::waitFor(s->sound.load());
+            qputenv("VELLORA_MPV_AO", ao);
+            const Status played = await(s->player.playStation(
+                station(1, QStringLiteral("Tone"), server.url(QStringLiteral("/live/tone.mp3"))), false));
+            if (!played)
+                qWarning().noquote() << played.error();
+            return played.ok();
+        }
+    };
+
     QTemporaryDir m_media;
     StreamServer m_levelServer;
 };

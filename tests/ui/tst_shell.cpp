@@ -1,4 +1,6 @@
+#include "l10n/l10n.h"
 #include "screens/shell/shell_view_model.h"
+#include "state/app_state.h"
 #include "support/qml_task_wait.h"
 #include "ui_fixture.h"
 
@@ -25,6 +27,12 @@ QString pageName(QQuickView& view)
     return item ? item->objectName() : QString();
 }
 
+QString shownMessage(QQuickView& view)
+{
+    QQuickItem* message = Ui::find(view, QStringLiteral("transientMessage"));
+    return message && message->isVisible() ? message->property("text").toString() : QString();
+}
+
 } // namespace
 
 class TestShell : public QObject {
@@ -32,6 +40,7 @@ class TestShell : public QObject {
 private slots:
     void initTestCase() { Ui::prepareToolkit(); }
     void tabsShowTheirPages();
+    void deviceFallbackIsAnnounced();
     void topBarSizesFrom720_data();
     void topBarSizesFrom720();
     void emptySearchSubmitShowsTheWholeCatalog();
@@ -188,6 +197,33 @@ void TestShell::updateDotFollowsPackaging()
     QCOMPARE(Ui::find(*view, QStringLiteral("updateDot")) != nullptr, !packaged);
     f.state().updates()->setPendingUpdate(std::nullopt);
     QVERIFY(!Ui::find(*view, QStringLiteral("updateDot")));
+}
+
+// Wherever the listener is, the window says when the chosen output went and the default stands
+// in, and when it is back; the listener's own choice is no news.
+void TestShell::deviceFallbackIsAnnounced()
+{
+    UiFixture f;
+    SoundState* sound = f.state().sound();
+    QStringList offered{QStringLiteral("alsa/usb")};
+    sound->setDeviceLister([&offered]() -> QCoro::Task<Result<QString>> {
+        QString json = QStringLiteral(R"([{"name":"auto","description":"Autoselect device"})");
+        for (const QString& name : offered)
+            json += QStringLiteral(R"(,{"name":"%1","description":"USB DAC"})").arg(name);
+        co_return json + QLatin1Char(']');
+    });
+    QCoro::waitFor(sound->refreshAudioDevices());
+    auto view = f.show(QStringLiteral("HomeShell"));
+    QVERIFY(QCoro::waitFor(sound->changeAudioDevice(QStringLiteral("alsa/usb"))));
+    QCOMPARE(shownMessage(*view), QString());
+
+    offered.clear();
+    QCoro::waitFor(sound->refreshAudioDevices());
+    QTRY_COMPARE(shownMessage(*view), L10n().withName(QStringLiteral("audioDeviceMissing"), QStringLiteral("USB DAC")));
+
+    offered.append(QStringLiteral("alsa/usb"));
+    QCoro::waitFor(sound->refreshAudioDevices());
+    QTRY_COMPARE(shownMessage(*view), L10n().withName(QStringLiteral("audioDeviceBack"), QStringLiteral("USB DAC")));
 }
 
 QTEST_MAIN(TestShell)

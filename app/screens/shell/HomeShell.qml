@@ -174,6 +174,17 @@ Rectangle {
     }
 
     Connections {
+        target: view.appState.sound
+
+        function onAudioDeviceFellBack() {
+            transientMessage.show(Texts.withName("audioDeviceMissing", view.appState.sound.audioDeviceDescription));
+        }
+        function onAudioDeviceCameBack() {
+            transientMessage.show(Texts.withName("audioDeviceBack", view.appState.sound.audioDeviceDescription));
+        }
+    }
+
+    Connections {
         target: view.appState.recording
 
         function onRecordingSplit(message) {

@@ -69,6 +69,8 @@ signals:
     void errorLine(const QString& text);
     // The recording file could not be written (a full disk, a file grown past what is allowed).
     void recordingWriteFailed(const QString& text);
+    // The audio output's error lines: the device did not open or stopped taking sound.
+    void outputFailed(const QString& text);
     // The loaded stream ended by itself after its output began: the server closed it or the
     // connection failed. A stop or a new open is no such end.
     void playbackEnded();

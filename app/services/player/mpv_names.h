@@ -73,5 +73,7 @@ inline constexpr char logFfmpegTcp[] = "tcp:";
 inline constexpr const char* logErrorPrefixes[] = {"file", "vd", "ad", "cplayer", "stream"};
 // stream-record's writer: its error lines mean the file could not be written (a full disk).
 inline constexpr char logPrefixRecorder[] = "recorder";
+// The audio output and its drivers ("ao/alsa"): their error lines mean the device failed.
+inline constexpr char logPrefixAudioOut[] = "ao";
 
 } // namespace MpvNames

@@ -29,6 +29,13 @@ bool isErrorModule(const char* prefix, const char* text)
         && std::strncmp(text, MpvNames::logFfmpegTcp, std::strlen(MpvNames::logFfmpegTcp)) == 0;
 }
 
+bool isAudioOutModule(const char* prefix)
+{
+    const std::size_t length = std::strlen(MpvNames::logPrefixAudioOut);
+    return std::strncmp(prefix, MpvNames::logPrefixAudioOut, length) == 0
+        && (prefix[length] == '\0' || prefix[length] == '/');
+}
+
 bool flagValue(const mpv_event_property& property)
 {
     return property.format == MPV_FORMAT_FLAG && *static_cast<int*>(property.data) != 0;
@@ -375,6 +382,8 @@ bool MpvPlayer::handleEvent(const mpv_event& event)
             return self;
         if (std::strcmp(message.prefix, MpvNames::logPrefixRecorder) == 0)
             emit recordingWriteFailed(QString::fromUtf8(message.text));
+        else if (isAudioOutModule(message.prefix))
+            emit outputFailed(QString::fromUtf8(message.text));
         else if (isErrorModule(message.prefix, message.text))
             emit errorLine(QString::fromUtf8(message.text));
         return self;

@@ -143,6 +143,7 @@ void StationPlayer::createPlayer(bool video)
 {
     disconnect(m_playingSubscription);
     disconnect(m_errorSubscription);
+    disconnect(m_outputFailedSubscription);
     disconnect(m_recordingWriteSubscription);
     disconnect(m_bufferingSubscription);
     disconnect(m_beganSubscription);
@@ -153,6 +154,8 @@ void StationPlayer::createPlayer(bool video)
     m_playingSubscription
         = connect(m_player.get(), &MediaPlayer::playingChanged, this, &StationPlayer::onPlayingChanged);
     m_errorSubscription = connect(m_player.get(), &MediaPlayer::errorLine, this, &StationPlayer::onErrorLine);
+    m_outputFailedSubscription
+        = connect(m_player.get(), &MediaPlayer::outputFailed, this, &StationPlayer::audioOutputFailed);
     m_recordingWriteSubscription
         = connect(m_player.get(), &MediaPlayer::recordingWriteFailed, this, &StationPlayer::onRecordingWriteFailed);
     // Lets the start detection react at once instead of at its next poll.

@@ -161,6 +161,8 @@ signals:
     void streamLost();
     // The recording into `path` stopped because its file could not be written; playback goes on.
     void recordingWriteFailed(const QString& path);
+    // The audio device failed: it did not open or stopped taking sound (libmpv's error line).
+    void audioOutputFailed(const QString& text);
     // A station's title taught a new encoding for it (`titleEncodings` changed).
     void titleEncodingLearned();
 
@@ -207,6 +209,7 @@ private:
     bool m_videoMode = false;
     QMetaObject::Connection m_playingSubscription;
     QMetaObject::Connection m_errorSubscription;
+    QMetaObject::Connection m_outputFailedSubscription;
     QMetaObject::Connection m_recordingWriteSubscription;
     QMetaObject::Connection m_bufferingSubscription;
     QMetaObject::Connection m_beganSubscription;

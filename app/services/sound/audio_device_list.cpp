@@ -30,11 +30,22 @@ QList<AudioDevice> AudioDeviceList::parse(const QString& json)
     return devices;
 }
 
-QString AudioDeviceList::effective(const QString& chosen, const QList<AudioDevice>& devices)
+QString AudioDeviceList::effective(const QString& chosen, const QList<AudioDevice>& devices, const QString& failed)
 {
     const bool offered
         = std::any_of(devices.begin(), devices.end(), [&](const AudioDevice& d) { return d.name == chosen; });
-    return offered ? chosen : systemDefault();
+    return offered && chosen != failed ? chosen : systemDefault();
+}
+
+QList<AudioDevice> AudioDeviceList::withAlsa(QList<AudioDevice> offered, const QList<AudioDevice>& alsa)
+{
+    const QString prefix = QStringLiteral("alsa/");
+    offered.removeIf([&](const AudioDevice& d) { return d.name.startsWith(prefix); });
+    for (const AudioDevice& device : alsa) {
+        if (device.name.startsWith(prefix))
+            offered.append(device);
+    }
+    return offered;
 }
 
 QVariantList AudioDeviceList::toVariant(const QList<AudioDevice>& devices)

@@ -39,16 +39,20 @@ SoundState::SoundState(PreferenceStore* prefs, StationPlayer* player, QObject* p
     connect(&m_meter, &OutputLevelMeter::levelChanged, this, &SoundState::outputLevelChanged);
     m_devicePoll.setInterval(devicePollMs);
     connect(&m_devicePoll, &QTimer::timeout, this, &SoundState::onPollTimer);
+    connect(&m_watch, &AudioDeviceWatch::devicesChanged, this, &SoundState::onDevicesChanged);
     if (player) {
         m_lister = [this]() -> QCoro::Task<Result<QString>> {
             return m_player->readPlayerProperty(QString::fromLatin1(MpvNames::propAudioDeviceList));
         };
+        m_listsAlsa = true;
+        connect(player, &StationPlayer::audioOutputFailed, this, &SoundState::onOutputFailed);
     }
 }
 
 void SoundState::setDeviceLister(DeviceLister lister)
 {
     m_lister = std::move(lister);
+    m_listsAlsa = false;
 }
 
 void SoundState::setMetered(bool metered)
@@ -66,9 +70,15 @@ void SoundState::setMetered(bool metered)
         applyFilters();
 }
 
+void SoundState::setLevelShown(bool shown)
+{
+    m_levelShown = shown;
+    updateMeter();
+}
+
 void SoundState::updateMeter()
 {
-    m_meter.setRunning(m_choice.metered && m_player && m_player->isPlaying());
+    m_meter.setRunning(m_choice.metered && m_levelShown && m_player && m_player->isPlaying());
 }
 
 QString SoundState::audioDeviceDescription() const
@@ -245,7 +255,10 @@ QCoro::Task<bool> SoundState::changeAudioDevice(QString name)
     if (!offered)
         co_return false;
     QPointer<SoundState> self(this);
-    if (m_chosenDevice != name) {
+    // Chosen again, a device whose output failed is tried again.
+    const bool wasMissing = audioDeviceMissing();
+    m_failedDevice.clear();
+    if (m_chosenDevice != name || audioDeviceMissing() != wasMissing) {
         m_chosenDevice = name;
         emit audioDeviceChanged();
     }
@@ -262,30 +275,65 @@ void SoundState::onPollTimer()
     refreshAudioDevices();
 }
 
+void SoundState::onDevicesChanged()
+{
+    m_retryFailed = true;
+    refreshAudioDevices();
+}
+
+void SoundState::onOutputFailed(const QString& text)
+{
+    // The default has nothing to stand in for it; a device not playing now did not fail now.
+    if (m_chosenDevice == AudioDeviceList::systemDefault() || m_appliedDevice != m_chosenDevice
+        || activeAudioDevice() != m_chosenDevice)
+        return;
+    qCWarning(lcSound).noquote() << "audio device" << audioDeviceDescription()
+                                 << "failed, playing on the default:" << text.trimmed();
+    m_failedDevice = m_chosenDevice;
+    emit audioDeviceChanged();
+    emit audioDeviceFellBack();
+    applyDevice();
+}
+
 QCoro::Task<void> SoundState::refreshAudioDevices()
 {
-    if (!m_lister || m_refreshing)
+    if (!m_lister)
         co_return;
+    // A change seen while reading is read again after it.
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        co_return;
+    }
     QPointer<SoundState> self(this);
     m_refreshing = true;
-    const Result<QString> listed = co_await m_lister();
-    if (!self)
-        co_return;
-    m_refreshing = false;
-    if (listed) {
+    do {
+        m_refreshAgain = false;
+        const bool retry = std::exchange(m_retryFailed, false);
+        const Result<QString> listed = co_await m_lister();
+        if (!self)
+            co_return;
         const bool wasMissing = audioDeviceMissing();
         const QString wasDescription = audioDeviceDescription();
-        const QList<AudioDevice> devices = AudioDeviceList::parse(*listed);
-        if (devices != m_devices) {
-            m_devices = devices;
-            emit audioDevicesChanged();
-            if (audioDeviceMissing() != wasMissing || audioDeviceDescription() != wasDescription)
-                emit audioDeviceChanged();
-            co_await storeDescription();
-            if (!self)
-                co_return;
+        if (retry)
+            m_failedDevice.clear();
+        if (listed) {
+            QList<AudioDevice> devices = AudioDeviceList::parse(*listed);
+            if (m_listsAlsa)
+                devices = AudioDeviceList::withAlsa(std::move(devices), m_watch.devices());
+            if (devices != m_devices) {
+                m_devices = std::move(devices);
+                emit audioDevicesChanged();
+            }
         }
-    }
+        if (audioDeviceMissing() != wasMissing || audioDeviceDescription() != wasDescription)
+            emit audioDeviceChanged();
+        if (audioDeviceMissing() != wasMissing)
+            emit(audioDeviceMissing() ? audioDeviceFellBack() : audioDeviceCameBack());
+        co_await storeDescription();
+        if (!self)
+            co_return;
+    } while (m_refreshAgain);
+    m_refreshing = false;
     co_await applyDevice();
 }
 

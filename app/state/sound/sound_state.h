@@ -2,6 +2,7 @@
 
 #include "models/result.h"
 #include "services/sound/audio_device_list.h"
+#include "services/sound/audio_device_watch.h"
 #include "services/sound/audio_filter_chain.h"
 #include "state/sound/output_level_meter.h"
 
@@ -61,10 +62,14 @@ public:
 
     // Reads the stored choices, has the engine play them and starts following the devices.
     QCoro::Task<void> load();
-    // Reads the devices from somewhere else than the engine's player.
+    // Reads the devices from somewhere else than the engine's player; the system's ALSA outputs
+    // are then not added.
     void setDeviceLister(DeviceLister lister);
     // Ends the chain in the level meter and follows it while sound plays (outputLevel).
     void setMetered(bool metered);
+    // Whether anything shows the level (the window is on screen); while not, the meter is not read
+    // and the level rests at 0.
+    void setLevelShown(bool shown);
 
     bool loudnessLeveling() const { return m_choice.leveling; }
     QString equalizerPreset() const { return m_preset; }
@@ -81,7 +86,9 @@ public:
     QString audioDevice() const { return m_chosenDevice; }
     QString audioDeviceDescription() const;
     double outputLevel() const { return m_meter.level(); }
-    QString activeAudioDevice() const { return AudioDeviceList::effective(m_chosenDevice, m_devices); }
+    // The meter is being read (a few times a second).
+    bool levelRead() const { return m_meter.running(); }
+    QString activeAudioDevice() const { return AudioDeviceList::effective(m_chosenDevice, m_devices, m_failedDevice); }
     bool audioDeviceMissing() const { return activeAudioDevice() != m_chosenDevice; }
     const QList<AudioDevice>& audioDevices() const { return m_devices; }
     QVariantList audioDevicesValue() const { return AudioDeviceList::toVariant(m_devices); }
@@ -108,6 +115,10 @@ signals:
     void equalizerChanged();
     void audioDeviceChanged();
     void audioDevicesChanged();
+    // The chosen device went (unplugged, or its output failed) and the default stands in for it;
+    // it came back and plays again. Not sent for the listener's own choices.
+    void audioDeviceFellBack();
+    void audioDeviceCameBack();
     void outputLevelChanged();
 
 private:
@@ -117,14 +128,22 @@ private:
     QCoro::Task<void> applyFilters();
     QCoro::Task<void> applyDevice();
     void onPollTimer();
+    void onDevicesChanged();
+    void onOutputFailed(const QString& text);
     void updateMeter();
     QCoro::Task<void> storeDescription();
 
     PreferenceStore* m_prefs;
     QPointer<StationPlayer> m_player;
     DeviceLister m_lister;
+    // The engine's list has its ALSA devices replaced by the watch's.
+    bool m_listsAlsa = false;
+    AudioDeviceWatch m_watch;
     QTimer m_devicePoll;
     bool m_refreshing = false;
+    bool m_refreshAgain = false;
+    // A changed system may have repaired the failed device: the next reading tries it again.
+    bool m_retryFailed = false;
 
     SoundChoice m_choice;
     QString m_preset = QString::fromLatin1("flat");
@@ -133,7 +152,10 @@ private:
     QString m_chosenDevice = AudioDeviceList::systemDefault();
     QList<AudioDevice> m_devices{{AudioDeviceList::systemDefault(), AudioDeviceList::systemDefault()}};
     std::optional<QString> m_appliedDevice;
+    // The chosen device while its output has failed though the system still offers it.
+    QString m_failedDevice;
     // The chosen device's description when it was last offered.
     QString m_storedDescription;
     OutputLevelMeter m_meter;
+    bool m_levelShown = true;
 };
