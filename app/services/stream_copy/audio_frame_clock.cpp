@@ -1,6 +1,7 @@
 #include "services/stream_copy/audio_frame_clock.h"
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -36,7 +37,7 @@ AudioFrameClock::Frame mpegFrame(const unsigned char* b)
     const int samples = layer == 1 ? 384 : (layer == 3 && version != 3) ? 576 : 1152;
     const int bytes = layer == 1 ? (12 * kbps * 1000 / sampleRate + padding) * 4
                                  : samples / 8 * kbps * 1000 / sampleRate + padding;
-    return {bytes, samples, sampleRate};
+    return {bytes, samples, sampleRate, (b[1] & 0xFE) << 8 | (b[2] & 0x0C)};
 }
 
 AudioFrameClock::Frame adtsFrame(const unsigned char* b)
@@ -48,7 +49,7 @@ AudioFrameClock::Frame adtsFrame(const unsigned char* b)
     const int headerSize = (b[1] & 1) ? 7 : 9;
     if (bytes <= headerSize)
         return {};
-    return {bytes, 1024 * ((b[6] & 3) + 1), adtsRates[rateIndex]};
+    return {bytes, 1024 * ((b[6] & 3) + 1), adtsRates[rateIndex], 0x10000 | rateIndex};
 }
 
 } // namespace
@@ -67,14 +68,16 @@ AudioFrameClock::Frame AudioFrameClock::frameAt(const char* data, qsizetype avai
     return {};
 }
 
-QByteArray AudioFrameClock::feed(const QByteArray& bytes)
+QByteArray AudioFrameClock::feed(const QByteArray& bytes, std::chrono::milliseconds until)
 {
+    const qint64 untilNs = until == std::chrono::milliseconds::max() ? std::numeric_limits<qint64>::max()
+                                                                      : qint64(until.count()) * 1000000;
     m_pending.append(bytes);
     QByteArray out;
     qsizetype at = 0;
     const qsizetype size = m_pending.size();
     const char* data = m_pending.constData();
-    while (size - at >= headerBytes) {
+    while (size - at >= headerBytes && m_soundNs < untilNs) {
         const Frame frame = frameAt(data + at, size - at);
         if (frame.bytes == 0) {
             // Searching for a frame, byte by byte.
@@ -82,11 +85,22 @@ QByteArray AudioFrameClock::feed(const QByteArray& bytes)
             ++m_dropped;
             continue;
         }
-        // A frame counts once the next one starts right after it, so that a stray 0xFF in noise or a
-        // tag is not taken for sound; the last frame waits for its successor.
-        if (size - at < frame.bytes + headerBytes)
+        // A frame counts once the next one of its kind starts right after it (the first once three
+        // do), so that a sync pattern in noise, a tag or another format is not taken for sound; the
+        // last frame waits for its successor.
+        const int following = m_locked ? 1 : 3;
+        qsizetype next = at + frame.bytes;
+        int found = 0;
+        while (found < following && size - next >= headerBytes) {
+            const Frame after = frameAt(data + next, size - next);
+            if (after.kind != frame.kind)
+                break;
+            ++found;
+            next += after.bytes;
+        }
+        if (found < following && size - next < headerBytes)
             break;
-        if (frameAt(data + at + frame.bytes, size - at - frame.bytes).bytes == 0) {
+        if (found < following) {
             ++at;
             ++m_dropped;
             continue;

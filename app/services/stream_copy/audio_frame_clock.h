@@ -11,9 +11,9 @@
 // stays false and the caller falls back to the wall clock.
 class AudioFrameClock {
 public:
-    // Takes received bytes; answers the whole frames among everything taken so far, in order, and
-    // keeps the rest for the next call.
-    QByteArray feed(const QByteArray& bytes);
+    // Takes received bytes; answers the whole frames among everything taken so far, in order, up to
+    // `until` of sound in all, and keeps the rest for the next call.
+    QByteArray feed(const QByteArray& bytes, std::chrono::milliseconds until = std::chrono::milliseconds::max());
     // The sound in the frames answered so far.
     std::chrono::milliseconds heard() const { return std::chrono::milliseconds(m_soundNs / 1000000); }
     // Whether frames of a known format were found.
@@ -25,6 +25,8 @@ public:
         int bytes = 0;
         int samples = 0;
         int sampleRate = 0;
+        // The format, its version and layer, and the sample rate: what a stream's frames share.
+        int kind = 0;
     };
     // The frame whose header starts at `data` (at least 7 bytes readable); bytes 0 when it is none.
     static Frame frameAt(const char* data, qsizetype available);

@@ -145,16 +145,15 @@ QCoro::Task<Result<StreamCopier::Copied>> StreamCopier::copy(
                     continue;
                 }
                 sinceData.restart();
-                QByteArray toWrite = framed ? frames.feed(received) : received;
+                QByteArray toWrite = framed ? frames.feed(received, length) : received;
                 if (framed && !frames.locked())
                     unsniffed.append(received);
                 else
                     unsniffed.clear();
                 // Neither MP3 nor AAC: the bytes go as they came, from the first, and the wall clock
-                // measures.
+                // since the start measures (a server's first burst comes on top).
                 if (framed && !frames.locked() && unsniffed.size() >= formatSniffBytes) {
                     framed = false;
-                    running.restart();
                     toWrite = std::exchange(unsniffed, QByteArray());
                 }
                 if (!toWrite.isEmpty() && file->write(toWrite) != toWrite.size()) {
