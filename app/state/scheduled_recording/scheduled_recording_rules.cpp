@@ -83,3 +83,28 @@ QVariantList ScheduledRecordingRules::missedOf(const QVariantList& entries)
     }
     return out;
 }
+
+QStringList ScheduledRecordingRules::choiceKeys(const ScheduleItem& item)
+{
+    QStringList keys;
+    if (!item.records())
+        return keys;
+    if (!item.switchStation())
+        keys.append(QStringLiteral("recordOnly"));
+    else if (item.muted())
+        keys.append(QStringLiteral("recordMuted"));
+    return keys;
+}
+
+QString ScheduledRecordingRules::outcomeKey(const QString& outcome)
+{
+    if (outcome == ScheduledRecordingEntry::missed)
+        return QStringLiteral("scheduledRecordingMissed");
+    if (outcome == ScheduledRecordingEntry::recording)
+        return QStringLiteral("scheduledRecordingRunning");
+    if (outcome == ScheduledRecordingEntry::recorded)
+        return QStringLiteral("scheduledRecordingDone");
+    if (outcome == ScheduledRecordingEntry::incomplete)
+        return QStringLiteral("scheduledRecordingIncomplete");
+    return QStringLiteral("scheduledRecordingFailed");
+}

@@ -38,6 +38,13 @@ public:
     Q_INVOKABLE static int minutesUntil(const QString& from, const QString& until);
     // The newest entry of `entries` (as the state lists them) for the timer `timerId`, or null.
     Q_INVOKABLE static QVariant latestFor(const QVariantList& entries, const QString& timerId);
+    // The texts a recording timer's row adds to its length: "recordMuted", "recordOnly" (keys of the
+    // text table), none for a timer that plays.
+    Q_INVOKABLE static QStringList choiceKeys(const ScheduleItem& item);
+    // The key of the text that tells an outcome.
+    Q_INVOKABLE static QString outcomeKey(const QString& outcome);
+    // The lengths a recording timer offers, in minutes.
+    Q_INVOKABLE static QVariantList lengthChoices() { return {15, 30, 60, 90, 120, 180}; }
     // The entries of `entries` whose outcome is missed.
     Q_INVOKABLE static QVariantList missedOf(const QVariantList& entries);
 };
