@@ -87,7 +87,8 @@ void TestScheduledRecording::aTimerForTheComingMinuteRecordsOnItsOwn()
     QVERIFY(!after.value(QStringLiteral("isRecording")).toBool());
 
     const QString path = entry.value(QStringLiteral("path")).toString();
-    QCOMPARE(QFileInfo(path).absolutePath(), QDir(after.value(QStringLiteral("recordingFolder")).toString()).absolutePath());
+    QCOMPARE(
+        QFileInfo(path).absolutePath(), QDir(after.value(QStringLiteral("recordingFolder")).toString()).absolutePath());
     const std::optional<ProbedAudio> audio = ProbedAudio::of(path);
     QVERIFY2(audio && audio->frames > 0, qPrintable(path));
     QVERIFY2(std::abs(audio->durationSeconds - 6.0) <= 2.0, qPrintable(QString::number(audio->durationSeconds)));

@@ -36,11 +36,16 @@ void TestAudioFrameClock::countsTheSoundOfWholeFrames_data()
     // A tag, the tail of a frame cut by a connection, and noise that holds a frame sync.
     const QByteArray noise = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x10", 10) + QByteArray(16, 'x')
         + QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(300, '\x55');
-    QTest::newRow("mp3 192 kbit/s") << "tone.mp3" << "mp3" << 1152 << 44100 << QByteArray();
-    QTest::newRow("mp3 after noise") << "tone.mp3" << "mp3" << 1152 << 44100 << noise;
-    QTest::newRow("mp3 24 kbit/s, MPEG-2") << "tone-24k.mp3" << "mp3" << 576 << 22050 << noise;
-    QTest::newRow("aac in ADTS") << "tone.aac" << "aac" << 1024 << 44100 << QByteArray();
-    QTest::newRow("aac after noise") << "tone.aac" << "aac" << 1024 << 44100 << noise;
+    QTest::newRow("mp3 192 kbit/s") << "tone.mp3"
+                                    << "mp3" << 1152 << 44100 << QByteArray();
+    QTest::newRow("mp3 after noise") << "tone.mp3"
+                                     << "mp3" << 1152 << 44100 << noise;
+    QTest::newRow("mp3 24 kbit/s, MPEG-2") << "tone-24k.mp3"
+                                           << "mp3" << 576 << 22050 << noise;
+    QTest::newRow("aac in ADTS") << "tone.aac"
+                                 << "aac" << 1024 << 44100 << QByteArray();
+    QTest::newRow("aac after noise") << "tone.aac"
+                                     << "aac" << 1024 << 44100 << noise;
 }
 
 void TestAudioFrameClock::countsTheSoundOfWholeFrames()

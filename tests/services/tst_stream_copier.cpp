@@ -82,14 +82,21 @@ void TestStreamCopier::copiesTheLengthAsked_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("codec");
     QTest::addColumn<double>("tolerance");
-    QTest::newRow("mp3 stream") << "/station/plain" << "mp3" << 0.1;
-    QTest::newRow("aac stream") << "/station/aac" << "aac" << 0.1;
-    QTest::newRow("first bytes late") << "/station/late" << "mp3" << 0.1;
-    QTest::newRow("pls whose first entry fails") << "/list/list.pls" << "mp3" << 0.1;
-    QTest::newRow("m3u") << "/list/list.m3u" << "mp3" << 0.1;
-    QTest::newRow("stalls and is opened again") << "/station/stalling" << "mp3" << 0.1;
+    QTest::newRow("mp3 stream") << "/station/plain"
+                                << "mp3" << 0.1;
+    QTest::newRow("aac stream") << "/station/aac"
+                                << "aac" << 0.1;
+    QTest::newRow("first bytes late") << "/station/late"
+                                      << "mp3" << 0.1;
+    QTest::newRow("pls whose first entry fails") << "/list/list.pls"
+                                                 << "mp3" << 0.1;
+    QTest::newRow("m3u") << "/list/list.m3u"
+                         << "mp3" << 0.1;
+    QTest::newRow("stalls and is opened again") << "/station/stalling"
+                                                << "mp3" << 0.1;
     // Timed by the wall clock, which the server's first burst runs ahead of.
-    QTest::newRow("opus, not framed") << "/station/opus" << "opus" << 2.5;
+    QTest::newRow("opus, not framed") << "/station/opus"
+                                      << "opus" << 2.5;
 }
 
 void TestStreamCopier::copiesTheLengthAsked()
@@ -117,7 +124,10 @@ void TestStreamCopier::copiesTheLengthAsked()
         : codec == QStringLiteral("aac")                  ? probed->frames * 1024.0 / 44100
                                                           : probed->durationSeconds;
     QVERIFY2(std::abs(seconds - 5.0) <= tolerance,
-        qPrintable(QStringLiteral("%1 s in %2 bytes, %3 ms counted").arg(seconds).arg(copied->bytes).arg(copied->length.count())));
+        qPrintable(QStringLiteral("%1 s in %2 bytes, %3 ms counted")
+                       .arg(seconds)
+                       .arg(copied->bytes)
+                       .arg(copied->length.count())));
 }
 
 void TestStreamCopier::leavesNoFileWhenNothingComes_data()

@@ -157,15 +157,15 @@ void TestScheduledRecording::recordingsDueWhileNotRunningAreListedMissed_data()
     QTest::newRow("due yesterday evening")
         << storedTimer(QStringLiteral("21:00"), QStringLiteral(R"(,"recordMinutes":30,"switchStation":false)"))
         << QVariant(QDateTime(aDay.addDays(-1), QTime(20, 0)).toMSecsSinceEpoch()) << QTime(7, 0) << true;
-    QTest::newRow("running at the time")
-        << recording << QVariant(QDateTime(aDay, QTime(6, 31)).toMSecsSinceEpoch()) << QTime(7, 0) << false;
+    QTest::newRow("running at the time") << recording << QVariant(QDateTime(aDay, QTime(6, 31)).toMSecsSinceEpoch())
+                                         << QTime(7, 0) << false;
     QTest::newRow("started within its minute") << recording << fiveOClock << QTime(6, 30, 40) << false;
     QTest::newRow("no run on record") << recording << QVariant() << QTime(7, 0) << false;
-    QTest::newRow("a timer that plays") << storedTimer(QStringLiteral("06:30"), QString()) << fiveOClock
-                                        << QTime(7, 0) << false;
-    QTest::newRow("switched off")
-        << storedTimer(QStringLiteral("06:30"), QStringLiteral(R"(,"recordMinutes":60,"enabled":false)"))
-        << fiveOClock << QTime(7, 0) << false;
+    QTest::newRow("a timer that plays") << storedTimer(QStringLiteral("06:30"), QString()) << fiveOClock << QTime(7, 0)
+                                        << false;
+    QTest::newRow("switched off") << storedTimer(
+        QStringLiteral("06:30"), QStringLiteral(R"(,"recordMinutes":60,"enabled":false)"))
+                                  << fiveOClock << QTime(7, 0) << false;
 }
 
 void TestScheduledRecording::recordingsDueWhileNotRunningAreListedMissed()
@@ -201,7 +201,8 @@ void TestScheduledRecording::theRecordingTakesWhatIsReceivedWhileTheListenerGoes
     QTemporaryDir folder;
     StateFixture f(m_service->origin(), {}, {{PrefKeys::recordingFolder, folder.path()}});
     QVERIFY(f.state.timeshift()->minutes() > 0);
-    const Station clockStation = PlayerTest::station(900, QStringLiteral("Orologio"), m_server.url(QStringLiteral("/station/clock")));
+    const Station clockStation
+        = PlayerTest::station(900, QStringLiteral("Orologio"), m_server.url(QStringLiteral("/station/clock")));
     QVERIFY(QCoro::waitFor(f.state.playback()->playStation(clockStation)));
     QElapsedTimer recorded;
     QVERIFY(!QCoro::waitFor(f.state.recording()->startRecording()));

@@ -35,8 +35,8 @@ AudioFrameClock::Frame mpegFrame(const unsigned char* b)
     const int sampleRate = mpeg1Rates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
     const int padding = (b[2] >> 1) & 1;
     const int samples = layer == 1 ? 384 : (layer == 3 && version != 3) ? 576 : 1152;
-    const int bytes = layer == 1 ? (12 * kbps * 1000 / sampleRate + padding) * 4
-                                 : samples / 8 * kbps * 1000 / sampleRate + padding;
+    const int bytes
+        = layer == 1 ? (12 * kbps * 1000 / sampleRate + padding) * 4 : samples / 8 * kbps * 1000 / sampleRate + padding;
     return {bytes, samples, sampleRate, (b[1] & 0xFE) << 8 | (b[2] & 0x0C)};
 }
 
@@ -71,7 +71,7 @@ AudioFrameClock::Frame AudioFrameClock::frameAt(const char* data, qsizetype avai
 QByteArray AudioFrameClock::feed(const QByteArray& bytes, std::chrono::milliseconds until)
 {
     const qint64 untilNs = until == std::chrono::milliseconds::max() ? std::numeric_limits<qint64>::max()
-                                                                      : qint64(until.count()) * 1000000;
+                                                                     : qint64(until.count()) * 1000000;
     m_pending.append(bytes);
     QByteArray out;
     qsizetype at = 0;

@@ -99,8 +99,8 @@ QCoro::Task<Result<StreamCopier::Copied>> StreamCopier::copy(
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         m_copying = false;
-        co_return CopyResult::failure(QStringLiteral("cannot create ") + path + QStringLiteral(": ")
-            + file->errorString());
+        co_return CopyResult::failure(
+            QStringLiteral("cannot create ") + path + QStringLiteral(": ") + file->errorString());
     }
 
     AudioFrameClock frames;
@@ -111,9 +111,7 @@ QCoro::Task<Result<StreamCopier::Copied>> StreamCopier::copy(
     bool framed = true;
     std::optional<QString> lastProblem;
     QByteArray unsniffed;
-    const auto heard = [&] {
-        return framed ? frames.heard() : std::chrono::milliseconds(running.elapsed());
-    };
+    const auto heard = [&] { return framed ? frames.heard() : std::chrono::milliseconds(running.elapsed()); };
 
     while (!m_stopAsked && heard() < length) {
         const std::optional<QString> stream = co_await resolve(address);
@@ -125,8 +123,7 @@ QCoro::Task<Result<StreamCopier::Copied>> StreamCopier::copy(
             QElapsedTimer sinceData;
             sinceData.start();
             while (!m_stopAsked && heard() < length) {
-                const auto wait = framed ? readSlice
-                                         : std::min<std::chrono::milliseconds>(readSlice, length - heard());
+                const auto wait = framed ? readSlice : std::min<std::chrono::milliseconds>(readSlice, length - heard());
                 co_await qCoro(reply.get()).waitForReadyRead(wait);
                 if (!self)
                     co_return CopyResult::failure(QStringLiteral("ended"));
@@ -176,7 +173,8 @@ QCoro::Task<Result<StreamCopier::Copied>> StreamCopier::copy(
             break;
         if (reconnectsLeft-- <= 0)
             break;
-        qCInfo(lcRecording).noquote() << "record-only copy: opening the stream again:" << lastProblem.value_or(QString());
+        qCInfo(lcRecording).noquote() << "record-only copy: opening the stream again:"
+                                      << lastProblem.value_or(QString());
     }
     file->close();
     m_copying = false;

@@ -38,10 +38,9 @@ QList<ScheduleItem> ScheduleRules::sortedByTime(QList<ScheduleItem> items)
 
 std::optional<ScheduleItem> ScheduleRules::firstDue(const QList<ScheduleItem>& items, const QString& timeText)
 {
-    const auto it = std::find_if(items.cbegin(), items.cend(),
-        [&timeText](const ScheduleItem& item) {
-            return item.enabled() && item.time() == timeText && (!item.records() || item.switchStation());
-        });
+    const auto it = std::find_if(items.cbegin(), items.cend(), [&timeText](const ScheduleItem& item) {
+        return item.enabled() && item.time() == timeText && (!item.records() || item.switchStation());
+    });
     return it == items.cend() ? std::nullopt : std::optional<ScheduleItem>(*it);
 }
 

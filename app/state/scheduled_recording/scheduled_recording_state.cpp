@@ -5,11 +5,11 @@
 #include "services/player/station_player.h"
 #include "services/prefs/preference_store.h"
 #include "state/playback/playback_state.h"
+#include "state/playback/volume_level.h"
 #include "state/recording/recording_state.h"
 #include "state/scheduled_recording/scheduled_recording_rules.h"
 #include "state/session/pref_keys.h"
 #include "util/log_categories.h"
-#include "state/playback/volume_level.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -67,8 +67,8 @@ private:
 
 } // namespace
 
-ScheduledRecordingState::ScheduledRecordingState(PreferenceStore* prefs, PlaybackState* playback,
-    RecordingState* recording, StationPlayer* player, QObject* parent)
+ScheduledRecordingState::ScheduledRecordingState(
+    PreferenceStore* prefs, PlaybackState* playback, RecordingState* recording, StationPlayer* player, QObject* parent)
     : QObject(parent)
     , m_prefs(prefs)
     , m_playback(playback)
@@ -174,11 +174,11 @@ QCoro::Task<void> ScheduledRecordingState::record(ScheduleItem item, Station sta
     }
     const double asked = double(ScheduledRecordingRules::length(item).count()) / 1000.0;
     const QString outcome = path.isEmpty() ? ScheduledRecordingEntry::failed
-        : failure || seconds + 2 < asked    ? ScheduledRecordingEntry::incomplete
-                                            : ScheduledRecordingEntry::recorded;
+        : failure || seconds + 2 < asked   ? ScheduledRecordingEntry::incomplete
+                                           : ScheduledRecordingEntry::recorded;
     if (failure)
-        qCWarning(lcSchedule).noquote() << "the recording timer at" << item.time() << "did not record as asked:"
-                                        << *failure;
+        qCWarning(lcSchedule).noquote() << "the recording timer at" << item.time()
+                                        << "did not record as asked:" << *failure;
     --m_running;
     emit runningChanged();
     co_await replaceEntry(started.withOutcome(outcome, path, seconds));
