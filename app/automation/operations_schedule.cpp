@@ -5,6 +5,7 @@
 
 #include "state/app_state.h"
 #include "state/schedule/schedule_rules.h"
+#include "state/scheduled_recording/scheduled_recording_rules.h"
 
 #include <QJsonObject>
 
@@ -45,9 +46,12 @@ void registerScheduleOperations(AutomationServer& server)
             co_await server->await(std::move(task));
             co_return done();
         }
-        // {record: minutes, switchStation: bool, muted: bool}
+        // {record: minutes, switchStation: bool, muted: bool}; {until: "HH:MM"} in place of the minutes.
         const QJsonObject choices = recording.toObject();
-        const double minutes = choices.value(QLatin1StringView("record")).toDouble(-1);
+        const QJsonValue until = choices.value(QLatin1StringView("until"));
+        const double minutes = until.isString() && ScheduleRules::isTimeOfDay(until.toString())
+            ? ScheduledRecordingRules::minutesUntil(time, until.toString())
+            : choices.value(QLatin1StringView("record")).toDouble(-1);
         if (!recording.isObject() || !(minutes > 0) || minutes > 24 * 60)
             co_return refused(QStringLiteral("the recording asks for no length in minutes (up to a day)"));
         const QJsonValue switchStation = choices.value(QLatin1StringView("switchStation"));

@@ -27,6 +27,7 @@ void TestScheduledRecording::refusesRecordingChoicesThatAreNot_data()
     QTest::newRow("switch not a boolean")
         << QJsonValue(QJsonObject{{QStringLiteral("record"), 5}, {QStringLiteral("switchStation"), 1}});
     QTest::newRow("not an object") << QJsonValue(5);
+    QTest::newRow("until no time") << QJsonValue(QJsonObject{{QStringLiteral("until"), QStringLiteral("7 pm")}});
 }
 
 void TestScheduledRecording::refusesRecordingChoicesThatAreNot()
@@ -68,6 +69,18 @@ void TestScheduledRecording::aTimerForTheComingMinuteRecordsOnItsOwn()
     QCOMPARE(timer.value(QStringLiteral("switchStation")).toBool(), false);
     QCOMPARE(timer.value(QStringLiteral("muted")).toBool(), false);
     QVERIFY(timer.value(QStringLiteral("records")).toBool());
+    // Until a time of day: the minutes from the timer's time, past midnight too.
+    QVERIFY(app.call(QStringLiteral("addSchedule"),
+                   {4, QStringLiteral("23:30"), QJsonObject{{QStringLiteral("until"), QStringLiteral("00:15")}}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    QJsonObject untilTimer;
+    for (const QJsonValue& t : app.state().value(QStringLiteral("schedule")).toArray()) {
+        if (t.toObject().value(QStringLiteral("time")).toString() == QStringLiteral("23:30"))
+            untilTimer = t.toObject();
+    }
+    QCOMPARE(untilTimer.value(QStringLiteral("recordMinutes")).toDouble(), 45.0);
+    QVERIFY(untilTimer.value(QStringLiteral("switchStation")).toBool());
     // Fields a timer always had stay as they were.
     QCOMPARE(timer.value(QStringLiteral("stationId")).toInteger(), 2);
     QVERIFY(timer.value(QStringLiteral("enabled")).toBool());
