@@ -137,6 +137,7 @@ void TestStreamCopier::leavesNoFileWhenNothingComes_data()
     QTest::newRow("a web page") << "/page";
     QTest::newRow("silent") << "/stall";
     QTest::newRow("refused") << "";
+    QTest::newRow("a local file") << "file";
 }
 
 void TestStreamCopier::leavesNoFileWhenNothingComes()
@@ -147,7 +148,10 @@ void TestStreamCopier::leavesNoFileWhenNothingComes()
     StreamCopier::Timing timing = quickTiming();
     timing.reconnects = 1;
     StreamCopier copier(sharedNetworkAccess(), StationPlayer::requestHeaders(), timing);
-    const QString address = path.isEmpty() ? QStringLiteral("http://127.0.0.1:1/live.mp3") : m_server.url(path);
+    const QString address = path.isEmpty() ? QStringLiteral("http://127.0.0.1:1/live.mp3")
+        : path == QStringLiteral("file")
+        ? QUrl::fromLocalFile(QStringLiteral(VELLORA_TEST_MEDIA_DIR "/tone.mp3")).toString()
+        : m_server.url(path);
     const Result<StreamCopier::Copied> copied = copyFor(copier, address, file, 5000ms);
     QVERIFY(!copied);
     QVERIFY(!copied.error().isEmpty());

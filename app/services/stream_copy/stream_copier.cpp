@@ -5,6 +5,7 @@
 #include "services/playlists/playlist_reader.h"
 #include "services/streams/stream_probe.h"
 #include "util/log_categories.h"
+#include "util/web_address.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -62,6 +63,9 @@ QCoro::Task<std::optional<QString>> StreamCopier::resolve(QString address)
     QPointer<StreamCopier> self(this);
     PlaylistWalk walk{address};
     while (const std::optional<PlaylistWalk::Step> step = walk.next()) {
+        // Qt would read a local file as readily as a stream: a station's address never names one.
+        if (!WebAddress::isWebAddress(QUrl(step->address)))
+            continue;
         if (!PlaylistDocumentRules::mayBeDocument(QUrl(step->address)))
             co_return step->address;
         const StreamProbe probe(m_network, m_timing.documentLimit);
