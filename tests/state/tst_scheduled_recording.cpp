@@ -133,6 +133,9 @@ void TestScheduledRecording::aTimerRecordsTheLengthAsked()
     QCOMPARE(audio->codec, QStringLiteral("mp3"));
     const double seconds = audio->frames * 1152.0 / 44100;
     QVERIFY2(std::abs(seconds - minutes * 60) <= 2.0, qPrintable(QStringLiteral("%1 s").arg(seconds)));
+    // The entry tells the length recorded, as measured.
+    QVERIFY2(
+        std::abs(entry->lengthSeconds() - minutes * 60) <= 2.0, qPrintable(QString::number(entry->lengthSeconds())));
 
     QVERIFY(!f.player.isRecording());
     if (switchStation && muted) {

@@ -158,14 +158,12 @@ QCoro::Task<void> ScheduledRecordingState::record(ScheduleItem item, Station sta
     std::optional<QString> failure;
     bool sideAfterAll = !item.switchStation();
     if (!sideAfterAll) {
-        failure = co_await recordSwitched(item, station, &path);
+        failure = co_await recordSwitched(item, station, &path, &seconds);
         if (!self)
             co_return;
         // The listener already records this station: the side engine records the timer's own file.
         sideAfterAll = failure && path.isEmpty() && m_player && m_player->isRecording()
             && *failure == QStringLiteral("already recording");
-        if (!sideAfterAll)
-            seconds = path.isEmpty() ? 0 : double(ScheduledRecordingRules::length(item).count()) / 1000.0;
     }
     if (sideAfterAll) {
         failure = co_await recordOnTheSide(item, station, &path, &seconds);
@@ -185,7 +183,7 @@ QCoro::Task<void> ScheduledRecordingState::record(ScheduleItem item, Station sta
 }
 
 QCoro::Task<std::optional<QString>> ScheduledRecordingState::recordSwitched(
-    ScheduleItem item, Station station, QString* path)
+    ScheduleItem item, Station station, QString* path, double* seconds)
 {
     QPointer<ScheduledRecordingState> self(this);
     const bool playing = co_await m_playback->playStation(station);
@@ -212,6 +210,8 @@ QCoro::Task<std::optional<QString>> ScheduledRecordingState::recordSwitched(
         co_await qCoro(&watch, &RecordingWatch::settled);
         if (!self)
             co_return std::nullopt;
+        if (m_player && m_player->recordingPath() == *path)
+            *seconds = double(m_player->recordingDurationMs()) / 1000.0;
         if (watch.endedEarly()) {
             failure = QStringLiteral("the recording was stopped");
         } else if (m_player && m_player->recordingPath() == *path) {

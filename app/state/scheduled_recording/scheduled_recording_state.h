@@ -66,7 +66,8 @@ signals:
     void runningChanged();
 
 private:
-    QCoro::Task<std::optional<QString>> recordSwitched(ScheduleItem item, Station station, QString* path);
+    QCoro::Task<std::optional<QString>> recordSwitched(
+        ScheduleItem item, Station station, QString* path, double* seconds);
     QCoro::Task<std::optional<QString>> recordOnTheSide(
         ScheduleItem item, Station station, QString* path, double* seconds);
     QCoro::Task<void> replaceEntry(ScheduledRecordingEntry entry);
