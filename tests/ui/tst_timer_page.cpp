@@ -164,6 +164,9 @@ void TestTimerPage::aRecordingTimerAsksItsChoices_data()
     // Recording on the side is silent already: the silence asked before does not stay.
     QTest::newRow("two hours on the side") << "recordLength_120" << QStringList{"recordMutedRow", "recordOnlyRow"}
                                            << 120.0 << false << false << "· Registra per 2 h · Solo registra";
+    // Until a time of day: from the timer's 21:00, past midnight too.
+    QTest::newRow("until 23:30") << "23:30" << QStringList() << 150.0 << true << false << "· Registra per 2 h 30 min";
+    QTest::newRow("until 00:15") << "00:15" << QStringList() << 195.0 << true << false << "· Registra per 3 h 15 min";
 }
 
 void TestTimerPage::aRecordingTimerAsksItsChoices()
@@ -186,7 +189,16 @@ void TestTimerPage::aRecordingTimerAsksItsChoices()
     // Nothing is added before the choices are confirmed.
     QVERIFY(f.state().schedule()->schedule().isEmpty());
     Ui::settle(*view);
-    if (!length.isEmpty()) {
+    if (length.contains(u':')) {
+        Ui::click(Ui::find(*view, QStringLiteral("recordUntil")));
+        QTRY_VERIFY(isOpen(*view, "recordUntilChooser"));
+        Ui::find(*view, QStringLiteral("timeChooserHours"))->setProperty("currentIndex", length.left(2).toInt());
+        Ui::find(*view, QStringLiteral("timeChooserMinutes"))->setProperty("currentIndex", length.right(2).toInt());
+        Ui::click(Ui::find(*view, QStringLiteral("timeChooserConfirm")));
+        QTRY_VERIFY(isGone(*view, "recordUntilChooser"));
+        QVERIFY(isOpen(*view, "recordingChoices"));
+        QTRY_COMPARE(textOf(*view, QStringLiteral("recordUntil")), QStringLiteral("Fino alle ") + length);
+    } else if (!length.isEmpty()) {
         QTRY_VERIFY(Ui::find(*view, length));
         Ui::click(Ui::find(*view, length));
     }

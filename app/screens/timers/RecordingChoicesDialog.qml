@@ -12,10 +12,16 @@ Dialog {
     property int minutes: 60
     property bool muted: false
     property bool recordOnly: false
+    // The timer's own time ("HH:MM"), from which "until" counts.
+    property string startTime: "00:00"
+    // The time of day the recording lasts until, when chosen so.
+    property string untilTime: ""
 
     signal chosen(int minutes, bool switchStation, bool muted)
 
-    function ask() {
+    function ask(time) {
+        dialog.startTime = time;
+        dialog.untilTime = "";
         dialog.minutes = 60;
         dialog.muted = false;
         dialog.recordOnly = false;
@@ -67,9 +73,20 @@ Dialog {
 
                     objectName: "recordLength_" + modelData
                     text: ScheduledRecordingRules.lengthText(modelData)
-                    selected: dialog.minutes === modelData
-                    onClicked: dialog.minutes = modelData
+                    selected: dialog.untilTime.length === 0 && dialog.minutes === modelData
+                    onClicked: {
+                        dialog.untilTime = "";
+                        dialog.minutes = modelData;
+                    }
                 }
+            }
+
+            ChoiceChip {
+                objectName: "recordUntil"
+                selected: dialog.untilTime.length > 0
+                text: dialog.untilTime.length > 0 ? Texts.t("recordUntil") + " " + dialog.untilTime
+                                                  : Texts.t("recordUntil") + "…"
+                onClicked: untilChooser.ask(new Date())
             }
         }
 
@@ -96,6 +113,16 @@ Dialog {
             subtitle: Texts.t("recordMutedHint")
             on: dialog.muted && !dialog.recordOnly
             onSwitched: value => dialog.muted = value
+        }
+    }
+
+    TimeChooserDialog {
+        id: untilChooser
+
+        objectName: "recordUntilChooser"
+        onChosen: (hour, minute) => {
+            dialog.untilTime = ScheduleRules.timeText(hour, minute);
+            dialog.minutes = ScheduledRecordingRules.minutesUntil(dialog.startTime, dialog.untilTime);
         }
     }
 

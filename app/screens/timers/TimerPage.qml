@@ -273,7 +273,7 @@ Item {
         onChosen: (hour, minute) => {
             if (page.pendingRecords) {
                 page.pendingTime = ScheduleRules.timeText(hour, minute);
-                recordingChoices.ask();
+                recordingChoices.ask(page.pendingTime);
                 return;
             }
             page.schedule.addSchedule(page.pendingStation, ScheduleRules.timeText(hour, minute));
