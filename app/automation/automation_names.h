@@ -51,6 +51,8 @@ inline constexpr QLatin1String removeSchedule("removeSchedule");
 inline constexpr QLatin1String setScheduleItemEnabled("setScheduleItemEnabled");
 inline constexpr QLatin1String setScheduleEnabled("setScheduleEnabled");
 inline constexpr QLatin1String setAutoPlay("setAutoPlay");
+inline constexpr QLatin1String dismissMissedRecordings("dismissMissedRecordings");
+inline constexpr QLatin1String stopSideRecordings("stopSideRecordings");
 
 // Listener account
 inline constexpr QLatin1String signIn("signIn");

@@ -5,6 +5,9 @@
 
 #include "state/app_state.h"
 #include "state/schedule/schedule_rules.h"
+#include "state/scheduled_recording/scheduled_recording_rules.h"
+
+#include <QJsonObject>
 
 #include <QCoroQmlTask>
 
@@ -37,8 +40,36 @@ void registerScheduleOperations(AutomationServer& server)
             co_return refused(noStation(id));
         if (!ScheduleRules::isTimeOfDay(time))
             co_return refused(QStringLiteral("not a time of day: ") + time);
-        QCoro::QmlTask task = server->state()->schedule()->addSchedule(*station, time);
+        const QJsonValue recording = args.at(2);
+        if (recording.isUndefined() || recording.isNull()) {
+            QCoro::QmlTask task = server->state()->schedule()->addSchedule(*station, time);
+            co_await server->await(std::move(task));
+            co_return done();
+        }
+        // {record: minutes, switchStation: bool, muted: bool}; {until: "HH:MM"} in place of the minutes.
+        const QJsonObject choices = recording.toObject();
+        const QJsonValue until = choices.value(QLatin1StringView("until"));
+        const double minutes = until.isString() && ScheduleRules::isTimeOfDay(until.toString())
+            ? ScheduledRecordingRules::minutesUntil(time, until.toString())
+            : choices.value(QLatin1StringView("record")).toDouble(-1);
+        if (!recording.isObject() || !(minutes > 0) || minutes > 24 * 60)
+            co_return refused(QStringLiteral("the recording asks for no length in minutes (up to a day)"));
+        const QJsonValue switchStation = choices.value(QLatin1StringView("switchStation"));
+        const QJsonValue muted = choices.value(QLatin1StringView("muted"));
+        if ((!switchStation.isUndefined() && !switchStation.isBool()) || (!muted.isUndefined() && !muted.isBool()))
+            co_return refused(QStringLiteral("switchStation and muted are booleans"));
+        QCoro::QmlTask task = server->state()->schedule()->addRecordingSchedule(
+            *station, time, minutes, switchStation.toBool(true), muted.toBool(false));
         co_await server->await(std::move(task));
+        co_return done();
+    });
+    server.addOperation(AutomationOp::dismissMissedRecordings, [](AutomationServer* server, QJsonArray) -> Answer {
+        QCoro::QmlTask task = server->state()->scheduledRecordings()->dismissMissed();
+        co_await server->await(std::move(task));
+        co_return done();
+    });
+    server.addOperation(AutomationOp::stopSideRecordings, [](AutomationServer* server, QJsonArray) -> Answer {
+        server->state()->scheduledRecordings()->stopSideRecordings();
         co_return done();
     });
     server.addOperation(AutomationOp::removeSchedule, [](AutomationServer* server, QJsonArray args) -> Answer {

@@ -38,6 +38,7 @@ AppState::AppState(
     , m_sleepTimer(&m_playback, &m_nowPlaying, &m_timers)
     , m_timeshift(player, prefs)
     , m_recording(player, &m_playback, prefs, &m_settings, &m_timers)
+    , m_scheduledRecordings(prefs, &m_playback, &m_recording, player)
     , m_updates(prefs, &m_catalog)
     , m_desktop(LoginStartup::forThisPlatform(), &m_catalog)
     , m_tray(&m_playback, &m_nowPlaying, &m_catalog, &m_settings, prefs)
@@ -67,6 +68,10 @@ AppState::AppState(
     connect(&m_chat, &ChatState::cloudSettingsEdited, this, push);
     connect(&m_session, &ListenerSession::signedOut, &m_chat, &ChatState::showForSignedOut);
     m_schedule.setPlayHandler([this](Station station) { return m_playback.playStation(std::move(station)); });
+    m_schedule.setRecordHandler([this](ScheduleItem item, Station station, QDateTime dueAt) {
+        return m_scheduledRecordings.record(std::move(item), std::move(station), std::move(dueAt));
+    });
+    connect(&m_schedule, &ScheduleState::ticked, &m_scheduledRecordings, &ScheduledRecordingState::noteRunning);
     m_catalog.setIdMergeHandler([this](QHash<qint64, qint64> merges) { return applyIdMerges(std::move(merges)); });
     connect(&m_playback, &PlaybackState::stationStarted, this, [this](const Station& station) {
         m_nowPlaying.syncMediaSessionMetadata();
@@ -154,6 +159,9 @@ QCoro::Task<void> AppState::init(Progress progress)
     m_tray.load();
     m_titleNotifications.load();
     m_recording.load();
+    co_await m_scheduledRecordings.load(m_schedule.schedule(), m_schedule.scheduleEnabled(), m_schedule.now());
+    if (!self)
+        co_return;
     co_await m_songs.load();
     if (!self)
         co_return;
@@ -216,6 +224,7 @@ void AppState::dispose()
         return;
     m_disposed = true;
     m_timers.stopAll();
+    m_scheduledRecordings.dispose();
     m_playback.detach();
     if (m_player) {
         disconnect(m_player, nullptr, &m_recording, nullptr);

@@ -19,6 +19,7 @@
 #include "state/playlists_state.h"
 #include "state/recording/recording_state.h"
 #include "state/schedule/schedule_state.h"
+#include "state/scheduled_recording/scheduled_recording_state.h"
 #include "state/session/cloud_settings_parts.h"
 #include "state/session/listener_session.h"
 #include "state/session/settings_state.h"
@@ -65,6 +66,7 @@ class AppState : public QObject {
     Q_PROPERTY(SettingsState* settings READ settings CONSTANT)
     Q_PROPERTY(SoundState* sound READ sound CONSTANT)
     Q_PROPERTY(ScheduleState* schedule READ schedule CONSTANT)
+    Q_PROPERTY(ScheduledRecordingState* scheduledRecordings READ scheduledRecordings CONSTANT)
     Q_PROPERTY(UpdatesState* updates READ updates CONSTANT)
     Q_PROPERTY(DesktopState* desktop READ desktop CONSTANT)
     Q_PROPERTY(TrayState* tray READ tray CONSTANT)
@@ -122,6 +124,7 @@ public:
     const SoundState* sound() const { return &m_sound; }
     ScheduleState* schedule() { return &m_schedule; }
     const ScheduleState* schedule() const { return &m_schedule; }
+    ScheduledRecordingState* scheduledRecordings() { return &m_scheduledRecordings; }
     UpdatesState* updates() { return &m_updates; }
     const UpdatesState* updates() const { return &m_updates; }
     DesktopState* desktop() { return &m_desktop; }
@@ -182,6 +185,7 @@ private:
     SleepTimerState m_sleepTimer;
     TimeshiftState m_timeshift;
     RecordingState m_recording;
+    ScheduledRecordingState m_scheduledRecordings;
     UpdatesState m_updates;
     DesktopState m_desktop;
     TrayState m_tray;

@@ -10,6 +10,8 @@ private slots:
     void reading_data();
     void reading();
     void storedTextKeepsItsKeysInOrder();
+    void recordingChoices_data();
+    void recordingChoices();
     void listReading_data();
     void listReading();
     void timeRules_data();
@@ -89,6 +91,63 @@ void TestScheduleItem::storedTextKeepsItsKeysInOrder()
     QCOMPARE(back->size(), 2);
     QCOMPARE(back->at(0).stationName(), item.stationName());
     QVERIFY(!back->at(1).enabled());
+}
+
+void TestScheduleItem::recordingChoices_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("minutes");
+    QTest::addColumn<bool>("switchStation");
+    QTest::addColumn<bool>("muted");
+    QTest::newRow("a timer that plays") << QByteArray(R"({"id":"1","time":"21:00"})") << true << 0.0 << true << false;
+    QTest::newRow("an hour, silenced") << QByteArray(
+        R"({"id":"1","time":"21:00","recordMinutes":60,"switchStation":true,"muted":true})")
+                                       << true << 60.0 << true << true;
+    QTest::newRow("a fraction, on the side")
+        << QByteArray(R"({"id":"1","time":"21:00","recordMinutes":0.25,"switchStation":false})") << true << 0.25
+        << false << false;
+    QTest::newRow("negative length fails")
+        << QByteArray(R"({"id":"1","time":"21:00","recordMinutes":-5})") << false << 0.0 << true << false;
+    QTest::newRow("length as text fails")
+        << QByteArray(R"({"id":"1","time":"21:00","recordMinutes":"60"})") << false << 0.0 << true << false;
+    QTest::newRow("switch as text fails")
+        << QByteArray(R"({"id":"1","time":"21:00","recordMinutes":5,"switchStation":"no"})") << false << 0.0 << true
+        << false;
+    QTest::newRow("muted as number fails")
+        << QByteArray(R"({"id":"1","time":"21:00","recordMinutes":5,"muted":1})") << false << 0.0 << true << false;
+}
+
+void TestScheduleItem::recordingChoices()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, ok);
+    QFETCH(double, minutes);
+    const Result<ScheduleItem> item
+        = ScheduleItem::fromJson(JsonMap::fromJsonObject(QJsonDocument::fromJson(json).object()));
+    QCOMPARE(item.ok(), ok);
+    if (!ok) {
+        QVERIFY(!item.error().isEmpty());
+        return;
+    }
+    QCOMPARE(item->recordMinutes(), minutes);
+    QCOMPARE(item->records(), minutes > 0);
+    QTEST(item->switchStation(), "switchStation");
+    QTEST(item->muted(), "muted");
+    // Stored and read back the same; the account's copy carries none of it, and takes it back from
+    // the timer of this computer.
+    const Result<QList<ScheduleItem>> back = ScheduleItem::listFromJsonText(ScheduleItem::listToJsonText({*item}));
+    QVERIFY(back.ok());
+    QCOMPARE(back->first().recordMinutes(), minutes);
+    QCOMPARE(back->first().switchStation(), item->switchStation());
+    QCOMPARE(back->first().muted(), item->muted());
+    const Result<ScheduleItem> cloud = ScheduleItem::fromJson(item->toCloudJson());
+    QVERIFY(cloud.ok());
+    QVERIFY(!cloud->records());
+    const ScheduleItem merged = cloud->withRecordingOf(*item);
+    QCOMPARE(merged.recordMinutes(), minutes);
+    QCOMPARE(merged.muted(), item->muted());
+    QCOMPARE(merged.switchStation(), item->switchStation());
 }
 
 void TestScheduleItem::listReading_data()

@@ -57,6 +57,8 @@ private slots:
     void pickerFilter();
     void addingNeedsStationsToChooseFrom();
     void addingAsksForAStationThenATime();
+    void aRecordingTimerAsksItsChoices_data();
+    void aRecordingTimerAsksItsChoices();
     void cancellingAddsNothing_data();
     void cancellingAddsNothing();
     void rowsFollowTheSwitches();
@@ -146,6 +148,72 @@ void TestTimerPage::addingAsksForAStationThenATime()
     QTRY_VERIFY(Ui::find(*view, QStringLiteral("timerRow_2")));
     QCOMPARE(Ui::find(Ui::find(*view, QStringLiteral("timerRow_1")), QStringLiteral("timerState_1"))->property("text"),
         QStringLiteral("Attivo"));
+}
+
+void TestTimerPage::aRecordingTimerAsksItsChoices_data()
+{
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<double>("minutes");
+    QTest::addColumn<bool>("switchStation");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("an hour, as it comes") << "" << QStringList() << 60.0 << true << false << "· Registra per 1 h";
+    QTest::newRow("half an hour, silenced") << "recordLength_30" << QStringList{"recordMutedRow"} << 30.0 << true
+                                            << true << "· Registra per 30 min · Senza audio";
+    // Recording on the side is silent already: the silence asked before does not stay.
+    QTest::newRow("two hours on the side") << "recordLength_120" << QStringList{"recordMutedRow", "recordOnlyRow"}
+                                           << 120.0 << false << false << "· Registra per 2 h · Solo registra";
+    // Until a time of day: from the timer's 21:00, past midnight too.
+    QTest::newRow("until 23:30") << "23:30" << QStringList() << 150.0 << true << false << "· Registra per 2 h 30 min";
+    QTest::newRow("until 00:15") << "00:15" << QStringList() << 195.0 << true << false << "· Registra per 3 h 15 min";
+}
+
+void TestTimerPage::aRecordingTimerAsksItsChoices()
+{
+    QFETCH(QString, length);
+    QFETCH(QStringList, switches);
+    UiFixture f;
+    f.sync();
+    auto view = f.show(QStringLiteral("TimerPage"));
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("addRecordingTimer"))->isEnabled());
+    Ui::click(Ui::find(*view, QStringLiteral("addRecordingTimer")));
+    QTRY_VERIFY(isOpen(*view, "stationPicker"));
+    Ui::settle(*view);
+    Ui::click(Ui::find(*view, QStringLiteral("stationChoice_9")));
+    QTRY_VERIFY(isOpen(*view, "timeChooser"));
+    Ui::find(*view, QStringLiteral("timeChooserHours"))->setProperty("currentIndex", 21);
+    Ui::find(*view, QStringLiteral("timeChooserMinutes"))->setProperty("currentIndex", 0);
+    Ui::click(Ui::find(*view, QStringLiteral("timeChooserConfirm")));
+    QTRY_VERIFY(isOpen(*view, "recordingChoices"));
+    // Nothing is added before the choices are confirmed.
+    QVERIFY(f.state().schedule()->schedule().isEmpty());
+    Ui::settle(*view);
+    if (length.contains(u':')) {
+        Ui::click(Ui::find(*view, QStringLiteral("recordUntil")));
+        QTRY_VERIFY(isOpen(*view, "recordUntilChooser"));
+        Ui::find(*view, QStringLiteral("timeChooserHours"))->setProperty("currentIndex", length.left(2).toInt());
+        Ui::find(*view, QStringLiteral("timeChooserMinutes"))->setProperty("currentIndex", length.right(2).toInt());
+        Ui::click(Ui::find(*view, QStringLiteral("timeChooserConfirm")));
+        QTRY_VERIFY(isGone(*view, "recordUntilChooser"));
+        QVERIFY(isOpen(*view, "recordingChoices"));
+        QTRY_COMPARE(textOf(*view, QStringLiteral("recordUntil")), QStringLiteral("Fino alle ") + length);
+    } else if (!length.isEmpty()) {
+        QTRY_VERIFY(Ui::find(*view, length));
+        Ui::click(Ui::find(*view, length));
+    }
+    for (const QString& row : switches)
+        Ui::click(Ui::find(*view, row));
+    Ui::click(Ui::find(*view, QStringLiteral("recordingChoicesConfirm")));
+
+    QTRY_COMPARE(timerTimes(f.state()), QStringList({"21:00/9"}));
+    const ScheduleItem item = f.state().schedule()->schedule().first();
+    QTEST(item.recordMinutes(), "minutes");
+    QTEST(item.switchStation(), "switchStation");
+    QTEST(item.muted(), "muted");
+    QTRY_VERIFY(Ui::find(*view, QStringLiteral("timerRecording_0")));
+    QFETCH(QString, summary);
+    QTRY_COMPARE(textOf(*view, QStringLiteral("timerRecording_0")), summary);
 }
 
 void TestTimerPage::cancellingAddsNothing_data()

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 
 Result<ScheduleItem> failure(QLatin1StringView key, const JsonValue& value, const char* expected)
@@ -37,11 +39,23 @@ Result<ScheduleItem> ScheduleItem::fromJson(const JsonMap& map)
         else if (!value.isAbsent())
             return failure(key, value, "a text");
     }
-    const JsonValue& enabled = map.value(enabledKey);
-    if (enabled.isBool())
-        f.enabled = enabled.isTrue();
-    else if (!enabled.isAbsent())
-        return failure(enabledKey, enabled, "a boolean");
+    const QLatin1StringView switchKey("switchStation"), mutedKey("muted"), minutesKey("recordMinutes");
+    for (const auto& [key, out] :
+        {std::pair{enabledKey, &f.enabled}, std::pair{switchKey, &f.switchStation}, std::pair{mutedKey, &f.muted}}) {
+        const JsonValue& value = map.value(key);
+        if (value.isBool())
+            *out = value.isTrue();
+        else if (!value.isAbsent())
+            return failure(key, value, "a boolean");
+    }
+    const JsonValue& minutes = map.value(minutesKey);
+    if (minutes.isNumber()) {
+        f.recordMinutes = minutes.number();
+        if (!std::isfinite(f.recordMinutes) || f.recordMinutes < 0)
+            return failure(minutesKey, minutes, "a length of zero or more");
+    } else if (!minutes.isAbsent()) {
+        return failure(minutesKey, minutes, "a number");
+    }
     return ScheduleItem(std::move(f));
 }
 
@@ -69,13 +83,19 @@ Result<QList<ScheduleItem>> ScheduleItem::listFromJsonText(const QString& text)
 JsonMap ScheduleItem::toJson() const
 {
     JsonMap map;
-    map.reserve(6);
+    map.reserve(9);
     map.append(QStringLiteral("id"), f.id);
     map.append(QStringLiteral("time"), f.time);
     map.append(QStringLiteral("stationId"), f.stationId);
     map.append(QStringLiteral("stationName"), f.stationName);
     map.append(QStringLiteral("streamUrl"), f.streamUrl);
     map.append(QStringLiteral("enabled"), f.enabled);
+    // A timer that plays keeps the form older versions wrote.
+    if (records()) {
+        map.append(QStringLiteral("recordMinutes"), f.recordMinutes);
+        map.append(QStringLiteral("switchStation"), f.switchStation);
+        map.append(QStringLiteral("muted"), f.muted);
+    }
     return map;
 }
 
@@ -106,6 +126,15 @@ ScheduleItem ScheduleItem::withEnabled(bool enabled) const
 {
     Fields changed = f;
     changed.enabled = enabled;
+    return ScheduleItem(std::move(changed));
+}
+
+ScheduleItem ScheduleItem::withRecordingOf(const ScheduleItem& other) const
+{
+    Fields changed = f;
+    changed.recordMinutes = other.f.recordMinutes;
+    changed.switchStation = other.f.switchStation;
+    changed.muted = other.f.muted;
     return ScheduleItem(std::move(changed));
 }
 

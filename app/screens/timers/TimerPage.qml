@@ -9,8 +9,12 @@ Item {
 
     required property AppState appState
     readonly property ScheduleState schedule: appState.schedule
+    readonly property ScheduledRecordingState recordings: appState.scheduledRecordings
     // The station chosen for the timer being added, until its time is chosen.
     property var pendingStation: null
+    // The timer being added records; its time waits for the recording's choices.
+    property bool pendingRecords: false
+    property string pendingTime: ""
 
     objectName: "timerPage"
 
@@ -46,13 +50,88 @@ Item {
                 elide: Text.ElideRight
             }
 
+            OutlinedButton {
+                objectName: "addRecordingTimer"
+                iconName: "fiber_manual_record"
+                text: Texts.t("addRecordingTimer")
+                enabled: page.schedule.hasPickerStations
+                opacity: enabled ? 1 : 0.4
+                onClicked: {
+                    page.pendingRecords = true;
+                    picker.ask(Texts.t("chooseStation"), null);
+                }
+            }
+
             FilledButton {
                 objectName: "addTimer"
                 iconName: "add"
                 text: Texts.t("addTimer")
                 enabled: page.schedule.hasPickerStations
                 opacity: enabled ? 1 : 0.4
-                onClicked: picker.ask(Texts.t("chooseStation"), null)
+                onClicked: {
+                    page.pendingRecords = false;
+                    picker.ask(Texts.t("chooseStation"), null);
+                }
+            }
+        }
+
+        Rectangle {
+            id: missedBox
+
+            readonly property var missed: ScheduledRecordingRules.missedOf(page.recordings.scheduledRecordings)
+
+            objectName: "missedRecordings"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            visible: missed.length > 0
+            implicitHeight: missedColumn.implicitHeight + 24
+            radius: 14
+            color: Theme.surface
+            border.color: Theme.error
+            border.width: 1
+
+            ColumnLayout {
+                id: missedColumn
+
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 4
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: Texts.t("missedRecordings")
+                        color: Theme.text
+                        font.pixelSize: Theme.font.body
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+
+                    TextLinkButton {
+                        objectName: "dismissMissedRecordings"
+                        text: Texts.t("dismissMissedRecordings")
+                        onClicked: page.recordings.dismissMissed()
+                    }
+                }
+
+                Repeater {
+                    model: missedBox.missed
+
+                    PlainText {
+                        required property var modelData
+                        required property int index
+
+                        objectName: "missedRecording_" + index
+                        Layout.fillWidth: true
+                        text: Qt.formatDateTime(modelData.dueAt, "dd/MM HH:mm") + " · " + modelData.stationName
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.font.caption + 1
+                        elide: Text.ElideRight
+                    }
+                }
             }
         }
 
@@ -82,10 +161,12 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool active: modelData.enabled && page.schedule.scheduleEnabled
+                readonly property var lastRecording: modelData.records
+                    ? ScheduledRecordingRules.latestFor(page.recordings.scheduledRecordings, modelData.id) : null
 
                 objectName: "timerRow_" + index
                 width: ListView.view.width
-                height: 68
+                height: lastRecording ? 86 : 68
                 radius: 14
                 color: Theme.surface
 
@@ -117,12 +198,44 @@ Item {
                             elide: Text.ElideRight
                         }
 
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+
+                            PlainText {
+                                objectName: "timerState_" + timerRow.index
+                                text: Texts.t(timerRow.active ? "timerOn" : "timerOff")
+                                color: timerRow.active ? Theme.primaryText : Theme.input.hint
+                                font.pixelSize: Theme.font.caption
+                                font.weight: Font.Medium
+                            }
+
+                            PlainText {
+                                objectName: "timerRecording_" + timerRow.index
+                                Layout.fillWidth: true
+                                visible: timerRow.modelData.records
+                                text: "· " + Texts.t("recordFor") + " "
+                                      + ScheduledRecordingRules.lengthText(timerRow.modelData.recordMinutes)
+                                      + ScheduledRecordingRules.choiceKeys(timerRow.modelData)
+                                            .map(key => " · " + Texts.t(key)).join("")
+                                color: Theme.mutedText
+                                font.pixelSize: Theme.font.caption
+                                elide: Text.ElideRight
+                            }
+                        }
+
                         PlainText {
-                            objectName: "timerState_" + timerRow.index
-                            text: Texts.t(timerRow.active ? "timerOn" : "timerOff")
-                            color: timerRow.active ? Theme.primaryText : Theme.input.hint
+                            objectName: "timerLastRecording_" + timerRow.index
+                            Layout.fillWidth: true
+                            visible: !!timerRow.lastRecording
+                            text: timerRow.lastRecording
+                                  ? Texts.t(ScheduledRecordingRules.outcomeKey(timerRow.lastRecording.outcome)) + " · "
+                                    + Qt.formatDateTime(timerRow.lastRecording.dueAt, "dd/MM HH:mm")
+                                  : ""
+                            color: timerRow.lastRecording && timerRow.lastRecording.outcome === "missed"
+                                   ? Theme.error : Theme.mutedText
                             font.pixelSize: Theme.font.caption
-                            font.weight: Font.Medium
+                            elide: Text.ElideRight
                         }
                     }
 
@@ -158,7 +271,22 @@ Item {
         id: timeChooser
 
         onChosen: (hour, minute) => {
+            if (page.pendingRecords) {
+                page.pendingTime = ScheduleRules.timeText(hour, minute);
+                recordingChoices.ask(page.pendingTime);
+                return;
+            }
             page.schedule.addSchedule(page.pendingStation, ScheduleRules.timeText(hour, minute));
+            page.pendingStation = null;
+        }
+        onRejected: page.pendingStation = null
+    }
+
+    RecordingChoicesDialog {
+        id: recordingChoices
+
+        onChosen: (minutes, switchStation, muted) => {
+            page.schedule.addRecordingSchedule(page.pendingStation, page.pendingTime, minutes, switchStation, muted);
             page.pendingStation = null;
         }
         onRejected: page.pendingStation = null

@@ -1,5 +1,6 @@
 vellora_folder(screens/timers
     VIEWS
+        RecordingChoicesDialog.qml
         SleepTimerSheet.qml
         TimeChooserDialog.qml
         TimerPage.qml)

@@ -38,7 +38,18 @@ QList<ScheduleItem> ScheduleRules::sortedByTime(QList<ScheduleItem> items)
 
 std::optional<ScheduleItem> ScheduleRules::firstDue(const QList<ScheduleItem>& items, const QString& timeText)
 {
-    const auto it = std::find_if(items.cbegin(), items.cend(),
-        [&timeText](const ScheduleItem& item) { return item.enabled() && item.time() == timeText; });
+    const auto it = std::find_if(items.cbegin(), items.cend(), [&timeText](const ScheduleItem& item) {
+        return item.enabled() && item.time() == timeText && (!item.records() || item.switchStation());
+    });
     return it == items.cend() ? std::nullopt : std::optional<ScheduleItem>(*it);
+}
+
+QList<ScheduleItem> ScheduleRules::sideRecordingsDue(const QList<ScheduleItem>& items, const QString& timeText)
+{
+    QList<ScheduleItem> due;
+    for (const ScheduleItem& item : items) {
+        if (item.enabled() && item.time() == timeText && item.records() && !item.switchStation())
+            due.append(item);
+    }
+    return due;
 }

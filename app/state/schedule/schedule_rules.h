@@ -28,6 +28,9 @@ public:
     static QString minuteKey(const QDateTime& local);
     // The timers sorted by their time text; equal times keep no particular order.
     static QList<ScheduleItem> sortedByTime(QList<ScheduleItem> items);
-    // The first enabled timer at `timeText`, in list order.
+    // The first enabled timer at `timeText` that plays its station (one that records on the side
+    // does not), in list order.
     static std::optional<ScheduleItem> firstDue(const QList<ScheduleItem>& items, const QString& timeText);
+    // The enabled timers at `timeText` that record without switching, in list order.
+    static QList<ScheduleItem> sideRecordingsDue(const QList<ScheduleItem>& items, const QString& timeText);
 };

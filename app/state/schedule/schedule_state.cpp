@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <cmath>
+
 using StateValues::assign;
 using StateValues::orNull;
 
@@ -77,7 +79,13 @@ void ScheduleState::startTicking()
 
 QCoro::QmlTask ScheduleState::addSchedule(const Station& station, const QString& time)
 {
-    return add(station, time);
+    return add(station, time, 0, true, false);
+}
+
+QCoro::QmlTask ScheduleState::addRecordingSchedule(
+    const Station& station, const QString& time, double minutes, bool switchStation, bool muted)
+{
+    return add(station, time, std::isfinite(minutes) ? std::max(0.0, minutes) : 0.0, switchStation, muted);
 }
 
 QCoro::QmlTask ScheduleState::removeSchedule(const QString& id)
@@ -115,9 +123,13 @@ QString ScheduleState::newItemId(const QDateTime& now) const
     return QString::number(id);
 }
 
-QCoro::Task<void> ScheduleState::add(Station station, QString time)
+QCoro::Task<void> ScheduleState::add(
+    Station station, QString time, double recordMinutes, bool switchStation, bool muted)
 {
     ScheduleItem::Fields f;
+    f.recordMinutes = recordMinutes;
+    f.switchStation = switchStation;
+    f.muted = muted;
     f.id = newItemId(m_clock());
     f.time = std::move(time);
     f.stationId = station.id();
@@ -201,7 +213,14 @@ QCoro::Task<void> ScheduleState::applyCloudSettings(ListenerSettings settings)
 {
     QPointer<ScheduleState> self(this);
     if (!settings.schedule().isEmpty()) {
-        QList<ScheduleItem> sorted = ScheduleRules::sortedByTime(settings.schedule());
+        // The account's copy carries no recording: a timer this computer records keeps recording.
+        QList<ScheduleItem> items;
+        for (const ScheduleItem& item : settings.schedule()) {
+            const auto local = std::find_if(m_schedule.cbegin(), m_schedule.cend(),
+                [&item](const ScheduleItem& mine) { return mine.id() == item.id(); });
+            items.append(local == m_schedule.cend() ? item : item.withRecordingOf(*local));
+        }
+        QList<ScheduleItem> sorted = ScheduleRules::sortedByTime(std::move(items));
         co_await replaceSchedule(std::move(sorted));
         if (!self)
             co_return;
@@ -255,31 +274,49 @@ QList<Station> ScheduleState::pickerStations() const
     return offered;
 }
 
+Station ScheduleState::stationOf(const ScheduleItem& item) const
+{
+    if (std::optional<Station> station = m_catalog->findStation(item.stationId()))
+        return *station;
+    Station::Fields standBy;
+    standBy.id = item.stationId();
+    standBy.name = item.stationName();
+    standBy.playUrl = item.streamUrl();
+    return Station(std::move(standBy));
+}
+
 QCoro::Task<void> ScheduleState::tickSchedule()
 {
+    const QDateTime now = m_clock();
+    emit ticked(now);
     if (!m_scheduleEnabled)
         co_return;
-    const QDateTime now = m_clock();
     QString key = ScheduleRules::minuteKey(now);
     if (key == m_lastScheduleFireKey)
         co_return;
-    const std::optional<ScheduleItem> due
-        = ScheduleRules::firstDue(m_schedule, ScheduleRules::timeText(now.time().hour(), now.time().minute()));
-    if (!due)
+    const QString timeText = ScheduleRules::timeText(now.time().hour(), now.time().minute());
+    const std::optional<ScheduleItem> due = ScheduleRules::firstDue(m_schedule, timeText);
+    const QList<ScheduleItem> onTheSide = ScheduleRules::sideRecordingsDue(m_schedule, timeText);
+    if (!due && onTheSide.isEmpty())
         co_return;
     m_lastScheduleFireKey = std::move(key);
     emit lastFireChanged();
 
-    std::optional<Station> station = m_catalog->findStation(due->stationId());
-    if (!station) {
-        Station::Fields standBy;
-        standBy.id = due->stationId();
-        standBy.name = due->stationName();
-        standBy.playUrl = due->streamUrl();
-        station = Station(std::move(standBy));
+    const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()), now.timeSpec());
+    // A recording runs for its length: the tick does not wait for it.
+    if (m_record) {
+        for (const ScheduleItem& item : onTheSide)
+            m_record(item, stationOf(item), minute);
+    }
+    if (!due)
+        co_return;
+    if (due->records()) {
+        if (m_record)
+            m_record(*due, stationOf(*due), minute);
+        co_return;
     }
     if (m_play)
-        co_await m_play(std::move(*station));
+        co_await m_play(stationOf(*due));
 }
 
 QCoro::Task<void> ScheduleState::maybeAutoPlayOnLaunch()

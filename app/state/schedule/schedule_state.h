@@ -45,6 +45,8 @@ public:
     using Clock = std::function<QDateTime()>;
     // Plays a station as the listener's watch preference decides; answers whether it plays.
     using PlayHandler = std::function<QCoro::Task<bool>(Station)>;
+    // Records a station as a recording timer asks, from the minute it was due; runs for the length.
+    using RecordHandler = std::function<QCoro::Task<void>(ScheduleItem, Station, QDateTime)>;
 
     static constexpr int tickPeriodMs = 15000;
 
@@ -55,12 +57,17 @@ public:
     // its own key and the schedule starts empty: no stored value keeps the program from starting.
     QCoro::Task<void> load();
     void setPlayHandler(PlayHandler play) { m_play = std::move(play); }
+    void setRecordHandler(RecordHandler record) { m_record = std::move(record); }
     // Local time; tests set their own.
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    QDateTime now() const { return m_clock(); }
     // Starts the periodic tick that fires due timers.
     void startTicking();
 
     Q_INVOKABLE QCoro::QmlTask addSchedule(const Station& station, const QString& time);
+    // A timer that records for `minutes` (more than 0), switching to the station or on the side.
+    Q_INVOKABLE QCoro::QmlTask addRecordingSchedule(
+        const Station& station, const QString& time, double minutes, bool switchStation, bool muted);
     Q_INVOKABLE QCoro::QmlTask removeSchedule(const QString& id);
     Q_INVOKABLE QCoro::QmlTask setScheduleItemEnabled(const QString& id, bool enabled);
     Q_INVOKABLE QCoro::QmlTask setScheduleEnabled(bool enabled);
@@ -71,7 +78,8 @@ public:
     Q_INVOKABLE QString timerStationName(const ScheduleItem& item) const;
     // The favourite stations, then the whole catalog, each station once.
     QList<Station> pickerStations() const;
-    // Plays the first enabled timer of the current minute, at most once a minute.
+    // Plays the first enabled timer of the current minute that plays its station (a recording timer
+    // that switches is one), and starts every one that records on the side; at most once a minute.
     QCoro::Task<void> tickSchedule();
     // Plays the start-up station, once per run.
     QCoro::Task<void> maybeAutoPlayOnLaunch();
@@ -102,9 +110,11 @@ signals:
     void hasPickerStationsChanged();
     // The listener changed something that the account's cloud settings carry.
     void cloudSettingsEdited();
+    // Each tick, the timers switched on or not: the program is running at `now`.
+    void ticked(const QDateTime& now);
 
 private:
-    QCoro::Task<void> add(Station station, QString time);
+    QCoro::Task<void> add(Station station, QString time, double recordMinutes, bool switchStation, bool muted);
     QCoro::Task<void> remove(QString id);
     QCoro::Task<void> switchItem(QString id, bool enabled);
     QCoro::Task<void> switchSchedule(bool enabled);
@@ -114,6 +124,8 @@ private:
     QCoro::Task<void> persistSchedule();
     QCoro::Task<void> loadSchedule();
     QString newItemId(const QDateTime& now) const;
+    // The timer's station from the catalog, else a stand-by record from what the timer stored.
+    Station stationOf(const ScheduleItem& item) const;
     void syncCatalogFacts();
 
     QVariantList scheduleList() const;
@@ -127,6 +139,7 @@ private:
     ListenerSession* m_session;
     StateTimers* m_timers;
     PlayHandler m_play;
+    RecordHandler m_record;
     Clock m_clock = [] { return QDateTime::currentDateTime(); };
     QList<ScheduleItem> m_schedule;
     bool m_scheduleEnabled = true;

@@ -40,6 +40,10 @@ inline const QString closeToTray = QStringLiteral("closeToTray");
 inline const QString recentStationIds = QStringLiteral("recentStationIds");
 inline const QString titleNotifications = QStringLiteral("titleNotifications");
 inline const QString recordingSplitByTitle = QStringLiteral("recordingSplitByTitle");
+// What became of the recording timers (a JSON list, newest first), and when the program was last
+// seen running (milliseconds since the epoch), from which the recordings it missed are told.
+inline const QString scheduledRecordings = QStringLiteral("scheduledRecordings");
+inline const QString scheduleLastRunAt = QStringLiteral("scheduleLastRunAt");
 // The encoding each station's titles were last read in ("stationId=encoding", oldest first).
 inline const QString stationTitleEncodings = QStringLiteral("stationTitleEncodings");
 inline const QString loudnessLeveling = QStringLiteral("loudnessLeveling");
