@@ -9,6 +9,7 @@
 // to an idle window, against the seed catalog. An optional first argument shortens each span, in
 // seconds, for a quick look.
 #include "catalog/bench_profile.h"
+#include "goals/goal_line.h"
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 #include "support/process_readings.h"
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,13 +97,32 @@ std::optional<qint64> descendantNamed(qint64 root, const QByteArray& name)
     return std::nullopt;
 }
 
-void print(const char* name, std::optional<double> value, const char* unit)
+// The renderer path measured (VELLORA_RENDERER): the OpenGL path's figures keep their plain names, the
+// software path's start with "software.".
+QByteArray renderer()
+{
+    return qEnvironmentVariable("VELLORA_RENDERER") == QLatin1String("software") ? "software" : "opengl";
+}
+
+QByteArray named(const QByteArray& name)
+{
+    return renderer() == "software" ? "software." + name : name;
+}
+
+void print(const QByteArray& name, std::optional<double> value, const char* unit)
 {
     if (value)
-        std::printf("bench: %s = %.2f %s\n", name, *value, unit);
+        std::printf("bench: %s = %.2f %s\n", named(name).constData(), *value, unit);
     else
-        std::printf("bench: %s = n/a\n", name);
+        std::printf("bench: %s = n/a\n", named(name).constData());
     std::fflush(stdout);
+}
+
+void goal(const char* name, std::optional<double> value, const char* unit, const char* peer,
+    std::optional<double> peerValue, double most)
+{
+    const QByteArray full = named(name);
+    printGoal({full.constData(), value, unit, peer, peerValue, most});
 }
 
 void printRatio(const char* name, std::optional<double> value, std::optional<double> base)
@@ -219,42 +240,77 @@ private:
     std::optional<qint64> m_pid;
 };
 
-// Goodvibes on its own display, in its own profile, playing `url` into GStreamer's fakesink (paced like
-// a sound card); its settings come from a key file, as on a desktop without dconf.
-class Goodvibes {
+// A peer radio or media player on its own display, in its own profile, playing `url` from the start.
+// Each gets the session bus its desktop integration expects (dbus-run-session) and writes its settings
+// into the profile run-isolated made before it starts; its log goes to a file of the folder.
+class PeerPlayer {
 public:
-    bool start(const QString& url)
+    // `settingsPath` is below $XDG_CONFIG_HOME; `arguments` follow the program's name.
+    struct Kind {
+        const char* label;
+        const char* program;
+        QString settingsPath;
+        QString settings;
+        QStringList arguments;
+    };
+
+    bool start(const Kind& kind)
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("goodvibes"));
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(kind.program));
         if (program.isEmpty() || !m_dir.isValid()) {
-            std::fprintf(stderr, "bench_playing: goodvibes is not installed (scripts/bench installs it)\n");
+            std::fprintf(stderr, "bench_playing: %s is not installed (scripts/bench installs it)\n", kind.program);
             return false;
         }
         QProcess& process = m_program.process();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // GTK's settings from a key file, as on a desktop without dconf.
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setStandardOutputFile(m_dir.filePath(QStringLiteral("goodvibes.log")));
-        // dbus-run-session gives the peer the session bus its application object needs; the key file
-        // goes into the profile run-isolated made.
+        process.setStandardOutputFile(m_dir.filePath(QString::fromLatin1(kind.program) + QStringLiteral(".log")));
         const QString script = QStringLiteral(
-            "dir=\"$XDG_CONFIG_HOME/glib-2.0/settings\" && mkdir -p \"$dir\" && printf '%s' \"$1\" >\"$dir/keyfile\" "
-            "&& exec \"$2\" \"$3\"");
-        const QString keyfile = QStringLiteral(
-            "[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n");
-        return m_program.start({QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
-                                   QStringLiteral("-c"), script, QStringLiteral("peer"), keyfile, program, url},
-            "goodvibes");
+            "file=\"$XDG_CONFIG_HOME/$1\" && mkdir -p \"$(dirname \"$file\")\" && printf '%s' \"$2\" >\"$file\" "
+            "&& shift 2 && exec \"$@\"");
+        return m_program.start(QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
+                                   QStringLiteral("-c"), script, QStringLiteral("peer"), kind.settingsPath,
+                                   kind.settings, program}
+                + kind.arguments,
+            QByteArray(kind.program).left(15));
     }
 
     std::optional<qint64> pid() const { return m_program.pid(); }
+    std::optional<double> rssMb() const { return m_program.rssMb(); }
 
 private:
     QTemporaryDir m_dir;
     // Stops before the folder of its log goes.
     IsolatedProgram m_program;
 };
+
+// Goodvibes (GTK 3, GStreamer) into GStreamer's fakesink, paced like a sound card.
+PeerPlayer::Kind goodvibes(const QString& url)
+{
+    return {"goodvibes", "goodvibes", QStringLiteral("glib-2.0/settings/keyfile"),
+        QStringLiteral("[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n"),
+        {url}};
+}
+
+// Strawberry (Qt Widgets, GStreamer) playing the address given on its command line. With no sound
+// card GStreamer's autoaudiosink falls back to a fakesink that keeps time, as Goodvibes' does; its
+// lyrics and cover look-ups, which would ask hosts on the Internet, name no provider.
+PeerPlayer::Kind strawberry(const QString& url)
+{
+    return {"strawberry", "strawberry", QStringLiteral("strawberry/strawberry.conf"),
+        QStringLiteral("[Backend]\noutput=autoaudiosink\n[Lyrics]\nproviders=none\n[Covers]\nproviders=none\n"), {QStringLiteral("--play"), url}};
+}
+
+// Haruna (Qt Quick, KDE Frameworks, libmpv), the same toolkit and engine as Vellora. It takes no
+// audio output from mpv's configuration: with no sound card its libmpv plays without one, so its
+// figures leave out the sound's decoding and output.
+PeerPlayer::Kind haruna(const QString& url)
+{
+    return {"haruna", "haruna", QStringLiteral("haruna/haruna.conf"), QString(), {url}};
+}
 
 // A floor program (floor_bare_window.cpp, floor_player.cpp) on its own display.
 class FloorProgram {
@@ -327,16 +383,20 @@ void measureCatalogMemory()
     std::optional<double> added;
     if (seedRss && bigRss)
         added = *bigRss - *seedRss;
-    print("catalog.rss_50k_added_mb", added, "MB");
     printRatio("catalog.rss_50k_added_vs_text", added, textMb);
+    goal("catalog.rss_50k_added_mb", added, "MB", "text", textMb, 3.0);
 }
 
 } // namespace
 
 // Arguments: the seconds of each CPU measurement (30), or "catalog" for the catalog's memory alone.
+// VELLORA_RENDERER=software measures the program and its floors on Qt Quick's software scene graph.
 int main(int argc, char** argv)
 {
+    if (renderer() == "software")
+        qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication app(argc, argv);
+    std::printf("renderer path: %s\n", renderer().constData());
     if (argc > 1 && QByteArray(argv[1]) == "catalog") {
         measureCatalogMemory();
         return 0;
@@ -351,10 +411,14 @@ int main(int argc, char** argv)
     // Station 4 of the demo catalog is an endless MP3 stream.
     const QString url = service.origin() + QStringLiteral("/s/4");
 
-    Goodvibes peer;
-    const bool peerStarted = peer.start(url);
-    if (!peerStarted)
-        std::fprintf(stderr, "bench_playing: goodvibes did not start\n");
+    // The peers play the same stream at the same time, each on a display of its own.
+    const QList<PeerPlayer::Kind> kinds{goodvibes(url), strawberry(url), haruna(url)};
+    std::vector<std::unique_ptr<PeerPlayer>> peers;
+    for (const PeerPlayer::Kind& kind : kinds) {
+        peers.push_back(std::make_unique<PeerPlayer>());
+        if (!peers.back()->start(kind))
+            std::fprintf(stderr, "bench_playing: %s did not start\n", kind.label);
+    }
 
     FloorProgram bareWindow;
     FloorProgram windowAndEngine;
@@ -379,23 +443,30 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 pid = client.process().processId();
-    const qint64 peerPid = peer.pid().value_or(-1);
 
     // A moment to settle after each change: stream start-up and the indicator's last glide stay out.
     call(client, QStringLiteral("setVolume"), {0.8});
     QThread::sleep(3);
+    QList<qint64> measured{pid};
+    for (const auto& peer : peers)
+        measured << peer->pid().value_or(-1);
     const double framesBeforeShown = framesSwapped(client);
-    const auto shownShares = cpuPercentOver({pid, peerPid}, seconds);
+    const auto shownShares = cpuPercentOver(measured, seconds);
     const double shownFrameRate = (framesSwapped(client) - framesBeforeShown) / seconds;
     const std::optional<double> rss = ProcessReadings::rssMb(pid);
-    const std::optional<double> peerRss = peerStarted ? ProcessReadings::rssMb(peerPid) : std::nullopt;
+    QList<std::optional<double>> peerRss;
+    for (const auto& peer : peers)
+        peerRss << peer->rssMb();
     const std::optional<double> bareWindowRss = bareWindow.rssMb();
     const std::optional<double> floorRss = windowAndEngine.rssMb();
     bareWindow.stop();
     windowAndEngine.stop();
-    std::printf("each span %d s; the peer plays the same stream on its own display at the same time\n", seconds);
-    print("peer.goodvibes_cpu_pct", peerStarted ? shownShares[1] : std::nullopt, "%");
-    print("peer.goodvibes_rss_mb", peerRss, "MB");
+    std::printf("each span %d s; the peers play the same stream on displays of their own at the same time\n", seconds);
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QByteArray label(kinds[i].label);
+        print("peer." + label + "_cpu_pct", shownShares[i + 1], "%");
+        print("peer." + label + "_rss_mb", peerRss[i], "MB");
+    }
     print("play.shown_cpu_pct", shownShares[0], "%");
     print("play.shown_window_frames_per_s", shownFrameRate, "frames/s");
     print("play.rss_mb", rss, "MB");
@@ -414,11 +485,15 @@ int main(int argc, char** argv)
         && client.waitForState(
             [](const QJsonObject& s) { return !s.value(QStringLiteral("windowExposed")).toBool(true); }, 5000);
     std::optional<double> hidden;
+    std::optional<double> hiddenPeer;
     std::optional<double> hiddenFrames;
     if (unmapped) {
         QThread::sleep(3);
         const double framesBefore = framesSwapped(client);
-        hidden = cpuPercentOver({pid}, seconds).first();
+        // The peer's window stays shown: its share is the one a listener's desktop would see.
+        const auto shares = cpuPercentOver({pid, measured[1]}, seconds);
+        hidden = shares[0];
+        hiddenPeer = shares[1];
         hiddenFrames = framesSwapped(client) - framesBefore;
     } else {
         std::fprintf(stderr, "bench_playing: the window could not be unmapped\n");
@@ -438,15 +513,14 @@ int main(int argc, char** argv)
     print("play.muted_cpu_pct", cpuPercentOver({pid}, seconds).first(), "%");
     const bool stillPlaying = client.state().value(QStringLiteral("isPlaying")).toBool();
     client.quit();
+    peers.clear();
 
-    std::optional<double> base;
-    if (peerStarted)
-        base = shownShares[1];
-    printRatio("play.shown_cpu_vs_peer", shownShares[0], base);
-    printRatio("play.hidden_cpu_vs_peer", hidden, base);
-    printRatio("play.rss_vs_peer", rss, peerRss);
     printRatio("play.rss_vs_floor", rss, floorRss);
-    printRatio("floor.window_and_engine_rss_vs_peer", floorRss, peerRss);
+    printRatio("floor.window_and_engine_rss_vs_goodvibes", floorRss, peerRss[0]);
+    printRatio("play.rss_vs_haruna", rss, peerRss[2]);
+    goal("play.rss_mb", rss, "MB", "strawberry", peerRss[1], 1.0);
+    goal("play.shown_cpu_pct", shownShares[0], "%", "goodvibes", shownShares[1], 2.0);
+    goal("play.hidden_cpu_pct", hidden, "%", "goodvibes", hiddenPeer, 1.0);
 
     measureCatalogMemory();
     return playing && stillPlaying && resumed && unmapped ? 0 : 1;
