@@ -245,10 +245,12 @@ private:
 // into the profile run-isolated made before it starts; its log goes to a file of the folder.
 class PeerPlayer {
 public:
-    // `settingsPath` is below $XDG_CONFIG_HOME; `arguments` follow the program's name.
+    // `settingsPath` is below the folder the variable `settingsBase` names (XDG_CONFIG_HOME, HOME);
+    // `arguments` follow the program's name.
     struct Kind {
         const char* label;
         const char* program;
+        QString settingsBase;
         QString settingsPath;
         QString settings;
         QStringList arguments;
@@ -269,10 +271,10 @@ public:
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setStandardOutputFile(m_dir.filePath(QString::fromLatin1(kind.program) + QStringLiteral(".log")));
         const QString script = QStringLiteral(
-            "file=\"$XDG_CONFIG_HOME/$1\" && mkdir -p \"$(dirname \"$file\")\" && printf '%s' \"$2\" >\"$file\" "
-            "&& shift 2 && exec \"$@\"");
+            "file=\"${!1}/$2\" && mkdir -p \"$(dirname \"$file\")\" && printf '%s' \"$3\" >\"$file\" "
+            "&& shift 3 && exec \"$@\"");
         return m_program.start(QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
-                                   QStringLiteral("-c"), script, QStringLiteral("peer"), kind.settingsPath,
+                                   QStringLiteral("-c"), script, QStringLiteral("peer"), kind.settingsBase, kind.settingsPath,
                                    kind.settings, program}
                 + kind.arguments,
             QByteArray(kind.program).left(15));
@@ -290,7 +292,7 @@ private:
 // Goodvibes (GTK 3, GStreamer) into GStreamer's fakesink, paced like a sound card.
 PeerPlayer::Kind goodvibes(const QString& url)
 {
-    return {"goodvibes", "goodvibes", QStringLiteral("glib-2.0/settings/keyfile"),
+    return {"goodvibes", "goodvibes", QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("glib-2.0/settings/keyfile"),
         QStringLiteral("[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n"),
         {url}};
 }
@@ -300,16 +302,17 @@ PeerPlayer::Kind goodvibes(const QString& url)
 // lyrics and cover look-ups, which would ask hosts on the Internet, name no provider.
 PeerPlayer::Kind strawberry(const QString& url)
 {
-    return {"strawberry", "strawberry", QStringLiteral("strawberry/strawberry.conf"),
+    return {"strawberry", "strawberry", QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("strawberry/strawberry.conf"),
         QStringLiteral("[Backend]\noutput=autoaudiosink\n[Lyrics]\nproviders=none\n[Covers]\nproviders=none\n"), {QStringLiteral("--play"), url}};
 }
 
-// Haruna (Qt Quick, KDE Frameworks, libmpv), the same toolkit and engine as Vellora. It takes no
-// audio output from mpv's configuration: with no sound card its libmpv plays without one, so its
-// figures leave out the sound's decoding and output.
+// Haruna (Qt 5 Quick, KDE Frameworks, libmpv), the same kind of toolkit and engine as Vellora. Its
+// libmpv reads no mpv configuration, and with no output at all it gives up on a sound-only stream and
+// opens it again and again; ALSA's null device, as the profile's default, takes its sound.
 PeerPlayer::Kind haruna(const QString& url)
 {
-    return {"haruna", "haruna", QStringLiteral("haruna/haruna.conf"), QString(), {url}};
+    return {"haruna", "haruna", QStringLiteral("HOME"), QStringLiteral(".asoundrc"),
+        QStringLiteral("pcm.!default { type null }\n"), {url}};
 }
 
 // A floor program (floor_bare_window.cpp, floor_player.cpp) on its own display.

@@ -5,6 +5,7 @@
 #include "app_entry.h"
 #include "engine/cached_network_access_factory.h"
 #include "engine/logo_warning_filter.h"
+#include "goals/goal_line.h"
 #include "l10n/texts_source.h"
 #include "screens/shell/shell_view_model.h"
 #include "services/api/api_client.h"
@@ -218,6 +219,8 @@ int main(int argc, char** argv)
         floor = scroll(view, view.rootObject());
     }
     report("ui.catalog_scroll_floor", floor);
+    printGoal({"ui.catalog_scroll_frame_max_ms", percentile(real, 1.0), "ms", "plain list", percentile(floor, 1.0), 2.0});
+    printGoal({"ui.catalog_scroll_frame_p95_ms", percentile(real, 0.95), "ms", "plain list", percentile(floor, 0.95), 1.2});
     state.dispose();
     return 0;
 }
