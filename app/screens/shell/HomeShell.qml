@@ -58,6 +58,13 @@ Rectangle {
         window: view.Window.window
     }
 
+    // The level indicators draw only in this window: while it shows nothing, the level is not read.
+    WindowExposure {
+        window: view.Window.window
+        onExposedChanged: view.appState.sound.setLevelShown(exposed)
+        Component.onCompleted: view.appState.sound.setLevelShown(exposed)
+    }
+
     // Every text of the views follows the listener's text size.
     Binding {
         target: Theme

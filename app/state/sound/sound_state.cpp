@@ -66,9 +66,17 @@ void SoundState::setMetered(bool metered)
         applyFilters();
 }
 
+void SoundState::setLevelShown(bool shown)
+{
+    if (shown == m_levelShown)
+        return;
+    m_levelShown = shown;
+    updateMeter();
+}
+
 void SoundState::updateMeter()
 {
-    m_meter.setRunning(m_choice.metered && m_player && m_player->isPlaying());
+    m_meter.setRunning(m_choice.metered && m_levelShown && m_player && m_player->isPlaying());
 }
 
 QString SoundState::audioDeviceDescription() const

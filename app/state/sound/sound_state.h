@@ -65,6 +65,11 @@ public:
     void setDeviceLister(DeviceLister lister);
     // Ends the chain in the level meter and follows it while sound plays (outputLevel).
     void setMetered(bool metered);
+    // Whether anything shows the level (the window is exposed); while nothing does, the meter is not
+    // read and the level rests at 0.
+    Q_INVOKABLE void setLevelShown(bool shown);
+    bool levelShown() const { return m_levelShown; }
+    bool levelRead() const { return m_meter.running(); }
 
     bool loudnessLeveling() const { return m_choice.leveling; }
     QString equalizerPreset() const { return m_preset; }
@@ -136,4 +141,5 @@ private:
     // The chosen device's description when it was last offered.
     QString m_storedDescription;
     OutputLevelMeter m_meter;
+    bool m_levelShown = true;
 };
