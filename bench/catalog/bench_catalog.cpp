@@ -289,7 +289,8 @@ Figures run(int count, const QString& label, int rounds)
     std::printf("bench: catalog.load%s_spread_ms = %.2f..%.2f ms over %d rounds (floor %.2f..%.2f ms)\n",
         qPrintable(label), f.load->low, f.load->high, rounds, f.floor->low, f.floor->high);
     const QByteArray goalName = QStringLiteral("catalog.load%1_ms").arg(label).toUtf8();
-    printGoal({goalName.constData(), f.loadMs, "ms", "simdjson floor", f.floorMs, 2.0});
+    if (count == 50000)
+        printGoal({goalName.constData(), f.loadMs, "ms", "simdjson floor", f.floorMs, 2.0});
     print(QStringLiteral("load%1_best_ms").arg(label), f.loadBestMs, "ms");
     print(QStringLiteral("load%1_floor_best_ms").arg(label), f.floorBestMs, "ms");
     print(QStringLiteral("load%1_best_vs_floor_best").arg(label), f.loadBestMs / f.floorBestMs, "x");

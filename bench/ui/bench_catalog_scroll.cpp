@@ -130,6 +130,11 @@ void report(const char* prefix, const std::vector<double>& frames)
     print(p50.constData(), percentile(frames, 0.5), "ms");
     print(p95.constData(), percentile(frames, 0.95), "ms");
     print(worst.constData(), percentile(frames, 1.0), "ms");
+    // Which frame it was: on llvmpipe with a fresh shader cache the first frame that draws a logo
+    // compiles the rounded mask's pipeline (some 90 ms); with Mesa's cache kept from an earlier run
+    // (MESA_SHADER_CACHE_DIR) it does not.
+    const QByteArray worstAt = QByteArray(prefix) + "_frame_max_index";
+    print(worstAt.constData(), double(std::max_element(frames.begin(), frames.end()) - frames.begin()), "frame");
 }
 
 } // namespace
