@@ -270,12 +270,12 @@ public:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setStandardOutputFile(m_dir.filePath(QString::fromLatin1(kind.program) + QStringLiteral(".log")));
-        const QString script = QStringLiteral(
-            "file=\"${!1}/$2\" && mkdir -p \"$(dirname \"$file\")\" && printf '%s' \"$3\" >\"$file\" "
-            "&& shift 3 && exec \"$@\"");
-        return m_program.start(QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
-                                   QStringLiteral("-c"), script, QStringLiteral("peer"), kind.settingsBase, kind.settingsPath,
-                                   kind.settings, program}
+        const QString script
+            = QStringLiteral("file=\"${!1}/$2\" && mkdir -p \"$(dirname \"$file\")\" && printf '%s' \"$3\" >\"$file\" "
+                             "&& shift 3 && exec \"$@\"");
+        return m_program.start(QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--"),
+                                   QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("peer"),
+                                   kind.settingsBase, kind.settingsPath, kind.settings, program}
                 + kind.arguments,
             QByteArray(kind.program).left(15));
     }
@@ -303,7 +303,8 @@ PeerPlayer::Kind goodvibes(const QString& url)
 PeerPlayer::Kind strawberry(const QString& url)
 {
     return {"strawberry", "strawberry", QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("strawberry/strawberry.conf"),
-        QStringLiteral("[Backend]\noutput=autoaudiosink\n[Lyrics]\nproviders=none\n[Covers]\nproviders=none\n"), {QStringLiteral("--play"), url}};
+        QStringLiteral("[Backend]\noutput=autoaudiosink\n[Lyrics]\nproviders=none\n[Covers]\nproviders=none\n"),
+        {QStringLiteral("--play"), url}};
 }
 
 // Haruna (Qt 5 Quick, KDE Frameworks, libmpv), the same kind of toolkit and engine as Vellora. Its

@@ -224,8 +224,10 @@ int main(int argc, char** argv)
         floor = scroll(view, view.rootObject());
     }
     report("ui.catalog_scroll_floor", floor);
-    printGoal({"ui.catalog_scroll_frame_max_ms", percentile(real, 1.0), "ms", "plain list", percentile(floor, 1.0), 2.0});
-    printGoal({"ui.catalog_scroll_frame_p95_ms", percentile(real, 0.95), "ms", "plain list", percentile(floor, 0.95), 1.2});
+    printGoal(
+        {"ui.catalog_scroll_frame_max_ms", percentile(real, 1.0), "ms", "plain list", percentile(floor, 1.0), 2.0});
+    printGoal(
+        {"ui.catalog_scroll_frame_p95_ms", percentile(real, 0.95), "ms", "plain list", percentile(floor, 0.95), 1.2});
     state.dispose();
     return 0;
 }
