@@ -12,6 +12,7 @@
 #include "goals/goal_line.h"
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
+#include "support/outside_window_manager.h"
 #include "support/process_readings.h"
 
 #include <QCoreApplication>
@@ -23,8 +24,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <csignal>
@@ -133,73 +132,6 @@ void printRatio(const char* name, std::optional<double> value, std::optional<dou
     print(name, ratio, "x");
 }
 
-// The top-level windows of one process on the display, as an outside client (a window manager)
-// sees them.
-class Display {
-public:
-    Display()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~Display() { xcb_disconnect(m_connection); }
-    bool ok() const { return !xcb_connection_has_error(m_connection); }
-
-    QList<xcb_window_t> mappedWindowsOf(qint64 pid)
-    {
-        QList<xcb_window_t> found;
-        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &free);
-        if (!tree)
-            return found;
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> owner(
-                xcb_get_property_reply(m_connection,
-                    xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
-                &free);
-            if (!owner || xcb_get_property_value_length(owner.get()) != 4
-                || *static_cast<quint32*>(xcb_get_property_value(owner.get())) != pid)
-                continue;
-            if (mapState(children[i]) == XCB_MAP_STATE_VIEWABLE)
-                found << children[i];
-        }
-        return found;
-    }
-
-    void setMapped(const QList<xcb_window_t>& windows, bool mapped)
-    {
-        for (xcb_window_t window : windows) {
-            if (mapped)
-                xcb_map_window(m_connection, window);
-            else
-                xcb_unmap_window(m_connection, window);
-        }
-        xcb_flush(m_connection);
-    }
-
-    int mapState(xcb_window_t window)
-    {
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
-            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
-            &free);
-        return attributes ? attributes->map_state : -1;
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(
-                m_connection, xcb_intern_atom(m_connection, 1, uint16_t(strlen(name)), name), nullptr),
-            &free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    xcb_connection_t* m_connection;
-};
-
 // A program on its own display (run-isolated), known by the process id of the command named `name`
 // below it; stopped with SIGTERM, so that run-isolated tidies up after it.
 class IsolatedProgram {
@@ -267,6 +199,9 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // GTK's settings from a key file, as on a desktop without dconf.
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        // The peers draw as they would on this machine, whichever path Vellora is measured on.
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        env.remove(QStringLiteral("VELLORA_RENDERER"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setStandardOutputFile(m_dir.filePath(QString::fromLatin1(kind.program) + QStringLiteral(".log")));
@@ -480,12 +415,11 @@ int main(int argc, char** argv)
         "MB");
     print("play.rss_beyond_floor_mb", rss && floorRss ? std::optional(*rss - *floorRss) : std::nullopt, "MB");
 
-    Display display;
-    const QList<xcb_window_t> windows = display.ok() ? display.mappedWindowsOf(pid) : QList<xcb_window_t>{};
+    OutsideWindowManager display;
+    const QList<quint32> windows = display.ok() ? display.mappedWindowsOf(pid) : QList<quint32>{};
     display.setMapped(windows, false);
     const bool unmapped = !windows.isEmpty()
-        && std::all_of(windows.begin(), windows.end(),
-            [&display](xcb_window_t w) { return display.mapState(w) == XCB_MAP_STATE_UNMAPPED; })
+        && std::all_of(windows.begin(), windows.end(), [&display](quint32 w) { return display.unmapped(w); })
         && client.waitForState(
             [](const QJsonObject& s) { return !s.value(QStringLiteral("windowExposed")).toBool(true); }, 5000);
     std::optional<double> hidden;

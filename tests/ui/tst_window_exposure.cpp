@@ -1,3 +1,4 @@
+#include "support/outside_window_manager.h"
 #include "widgets/window/window_exposure.h"
 
 #include <QGuiApplication>
@@ -5,9 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <functional>
 
 // WindowExposure follows a real window on the display: shown, hidden by the program itself, and
@@ -42,15 +40,9 @@ private slots:
                 window.setVisible(mapped);
                 return;
             }
-            xcb_connection_t* other = xcb_connect(nullptr, nullptr);
-            QVERIFY(!xcb_connection_has_error(other));
-            if (mapped)
-                xcb_map_window(other, xcb_window_t(window.winId()));
-            else
-                xcb_unmap_window(other, xcb_window_t(window.winId()));
-            // A round trip: the server has carried the request out before this client leaves.
-            free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-            xcb_disconnect(other);
+            OutsideWindowManager other;
+            QVERIFY(other.ok());
+            other.setMapped({quint32(window.winId())}, mapped);
         };
         setMapped(false);
         QTRY_VERIFY2(!exposure.exposed(), window.isExposed() ? "window exposed" : "window not exposed");
