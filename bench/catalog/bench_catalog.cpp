@@ -2,6 +2,7 @@
 // next to the floor (the same text parsed by simdjson, every field walked), and the longest stretch
 // for which loadCached and save hold the UI thread.
 #include "generated_catalog.h"
+#include "goals/goal_line.h"
 #include "models/catalog/country_names.h"
 #include "models/catalog/station.h"
 #include "models/json_map.h"
@@ -133,6 +134,7 @@ const char* const floorName = "simdjson 3.0.1 DOM";
 
 struct Figures {
     QString label;
+    std::optional<Spread> load, floor;
     double loadBestMs, floorBestMs, loadFirstMs, openMs;
     double saveMs, encodeMs, saveSliceMs, saveCpuSliceMs, loadCpuSliceMs, loadMs, loadSliceMs, floorMs, floorWithUtf8Ms,
         decodeMs, buildMs, qtJsonMs, popularMs, megabytes;
@@ -218,6 +220,7 @@ Figures run(int count, const QString& label, int rounds)
             QThread::msleep(1);
     }
     f.loadMs = median(load);
+    f.load = spreadOf(load);
     f.loadBestMs = *std::min_element(load.begin(), load.end());
     f.loadFirstMs = load.front();
     f.loadSliceMs = *std::max_element(loadSlice.begin(), loadSlice.end());
@@ -254,6 +257,7 @@ Figures run(int count, const QString& label, int rounds)
             qFatal("Qt rejected the catalog text");
     }
     f.floorMs = median(floor);
+    f.floor = spreadOf(floor);
     f.floorBestMs = *std::min_element(floor.begin(), floor.end());
     f.floorWithUtf8Ms = median(floorUtf8);
     f.decodeMs = median(decode);
@@ -281,6 +285,12 @@ Figures run(int count, const QString& label, int rounds)
     print(QStringLiteral("load%1_floor_ms").arg(label), f.floorMs, "ms");
     print(QStringLiteral("load%1_floor_with_utf8_ms").arg(label), f.floorWithUtf8Ms, "ms");
     print(QStringLiteral("load%1_vs_floor").arg(label), f.loadMs / f.floorMs, "x");
+    // Each median with the spread of its rounds, taken in the same rounds.
+    std::printf("bench: catalog.load%s_spread_ms = %.2f..%.2f ms over %d rounds (floor %.2f..%.2f ms)\n",
+        qPrintable(label), f.load->low, f.load->high, rounds, f.floor->low, f.floor->high);
+    const QByteArray goalName = QStringLiteral("catalog.load%1_ms").arg(label).toUtf8();
+    if (count == 50000)
+        printGoal({goalName.constData(), f.loadMs, "ms", "simdjson floor", f.floorMs, 2.0});
     print(QStringLiteral("load%1_best_ms").arg(label), f.loadBestMs, "ms");
     print(QStringLiteral("load%1_floor_best_ms").arg(label), f.floorBestMs, "ms");
     print(QStringLiteral("load%1_best_vs_floor_best").arg(label), f.loadBestMs / f.floorBestMs, "x");

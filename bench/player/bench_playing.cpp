@@ -9,8 +9,10 @@
 // to an idle window, against the seed catalog. An optional first argument shortens each span, in
 // seconds, for a quick look.
 #include "catalog/bench_profile.h"
+#include "goals/goal_line.h"
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
+#include "support/outside_window_manager.h"
 #include "support/process_readings.h"
 
 #include <QCoreApplication>
@@ -23,8 +25,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,13 +96,32 @@ std::optional<qint64> descendantNamed(qint64 root, const QByteArray& name)
     return std::nullopt;
 }
 
-void print(const char* name, std::optional<double> value, const char* unit)
+// The renderer path measured (VELLORA_RENDERER): the OpenGL path's figures keep their plain names, the
+// software path's start with "software.".
+QByteArray renderer()
+{
+    return qEnvironmentVariable("VELLORA_RENDERER") == QLatin1String("software") ? "software" : "opengl";
+}
+
+QByteArray named(const QByteArray& name)
+{
+    return renderer() == "software" ? "software." + name : name;
+}
+
+void print(const QByteArray& name, std::optional<double> value, const char* unit)
 {
     if (value)
-        std::printf("bench: %s = %.2f %s\n", name, *value, unit);
+        std::printf("bench: %s = %.2f %s\n", named(name).constData(), *value, unit);
     else
-        std::printf("bench: %s = n/a\n", name);
+        std::printf("bench: %s = n/a\n", named(name).constData());
     std::fflush(stdout);
+}
+
+void goal(const char* name, std::optional<double> value, const char* unit, const char* peer,
+    std::optional<double> peerValue, double most)
+{
+    const QByteArray full = named(name);
+    printGoal({full.constData(), value, unit, peer, peerValue, most});
 }
 
 void printRatio(const char* name, std::optional<double> value, std::optional<double> base)
@@ -111,73 +131,6 @@ void printRatio(const char* name, std::optional<double> value, std::optional<dou
         ratio = *value / *base;
     print(name, ratio, "x");
 }
-
-// The top-level windows of one process on the display, as an outside client (a window manager)
-// sees them.
-class Display {
-public:
-    Display()
-        : m_connection(xcb_connect(nullptr, nullptr))
-    {
-    }
-    ~Display() { xcb_disconnect(m_connection); }
-    bool ok() const { return !xcb_connection_has_error(m_connection); }
-
-    QList<xcb_window_t> mappedWindowsOf(qint64 pid)
-    {
-        QList<xcb_window_t> found;
-        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &free);
-        if (!tree)
-            return found;
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> owner(
-                xcb_get_property_reply(m_connection,
-                    xcb_get_property(m_connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
-                &free);
-            if (!owner || xcb_get_property_value_length(owner.get()) != 4
-                || *static_cast<quint32*>(xcb_get_property_value(owner.get())) != pid)
-                continue;
-            if (mapState(children[i]) == XCB_MAP_STATE_VIEWABLE)
-                found << children[i];
-        }
-        return found;
-    }
-
-    void setMapped(const QList<xcb_window_t>& windows, bool mapped)
-    {
-        for (xcb_window_t window : windows) {
-            if (mapped)
-                xcb_map_window(m_connection, window);
-            else
-                xcb_unmap_window(m_connection, window);
-        }
-        xcb_flush(m_connection);
-    }
-
-    int mapState(xcb_window_t window)
-    {
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
-            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
-            &free);
-        return attributes ? attributes->map_state : -1;
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(
-                m_connection, xcb_intern_atom(m_connection, 1, uint16_t(strlen(name)), name), nullptr),
-            &free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    xcb_connection_t* m_connection;
-};
 
 // A program on its own display (run-isolated), known by the process id of the command named `name`
 // below it; stopped with SIGTERM, so that run-isolated tidies up after it.
@@ -219,42 +172,84 @@ private:
     std::optional<qint64> m_pid;
 };
 
-// Goodvibes on its own display, in its own profile, playing `url` into GStreamer's fakesink (paced like
-// a sound card); its settings come from a key file, as on a desktop without dconf.
-class Goodvibes {
+// A peer radio or media player on its own display, in its own profile, playing `url` from the start.
+// Each gets the session bus its desktop integration expects (dbus-run-session) and writes its settings
+// into the profile run-isolated made before it starts; its log goes to a file of the folder.
+class PeerPlayer {
 public:
-    bool start(const QString& url)
+    // `settingsPath` is below the folder the variable `settingsBase` names (XDG_CONFIG_HOME, HOME);
+    // `arguments` follow the program's name.
+    struct Kind {
+        const char* label;
+        const char* program;
+        QString settingsBase;
+        QString settingsPath;
+        QString settings;
+        QStringList arguments;
+    };
+
+    bool start(const Kind& kind)
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("goodvibes"));
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(kind.program));
         if (program.isEmpty() || !m_dir.isValid()) {
-            std::fprintf(stderr, "bench_playing: goodvibes is not installed (scripts/bench installs it)\n");
+            std::fprintf(stderr, "bench_playing: %s is not installed (scripts/bench installs it)\n", kind.program);
             return false;
         }
         QProcess& process = m_program.process();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // GTK's settings from a key file, as on a desktop without dconf.
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        // The peers draw as they would on this machine, whichever path Vellora is measured on.
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        env.remove(QStringLiteral("VELLORA_RENDERER"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setStandardOutputFile(m_dir.filePath(QStringLiteral("goodvibes.log")));
-        // dbus-run-session gives the peer the session bus its application object needs; the key file
-        // goes into the profile run-isolated made.
-        const QString script = QStringLiteral(
-            "dir=\"$XDG_CONFIG_HOME/glib-2.0/settings\" && mkdir -p \"$dir\" && printf '%s' \"$1\" >\"$dir/keyfile\" "
-            "&& exec \"$2\" \"$3\"");
-        const QString keyfile = QStringLiteral(
-            "[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n");
-        return m_program.start({QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("bash"),
-                                   QStringLiteral("-c"), script, QStringLiteral("peer"), keyfile, program, url},
-            "goodvibes");
+        process.setStandardOutputFile(m_dir.filePath(QString::fromLatin1(kind.program) + QStringLiteral(".log")));
+        const QString script
+            = QStringLiteral("file=\"${!1}/$2\" && mkdir -p \"$(dirname \"$file\")\" && printf '%s' \"$3\" >\"$file\" "
+                             "&& shift 3 && exec \"$@\"");
+        return m_program.start(QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--"),
+                                   QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("peer"),
+                                   kind.settingsBase, kind.settingsPath, kind.settings, program}
+                + kind.arguments,
+            QByteArray(kind.program).left(15));
     }
 
     std::optional<qint64> pid() const { return m_program.pid(); }
+    std::optional<double> rssMb() const { return m_program.rssMb(); }
 
 private:
     QTemporaryDir m_dir;
     // Stops before the folder of its log goes.
     IsolatedProgram m_program;
 };
+
+// Goodvibes (GTK 3, GStreamer) into GStreamer's fakesink, paced like a sound card.
+PeerPlayer::Kind goodvibes(const QString& url)
+{
+    return {"goodvibes", "goodvibes", QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("glib-2.0/settings/keyfile"),
+        QStringLiteral("[io/gitlab/Goodvibes/Core]\npipeline-enabled=true\npipeline-string='fakesink sync=true'\n"),
+        {url}};
+}
+
+// Strawberry (Qt Widgets, GStreamer) playing the address given on its command line. With no sound
+// card GStreamer's autoaudiosink falls back to a fakesink that keeps time, as Goodvibes' does; its
+// lyrics and cover look-ups, which would ask hosts on the Internet, name no provider.
+PeerPlayer::Kind strawberry(const QString& url)
+{
+    return {"strawberry", "strawberry", QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("strawberry/strawberry.conf"),
+        QStringLiteral("[Backend]\noutput=autoaudiosink\n[Lyrics]\nproviders=none\n[Covers]\nproviders=none\n"),
+        {QStringLiteral("--play"), url}};
+}
+
+// Haruna (Qt 5 Quick, KDE Frameworks, libmpv), the same kind of toolkit and engine as Vellora. Its
+// libmpv reads no mpv configuration, and with no output at all it gives up on a sound-only stream and
+// opens it again and again; ALSA's null device, as the profile's default, takes its sound.
+PeerPlayer::Kind haruna(const QString& url)
+{
+    return {"haruna", "haruna", QStringLiteral("HOME"), QStringLiteral(".asoundrc"),
+        QStringLiteral("pcm.!default { type null }\n"), {url}};
+}
 
 // A floor program (floor_bare_window.cpp, floor_player.cpp) on its own display.
 class FloorProgram {
@@ -327,16 +322,20 @@ void measureCatalogMemory()
     std::optional<double> added;
     if (seedRss && bigRss)
         added = *bigRss - *seedRss;
-    print("catalog.rss_50k_added_mb", added, "MB");
     printRatio("catalog.rss_50k_added_vs_text", added, textMb);
+    goal("catalog.rss_50k_added_mb", added, "MB", "text", textMb, 3.0);
 }
 
 } // namespace
 
 // Arguments: the seconds of each CPU measurement (30), or "catalog" for the catalog's memory alone.
+// VELLORA_RENDERER=software measures the program and its floors on Qt Quick's software scene graph.
 int main(int argc, char** argv)
 {
+    if (renderer() == "software")
+        qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication app(argc, argv);
+    std::printf("renderer path: %s\n", renderer().constData());
     if (argc > 1 && QByteArray(argv[1]) == "catalog") {
         measureCatalogMemory();
         return 0;
@@ -351,10 +350,14 @@ int main(int argc, char** argv)
     // Station 4 of the demo catalog is an endless MP3 stream.
     const QString url = service.origin() + QStringLiteral("/s/4");
 
-    Goodvibes peer;
-    const bool peerStarted = peer.start(url);
-    if (!peerStarted)
-        std::fprintf(stderr, "bench_playing: goodvibes did not start\n");
+    // The peers play the same stream at the same time, each on a display of its own.
+    const QList<PeerPlayer::Kind> kinds{goodvibes(url), strawberry(url), haruna(url)};
+    std::vector<std::unique_ptr<PeerPlayer>> peers;
+    for (const PeerPlayer::Kind& kind : kinds) {
+        peers.push_back(std::make_unique<PeerPlayer>());
+        if (!peers.back()->start(kind))
+            std::fprintf(stderr, "bench_playing: %s did not start\n", kind.label);
+    }
 
     FloorProgram bareWindow;
     FloorProgram windowAndEngine;
@@ -379,23 +382,30 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 pid = client.process().processId();
-    const qint64 peerPid = peer.pid().value_or(-1);
 
     // A moment to settle after each change: stream start-up and the indicator's last glide stay out.
     call(client, QStringLiteral("setVolume"), {0.8});
     QThread::sleep(3);
+    QList<qint64> measured{pid};
+    for (const auto& peer : peers)
+        measured << peer->pid().value_or(-1);
     const double framesBeforeShown = framesSwapped(client);
-    const auto shownShares = cpuPercentOver({pid, peerPid}, seconds);
+    const auto shownShares = cpuPercentOver(measured, seconds);
     const double shownFrameRate = (framesSwapped(client) - framesBeforeShown) / seconds;
     const std::optional<double> rss = ProcessReadings::rssMb(pid);
-    const std::optional<double> peerRss = peerStarted ? ProcessReadings::rssMb(peerPid) : std::nullopt;
+    QList<std::optional<double>> peerRss;
+    for (const auto& peer : peers)
+        peerRss << peer->rssMb();
     const std::optional<double> bareWindowRss = bareWindow.rssMb();
     const std::optional<double> floorRss = windowAndEngine.rssMb();
     bareWindow.stop();
     windowAndEngine.stop();
-    std::printf("each span %d s; the peer plays the same stream on its own display at the same time\n", seconds);
-    print("peer.goodvibes_cpu_pct", peerStarted ? shownShares[1] : std::nullopt, "%");
-    print("peer.goodvibes_rss_mb", peerRss, "MB");
+    std::printf("each span %d s; the peers play the same stream on displays of their own at the same time\n", seconds);
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QByteArray label(kinds[i].label);
+        print("peer." + label + "_cpu_pct", shownShares[i + 1], "%");
+        print("peer." + label + "_rss_mb", peerRss[i], "MB");
+    }
     print("play.shown_cpu_pct", shownShares[0], "%");
     print("play.shown_window_frames_per_s", shownFrameRate, "frames/s");
     print("play.rss_mb", rss, "MB");
@@ -405,20 +415,23 @@ int main(int argc, char** argv)
         "MB");
     print("play.rss_beyond_floor_mb", rss && floorRss ? std::optional(*rss - *floorRss) : std::nullopt, "MB");
 
-    Display display;
-    const QList<xcb_window_t> windows = display.ok() ? display.mappedWindowsOf(pid) : QList<xcb_window_t>{};
+    OutsideWindowManager display;
+    const QList<quint32> windows = display.ok() ? display.mappedWindowsOf(pid) : QList<quint32>{};
     display.setMapped(windows, false);
     const bool unmapped = !windows.isEmpty()
-        && std::all_of(windows.begin(), windows.end(),
-            [&display](xcb_window_t w) { return display.mapState(w) == XCB_MAP_STATE_UNMAPPED; })
+        && std::all_of(windows.begin(), windows.end(), [&display](quint32 w) { return display.unmapped(w); })
         && client.waitForState(
             [](const QJsonObject& s) { return !s.value(QStringLiteral("windowExposed")).toBool(true); }, 5000);
     std::optional<double> hidden;
+    std::optional<double> hiddenPeer;
     std::optional<double> hiddenFrames;
     if (unmapped) {
         QThread::sleep(3);
         const double framesBefore = framesSwapped(client);
-        hidden = cpuPercentOver({pid}, seconds).first();
+        // The peer's window stays shown: its share is the one a listener's desktop would see.
+        const auto shares = cpuPercentOver({pid, measured[1]}, seconds);
+        hidden = shares[0];
+        hiddenPeer = shares[1];
         hiddenFrames = framesSwapped(client) - framesBefore;
     } else {
         std::fprintf(stderr, "bench_playing: the window could not be unmapped\n");
@@ -438,15 +451,14 @@ int main(int argc, char** argv)
     print("play.muted_cpu_pct", cpuPercentOver({pid}, seconds).first(), "%");
     const bool stillPlaying = client.state().value(QStringLiteral("isPlaying")).toBool();
     client.quit();
+    peers.clear();
 
-    std::optional<double> base;
-    if (peerStarted)
-        base = shownShares[1];
-    printRatio("play.shown_cpu_vs_peer", shownShares[0], base);
-    printRatio("play.hidden_cpu_vs_peer", hidden, base);
-    printRatio("play.rss_vs_peer", rss, peerRss);
     printRatio("play.rss_vs_floor", rss, floorRss);
-    printRatio("floor.window_and_engine_rss_vs_peer", floorRss, peerRss);
+    printRatio("floor.window_and_engine_rss_vs_goodvibes", floorRss, peerRss[0]);
+    printRatio("play.rss_vs_haruna", rss, peerRss[2]);
+    goal("play.rss_mb", rss, "MB", "strawberry", peerRss[1], 1.0);
+    goal("play.shown_cpu_pct", shownShares[0], "%", "goodvibes", shownShares[1], 2.0);
+    goal("play.hidden_cpu_pct", hidden, "%", "goodvibes", hiddenPeer, 1.0);
 
     measureCatalogMemory();
     return playing && stillPlaying && resumed && unmapped ? 0 : 1;

@@ -1,5 +1,5 @@
 // The floor under the program's memory, toolkit alone: a bare Qt Quick window of the program's size
-// on the same renderer (OpenGL, here Mesa's llvmpipe), with none of the program's libraries. It runs
+// on the same renderer as the program (floor_view.h), with none of the program's libraries. It runs
 // until it is stopped.
 #include "floor_view.h"
 
@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    chooseFloorRenderer();
     QGuiApplication app(argc, argv);
     QQuickView view;
     showFloorView(view);

@@ -23,7 +23,7 @@ QCoro::Task<void> play(MpvPlayer* engine, QString url)
 
 int main(int argc, char** argv)
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    chooseFloorRenderer();
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "floor_player: give the stream's address\n");

@@ -2,6 +2,7 @@
 // minimal Qt Quick window, and prints the medians; then the same start with 50,000 stations in the
 // catalog cache, beside a profile that holds none (the seed catalog), both without the service.
 #include "catalog/bench_profile.h"
+#include "goals/goal_line.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
     print("startup.first_frame_ms", median(firstFrame));
     print("startup.shell_ms", median(shell));
     print("startup.floor_first_frame_ms", median(floorFrame));
+    printGoal({"startup.first_frame_ms", median(firstFrame), "ms", "bare window", median(floorFrame), 1.1});
 
     const BenchProfile seedOnly;
     BenchProfile cached;

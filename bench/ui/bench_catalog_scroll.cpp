@@ -5,6 +5,7 @@
 #include "app_entry.h"
 #include "engine/cached_network_access_factory.h"
 #include "engine/logo_warning_filter.h"
+#include "goals/goal_line.h"
 #include "l10n/texts_source.h"
 #include "screens/shell/shell_view_model.h"
 #include "services/api/api_client.h"
@@ -129,6 +130,11 @@ void report(const char* prefix, const std::vector<double>& frames)
     print(p50.constData(), percentile(frames, 0.5), "ms");
     print(p95.constData(), percentile(frames, 0.95), "ms");
     print(worst.constData(), percentile(frames, 1.0), "ms");
+    // Which frame it was: on llvmpipe with a fresh shader cache the first frame that draws a logo
+    // compiles the rounded mask's pipeline (some 90 ms); with Mesa's cache kept from an earlier run
+    // (MESA_SHADER_CACHE_DIR) it does not.
+    const QByteArray worstAt = QByteArray(prefix) + "_frame_max_index";
+    print(worstAt.constData(), double(std::max_element(frames.begin(), frames.end()) - frames.begin()), "frame");
 }
 
 } // namespace
@@ -218,6 +224,10 @@ int main(int argc, char** argv)
         floor = scroll(view, view.rootObject());
     }
     report("ui.catalog_scroll_floor", floor);
+    printGoal(
+        {"ui.catalog_scroll_frame_max_ms", percentile(real, 1.0), "ms", "plain list", percentile(floor, 1.0), 2.0});
+    printGoal(
+        {"ui.catalog_scroll_frame_p95_ms", percentile(real, 0.95), "ms", "plain list", percentile(floor, 0.95), 1.2});
     state.dispose();
     return 0;
 }

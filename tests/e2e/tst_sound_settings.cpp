@@ -1,5 +1,6 @@
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
+#include "support/outside_window_manager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,7 @@ private slots:
     void refusesWhatIsNoChoice();
     void levelFollowsThePlayingStation();
     void unpluggedDeviceGivesWayAndComesBack();
+    void levelRestsWhileTheWindowIsUnmapped();
 };
 
 void TestSoundSettings::choicesApplyAndSurviveARestart()
@@ -258,6 +260,41 @@ void TestSoundSettings::unpluggedDeviceGivesWayAndComesBack()
     QCOMPARE(app.state().value(QStringLiteral("activeAudioDevice")).toString(), desk);
     QVERIFY(soundGoesTo(home, QStringLiteral("desk"), QStringLiteral("default")));
     QTRY_VERIFY_WITH_TIMEOUT(!visible("audioDeviceMissing"), 5000);
+    QCOMPARE(app.quit(), 0);
+}
+
+// Unmapped from outside, as a window manager minimizes it, the window shows no level and the meter
+// rests while the station plays on; mapped again, the level comes back.
+void TestSoundSettings::levelRestsWhileTheWindowIsUnmapped()
+{
+    DevServiceProcess service;
+    QVERIFY(service.waitForPort());
+    QTemporaryDir profile;
+    AutomationClient app(AutomationClient::profileEnvironment(profile, service.origin()));
+    QVERIFY(app.start());
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("shellShown")).toBool() && !s.value(QStringLiteral("catalogRevision")).isNull();
+    }));
+    QVERIFY(app.call(QStringLiteral("play"), {4}).value(QStringLiteral("ok")).toBool());
+    QVERIFY(
+        app.waitForState([](const QJsonObject& s) { return s.value(QStringLiteral("outputLevel")).toDouble() > 0.2; }));
+
+    OutsideWindowManager manager;
+    QVERIFY(manager.ok());
+    const QList<quint32> windows = manager.mappedWindowsOf(app.process().processId());
+    QVERIFY(!windows.isEmpty());
+    manager.setMapped(windows, false);
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return !s.value(QStringLiteral("windowExposed")).toBool(true)
+            && s.value(QStringLiteral("outputLevel")).toDouble(-1) == 0;
+    }));
+    QVERIFY(app.state().value(QStringLiteral("isPlaying")).toBool());
+
+    manager.setMapped(windows, true);
+    QVERIFY(app.waitForState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("windowExposed")).toBool()
+            && s.value(QStringLiteral("outputLevel")).toDouble() > 0.2;
+    }));
     QCOMPARE(app.quit(), 0);
 }
 

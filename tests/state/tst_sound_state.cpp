@@ -170,30 +170,38 @@ private slots:
         QTRY_COMPARE(s.sound.outputLevel(), 0.0);
     }
 
-    // While nothing shows the level, the meter is not read and the level rests; shown again, it
-    // follows the playing tone.
+    // While nothing shows the level it is not read, and it comes back once it shows again.
     void levelRestsWhileNotShown()
     {
         TestProfile profile;
         SoundSetup s(profile);
         s.sound.setMetered(true);
         QCoro::waitFor(s.sound.load());
+        QVERIFY(s.sound.levelShown());
+        // Hidden before the sound starts: it never reads.
+        s.sound.setLevelShown(false);
+        const QString programme = QStringLiteral("loud.mp3");
         const Status played = await(s.player.playStation(
-            station(1, QStringLiteral("loud.mp3"), m_levelServer.url(QStringLiteral("/live/loud.mp3"))), false));
+            station(1, programme, m_levelServer.url(QStringLiteral("/live/") + programme)), false));
         QVERIFY2(played.ok(), qPrintable(played.error()));
+        QTRY_VERIFY(OutputLevel::rmsDb(s.engine("af-metadata/vellora-meter")).value_or(OutputLevel::floorDb)
+            > OutputLevel::floorDb);
+        QVERIFY(!s.sound.levelRead());
+        QCOMPARE(s.sound.outputLevel(), 0.0);
+
+        s.sound.setLevelShown(true);
+        QVERIFY(s.sound.levelRead());
         QTRY_VERIFY_WITH_TIMEOUT(s.sound.outputLevel() > 0.5, 8000);
 
-        QVERIFY(s.sound.levelRead());
+        // Hidden while it plays: the level rests at once.
         s.sound.setLevelShown(false);
         QVERIFY(!s.sound.levelRead());
         QCOMPARE(s.sound.outputLevel(), 0.0);
-        // A change of the player does not start it again.
-        QCoro::waitFor(s.player.setVolume(50));
         QVERIFY(s.player.isPlaying());
-        QVERIFY(!s.sound.levelRead());
-
+        await(s.player.stop());
+        // Shown again with nothing playing: still nothing to read.
         s.sound.setLevelShown(true);
-        QTRY_VERIFY_WITH_TIMEOUT(s.sound.outputLevel() > 0.5, 8000);
+        QVERIFY(!s.sound.levelRead());
     }
 
     void levelingIsOnAtFirstStart()

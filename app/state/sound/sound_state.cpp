@@ -72,6 +72,8 @@ void SoundState::setMetered(bool metered)
 
 void SoundState::setLevelShown(bool shown)
 {
+    if (shown == m_levelShown)
+        return;
     m_levelShown = shown;
     updateMeter();
 }

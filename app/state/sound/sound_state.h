@@ -67,9 +67,10 @@ public:
     void setDeviceLister(DeviceLister lister);
     // Ends the chain in the level meter and follows it while sound plays (outputLevel).
     void setMetered(bool metered);
-    // Whether anything shows the level (the window is on screen); while not, the meter is not read
-    // and the level rests at 0.
+    // Whether anything shows the level (the window is exposed); while nothing does, the meter is not
+    // read and the level rests at 0.
     void setLevelShown(bool shown);
+    bool levelShown() const { return m_levelShown; }
 
     bool loudnessLeveling() const { return m_choice.leveling; }
     QString equalizerPreset() const { return m_preset; }
