@@ -43,9 +43,7 @@ std::optional<RendererChoice::Driver> RendererChoice::probe()
     if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface))
         return std::nullopt;
     QOpenGLFunctions* gl = context.functions();
-    auto text = [gl](GLenum name) {
-        return QString::fromLatin1(reinterpret_cast<const char*>(gl->glGetString(name)));
-    };
+    auto text = [gl](GLenum name) { return QString::fromLatin1(reinterpret_cast<const char*>(gl->glGetString(name))); };
     Driver driver{text(GL_VENDOR), text(GL_RENDERER)};
     context.doneCurrent();
     return driver;
@@ -64,10 +62,10 @@ RendererChoice::Path RendererChoice::applyAtStart()
         const std::optional<Driver> driver = probe();
         path = pathFor(driver);
         qCInfo(lcEntry) << "renderer:" << name(*path) << "for"
-                        << (driver ? driver->vendor + QLatin1String(" / ") + driver->renderer : QStringLiteral("no OpenGL"));
+                        << (driver ? driver->vendor + QLatin1String(" / ") + driver->renderer
+                                   : QStringLiteral("no OpenGL"));
     }
-    QQuickWindow::setGraphicsApi(
-        *path == Path::OpenGL ? QSGRendererInterface::OpenGL : QSGRendererInterface::Software);
+    QQuickWindow::setGraphicsApi(*path == Path::OpenGL ? QSGRendererInterface::OpenGL : QSGRendererInterface::Software);
     return *path;
 }
 

@@ -115,7 +115,8 @@ void TestPictureEffects::roundedCorners()
         QVERIFY2(cornerClear ? alpha == 0 : alpha > 0 && alpha < 255, qPrintable(QString::number(alpha)));
     }
     // The middles of the edges and the centre keep the picture (a circle's edge is a hair inside them).
-    for (const QPoint kept : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w, h / 2), QPoint(w / 2, h), QPoint(w / 2, h / 2)})
+    for (const QPoint kept :
+        {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w, h / 2), QPoint(w / 2, h), QPoint(w / 2, h / 2)})
         QVERIFY(near(image.pixel(kept), qRgb(200, 100, 50), 3));
     // Along the diagonal, the arc: inside it opaque, beyond it clear, at it partly covered.
     const double d = radius * (1 - 1 / std::sqrt(2.0));
@@ -174,12 +175,10 @@ void TestPictureEffects::fitting_data()
     QTest::addColumn<bool>("crop");
     QTest::addColumn<QList<QRgb>>("shown");
     // Read at x = 2, 15, 25 and 37 of a 40 x 40 picture.
-    QTest::newRow("stretched: all four bands") << false
-                                               << QList<QRgb>{qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255),
-                                                      qRgb(255, 255, 0)};
-    QTest::newRow("covering: the middle two") << true
-                                              << QList<QRgb>{qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255),
-                                                     qRgb(0, 0, 255)};
+    QTest::newRow("stretched: all four bands")
+        << false << QList<QRgb>{qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    QTest::newRow("covering: the middle two")
+        << true << QList<QRgb>{qRgb(255, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 0, 255)};
 }
 
 void TestPictureEffects::fitting()

@@ -24,15 +24,24 @@ void TestRendererChoice::pathForDriver_data()
     QTest::addColumn<QString>("renderer");
     QTest::addColumn<Path>("path");
     QTest::newRow("no OpenGL") << false << QString() << QString() << Path::Software;
-    QTest::newRow("llvmpipe") << true << "Mesa/X.org" << "llvmpipe (LLVM 15.0.6, 256 bits)" << Path::Software;
-    QTest::newRow("softpipe") << true << "Mesa/X.org" << "softpipe" << Path::Software;
-    QTest::newRow("SwiftShader") << true << "Google Inc." << "Google SwiftShader" << Path::Software;
-    QTest::newRow("SwiftShader, by vendor") << true << "SwiftShader" << "Device (Subzero)" << Path::Software;
-    QTest::newRow("Windows' own") << true << "Microsoft Corporation" << "GDI Generic" << Path::Software;
-    QTest::newRow("Intel") << true << "Intel" << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << Path::OpenGL;
-    QTest::newRow("AMD") << true << "AMD" << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)" << Path::OpenGL;
-    QTest::newRow("NVIDIA") << true << "NVIDIA Corporation" << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << Path::OpenGL;
-    QTest::newRow("virgl") << true << "Mesa/X.org" << "virgl (Intel(R) Iris(R) Xe Graphics)" << Path::OpenGL;
+    QTest::newRow("llvmpipe") << true << "Mesa/X.org"
+                              << "llvmpipe (LLVM 15.0.6, 256 bits)" << Path::Software;
+    QTest::newRow("softpipe") << true << "Mesa/X.org"
+                              << "softpipe" << Path::Software;
+    QTest::newRow("SwiftShader") << true << "Google Inc."
+                                 << "Google SwiftShader" << Path::Software;
+    QTest::newRow("SwiftShader, by vendor") << true << "SwiftShader"
+                                            << "Device (Subzero)" << Path::Software;
+    QTest::newRow("Windows' own") << true << "Microsoft Corporation"
+                                  << "GDI Generic" << Path::Software;
+    QTest::newRow("Intel") << true << "Intel"
+                           << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << Path::OpenGL;
+    QTest::newRow("AMD") << true << "AMD"
+                         << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)" << Path::OpenGL;
+    QTest::newRow("NVIDIA") << true << "NVIDIA Corporation"
+                            << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << Path::OpenGL;
+    QTest::newRow("virgl") << true << "Mesa/X.org"
+                           << "virgl (Intel(R) Iris(R) Xe Graphics)" << Path::OpenGL;
 }
 
 void TestRendererChoice::pathForDriver()

@@ -55,7 +55,8 @@ FetchedPictureItem::Recipe BlurredPicture::recipe(QSize pixels) const
                 .arg(spread)
                 .arg(radius),
         [pixels, work, texelSigma, spread, radius](const QByteArray& bytes) {
-            const QImage blurred = PictureEffects::gaussianBlur(PictureEffects::decodeStretched(bytes, work), texelSigma);
+            const QImage blurred
+                = PictureEffects::gaussianBlur(PictureEffects::decodeStretched(bytes, work), texelSigma);
             if (blurred.isNull())
                 return blurred;
             QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -63,7 +64,8 @@ FetchedPictureItem::Recipe BlurredPicture::recipe(QSize pixels) const
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             const QSizeF drawn(pixels.width() * spread, pixels.height() * spread);
-            painter.drawImage(QRectF(QPointF((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2), drawn),
+            painter.drawImage(
+                QRectF(QPointF((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2), drawn),
                 blurred);
             painter.end();
             PictureEffects::roundCorners(picture, radius);

@@ -86,7 +86,8 @@ QImage diagonalGradient(QSize size, const QColor& first, const QColor& middle, c
         const double v = (y + 0.5) / h;
         for (int x = 0; x < size.width(); ++x) {
             const double t = std::clamp(((x + 0.5) / w + v) * 0.5, 0.0, 1.0);
-            line[x] = t < 0.5 ? premultipliedMix(first, middle, t * 2.0) : premultipliedMix(middle, last, t * 2.0 - 1.0);
+            line[x]
+                = t < 0.5 ? premultipliedMix(first, middle, t * 2.0) : premultipliedMix(middle, last, t * 2.0 - 1.0);
         }
     }
     return image;

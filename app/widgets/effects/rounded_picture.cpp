@@ -31,8 +31,8 @@ FetchedPictureItem::Recipe RoundedPicture::recipe(QSize pixels) const
     const bool crop = m_crop;
     return {QStringLiteral("rounded %1x%2 %3 %4").arg(pixels.width()).arg(pixels.height()).arg(radius).arg(crop),
         [pixels, radius, crop](const QByteArray& bytes) {
-            QImage picture = crop ? PictureEffects::decodeCovering(bytes, pixels)
-                                  : PictureEffects::decodeStretched(bytes, pixels);
+            QImage picture
+                = crop ? PictureEffects::decodeCovering(bytes, pixels) : PictureEffects::decodeStretched(bytes, pixels);
             PictureEffects::roundCorners(picture, radius);
             return picture;
         }};

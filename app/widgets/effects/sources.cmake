@@ -5,7 +5,8 @@ vellora_folder(widgets/effects
         fetched_picture_item.h fetched_picture_item.cpp
         rounded_picture.h rounded_picture.cpp
         blurred_picture.h blurred_picture.cpp
-        diagonal_gradient.h diagonal_gradient.cpp)
+        diagonal_gradient.h diagonal_gradient.cpp
+        glyph_outline.h glyph_outline.cpp)
 
 # The video pane's rounded corners on the OpenGL path: a moving picture, masked by a shader compiled at
 # build time. The still pictures are made on the processor (picture_effects.h).
