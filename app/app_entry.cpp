@@ -3,7 +3,6 @@
 #include "app_root.h"
 #include "automation/automation_server.h"
 #include "engine/cached_network_access_factory.h"
-#include "engine/logo_warning_filter.h"
 #include "engine/renderer_choice.h"
 #include "models/origins.h"
 #include "services/catalog/catalog_store.h"
@@ -86,7 +85,6 @@ std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& ar
 
     static CachedNetworkAccessFactory imageCache(CachedNetworkAccessFactory::defaultFolder());
     view.engine()->setNetworkAccessManagerFactory(&imageCache);
-    LogoWarningFilter::install(view.engine());
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     root->provideTo(view.engine());
