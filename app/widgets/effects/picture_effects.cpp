@@ -18,12 +18,24 @@ double mixed(double from, double to, double t)
     return from + (to - from) * t;
 }
 
-QRgb premultipliedMix(const QColor& from, const QColor& to, double t)
+struct Stop {
+    double red;
+    double green;
+    double blue;
+    double alpha;
+};
+
+Stop stopOf(const QColor& colour)
 {
-    const double alpha = mixed(from.alphaF(), to.alphaF(), t);
+    return {colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()};
+}
+
+QRgb premultipliedMix(const Stop& from, const Stop& to, double t)
+{
+    const double alpha = mixed(from.alpha, to.alpha, t);
     const auto channel = [&](double a, double b) { return qRound(mixed(a, b, t) * alpha * 255.0); };
-    return qRgba(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-        channel(from.blueF(), to.blueF()), qRound(alpha * 255.0));
+    return qRgba(
+        channel(from.red, to.red), channel(from.green, to.green), channel(from.blue, to.blue), qRound(alpha * 255.0));
 }
 
 // One direction of the blur: `step` is the distance in pixels between neighbours along it.
@@ -81,13 +93,14 @@ QImage diagonalGradient(QSize size, const QColor& first, const QColor& middle, c
         return image;
     const double w = size.width();
     const double h = size.height();
+    const Stop stops[] = {stopOf(first), stopOf(middle), stopOf(last)};
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         const double v = (y + 0.5) / h;
         for (int x = 0; x < size.width(); ++x) {
             const double t = std::clamp(((x + 0.5) / w + v) * 0.5, 0.0, 1.0);
-            line[x]
-                = t < 0.5 ? premultipliedMix(first, middle, t * 2.0) : premultipliedMix(middle, last, t * 2.0 - 1.0);
+            line[x] = t < 0.5 ? premultipliedMix(stops[0], stops[1], t * 2.0)
+                              : premultipliedMix(stops[1], stops[2], t * 2.0 - 1.0);
         }
     }
     return image;
