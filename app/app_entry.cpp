@@ -3,7 +3,7 @@
 #include "app_root.h"
 #include "automation/automation_server.h"
 #include "engine/cached_network_access_factory.h"
-#include "engine/logo_warning_filter.h"
+#include "engine/renderer_choice.h"
 #include "models/origins.h"
 #include "services/catalog/catalog_store.h"
 #include "services/credentials/keychain_credential_store.h"
@@ -27,8 +27,6 @@
 void AppEntry::prepareProcess()
 {
     limitRetainedHeap();
-    // The mpv video item renders through OpenGL.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     // The YouTube pane's web view renders through a context shared with the window's, which the application
     // object makes only when asked before it exists. The web engine itself loads with the pane's view, so a
     // listener who never opens it pays nothing for it.
@@ -50,6 +48,7 @@ void AppEntry::prepareProcess()
 void AppEntry::prepareToolkit()
 {
     QCoreApplication::setApplicationName(QStringLiteral("vellora"));
+    RendererChoice::applyAtStart();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     AppFonts::install();
     // Lets views chain on the operations that hand them a task.
@@ -86,7 +85,6 @@ std::unique_ptr<AppRoot> AppEntry::start(QQuickView& view, const QStringList& ar
 
     static CachedNetworkAccessFactory imageCache(CachedNetworkAccessFactory::defaultFolder());
     view.engine()->setNetworkAccessManagerFactory(&imageCache);
-    LogoWarningFilter::install(view.engine());
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     root->provideTo(view.engine());

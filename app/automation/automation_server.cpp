@@ -188,6 +188,11 @@ QJsonObject AutomationServer::stateSnapshot() const
     snapshot.insert(QStringLiteral("windowMaximized"), m_window && (m_window->windowStates() & Qt::WindowMaximized));
     snapshot.insert(QStringLiteral("windowFullScreen"), m_window && (m_window->windowStates() & Qt::WindowFullScreen));
     snapshot.insert(QStringLiteral("framesSwapped"), double(m_framesSwapped));
+    snapshot.insert(QStringLiteral("renderer"),
+        m_window && m_window->rendererInterface()
+                && m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+            ? QStringLiteral("software")
+            : QStringLiteral("opengl"));
     snapshot.insert(QStringLiteral("chatMessages"), chatMessages());
     return snapshot;
 }

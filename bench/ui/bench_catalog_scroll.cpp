@@ -4,7 +4,6 @@
 // the first frame of the results.
 #include "app_entry.h"
 #include "engine/cached_network_access_factory.h"
-#include "engine/logo_warning_filter.h"
 #include "goals/goal_line.h"
 #include "l10n/texts_source.h"
 #include "screens/shell/shell_view_model.h"
@@ -173,7 +172,6 @@ int main(int argc, char** argv)
     {
         QQuickView view;
         view.engine()->setNetworkAccessManagerFactory(&imageCache);
-        LogoWarningFilter::install(view.engine());
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         StationActions::provide(view.engine(), &actions);
         TextsSource::provide(view.engine(), &texts);

@@ -69,3 +69,32 @@ double changedShare(const QImage& first, const QImage& second)
 }
 
 } // namespace Pictures
+
+namespace Pictures {
+
+CellDifference cellDifference(const QImage& first, const QImage& second, int cell)
+{
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    CellDifference found;
+    const auto mean = [](const QImage& image, const QRect& area) {
+        qint64 sum = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x)
+                sum += qRed(line[x]) + qGreen(line[x]) + qBlue(line[x]);
+        }
+        return double(sum) / (3.0 * area.width() * area.height());
+    };
+    for (int y = 0; y + cell <= a.height() && y + cell <= b.height(); y += cell) {
+        for (int x = 0; x + cell <= a.width() && x + cell <= b.width(); x += cell) {
+            const QRect area(x, y, cell, cell);
+            const double difference = std::abs(mean(a, area) - mean(b, area));
+            if (difference > found.worst)
+                found = {difference, area};
+        }
+    }
+    return found;
+}
+
+} // namespace Pictures

@@ -22,3 +22,15 @@ bool testCardUpright(const QImage& image);
 double changedShare(const QImage& a, const QImage& b);
 
 } // namespace Pictures
+
+namespace Pictures {
+
+// Two pictures of the same size cut into square cells of `cell` pixels: the largest difference between
+// the two means of a cell (the mean of its red, green and blue, 0..255), and where that cell lies.
+struct CellDifference {
+    double worst = 0;
+    QRect where;
+};
+CellDifference cellDifference(const QImage& a, const QImage& b, int cell);
+
+} // namespace Pictures

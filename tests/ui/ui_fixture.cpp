@@ -2,7 +2,6 @@
 
 #include "app_entry.h"
 #include "engine/cached_network_access_factory.h"
-#include "engine/logo_warning_filter.h"
 #include "l10n/texts_source.h"
 #include "screens/shell/shell_view_model.h"
 #include "widgets/station/station_actions.h"
@@ -119,7 +118,6 @@ std::unique_ptr<QQuickView> UiFixture::prepare(QSize size)
 {
     auto view = std::make_unique<QQuickView>();
     view->engine()->setNetworkAccessManagerFactory(m_imageCache.get());
-    LogoWarningFilter::install(view->engine());
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
     StationActions::provide(view->engine(), m_actions.get());
     TextsSource::provide(view->engine(), m_texts.get());

@@ -13,21 +13,12 @@ Item {
     objectName: "passportCard"
     implicitHeight: content.implicitHeight + 40
 
-    Item {
+    DiagonalGradient {
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: ShaderEffect {
-            property size itemSize: Qt.size(width, height)
-            property real radius: 18
-            fragmentShader: "qrc:/Vellora/widgets/effects/rounded_mask.frag.qsb"
-        }
-
-        DiagonalGradient {
-            anchors.fill: parent
-            color0: Theme.passportGradient[0]
-            color1: Theme.passportGradient[1]
-            color2: Theme.passportGradient[2]
-        }
+        color0: Theme.passportGradient[0]
+        color1: Theme.passportGradient[1]
+        color2: Theme.passportGradient[2]
+        radius: 18
     }
 
     Rectangle {
@@ -215,7 +206,7 @@ Item {
 
                     Rectangle {
                         anchors.fill: parent
-                        visible: logo.status !== Image.Ready
+                        visible: logo.status !== RoundedPicture.Ready
                         radius: 8
                         color: Theme.passportGradient[2]
                         border.color: Qt.rgba(Theme.gold.r, Theme.gold.g, Theme.gold.b, 0.5)
@@ -230,22 +221,15 @@ Item {
                         }
                     }
 
-                    Image {
+                    RoundedPicture {
                         id: logo
 
                         objectName: "stampLogo"
                         anchors.fill: parent
                         source: PassportViewRules.stampLogoUrl(row.modelData)
-                        sourceSize: Qt.size(80, 80)
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                        visible: status === Image.Ready
-                        layer.enabled: visible
-                        layer.effect: ShaderEffect {
-                            property size itemSize: Qt.size(width, height)
-                            property real radius: 8
-                            fragmentShader: "qrc:/Vellora/widgets/effects/rounded_mask.frag.qsb"
-                        }
+                        radius: 8
+                        crop: true
+                        visible: status === RoundedPicture.Ready
                     }
                 }
 

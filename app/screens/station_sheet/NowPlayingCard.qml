@@ -27,34 +27,30 @@ Item {
         station: card.station
     }
 
-    // Everything behind the content, clipped to the card's rounded corners.
+    // Everything behind the content, each picture with the card's rounded corners.
     Item {
         id: backdrop
 
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: ShaderEffect {
-            property size itemSize: Qt.size(width, height)
-            property real radius: card.cardTheme.radius
-            fragmentShader: "qrc:/Vellora/widgets/effects/rounded_mask.frag.qsb"
-        }
 
         DiagonalGradient {
             anchors.fill: parent
             color0: card.cardTheme.gradientStart
             color1: card.cardTheme.gradientMiddle
             color2: card.cardTheme.gradientEnd
+            radius: card.cardTheme.radius
         }
 
         BlurredPicture {
             id: picture
 
             objectName: "cardPicture"
-            anchors.centerIn: parent
-            width: parent.width * card.cardTheme.pictureScale
-            height: parent.height * card.cardTheme.pictureScale
+            anchors.fill: parent
+            visible: status === BlurredPicture.Ready
             source: model.pictureUrl
+            spread: card.cardTheme.pictureScale
             sigma: card.cardTheme.blurSigma
+            radius: card.cardTheme.radius
         }
 
         DiagonalGradient {
@@ -66,6 +62,7 @@ Item {
             color0: veil[0]
             color1: veil[1]
             color2: veil[2]
+            radius: card.cardTheme.radius
         }
     }
 

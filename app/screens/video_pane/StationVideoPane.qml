@@ -91,7 +91,8 @@ Item {
         activeFocusOnTab: pane.surfaceShown
         Accessible.role: Accessible.Pane
         Accessible.name: pane.station ? pane.station.name : ""
-        layer.enabled: !pane.fullScreen
+        // Qt Quick's software renderer runs no shader: there the background alone has the corners.
+        layer.enabled: !pane.fullScreen && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: ShaderEffect {
             property size itemSize: Qt.size(width, height)
             property real radius: Theme.videoPane.radius
@@ -100,6 +101,7 @@ Item {
 
         Rectangle {
             anchors.fill: parent
+            radius: pane.fullScreen ? 0 : Theme.videoPane.radius
             color: Theme.videoPane.background
         }
 

@@ -10,16 +10,26 @@ PlainText {
     property color iconColor: Theme.text
     // The font has some icons only filled: drawn as the glyph's outline instead.
     property bool outlined: false
+    // Qt Quick's software renderer draws an outlined glyph filled: there the outline is a picture.
+    readonly property bool outlineAsPicture: outlined && GraphicsInfo.api === GraphicsInfo.Software
 
     text: name
     font.family: Theme.iconFontFamily
     font.pixelSize: size
     color: outlined ? "transparent" : iconColor
-    style: outlined ? Text.Outline : Text.Normal
+    style: outlined && !outlineAsPicture ? Text.Outline : Text.Normal
     styleColor: iconColor
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     width: size
     height: size
     Accessible.ignored: true
+
+    GlyphOutline {
+        anchors.fill: parent
+        visible: icon.outlineAsPicture
+        text: icon.outlineAsPicture ? icon.text : ""
+        font: icon.font
+        color: icon.iconColor
+    }
 }

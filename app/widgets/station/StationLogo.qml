@@ -17,7 +17,7 @@ Item {
     property var overrideUrl: undefined
 
     readonly property string url: StationViewRules.logoUrl(station, overrideUrl)
-    readonly property bool loaded: image.status === Image.Ready
+    readonly property bool loaded: image.status === RoundedPicture.Ready
 
     width: size
     height: size
@@ -34,7 +34,7 @@ Item {
         PlainText {
             objectName: "logoInitials"
             anchors.centerIn: parent
-            visible: image.status !== Image.Loading
+            visible: image.status !== RoundedPicture.Loading
             text: StationViewRules.logoInitials(logo.station)
             color: logo.accent
             font.weight: Font.Bold
@@ -43,7 +43,7 @@ Item {
 
         Loader {
             anchors.centerIn: parent
-            active: image.status === Image.Loading
+            active: image.status === RoundedPicture.Loading
             sourceComponent: BusyIndicator {
                 objectName: "logoSpinner"
                 width: Math.min(28, logo.size * 0.6)
@@ -53,26 +53,13 @@ Item {
         }
     }
 
-    Image {
+    RoundedPicture {
         id: image
 
-        anchors.fill: parent
-        visible: false
-        source: logo.url
-        asynchronous: true
-        fillMode: Image.PreserveAspectCrop
-        sourceSize.width: Math.ceil(logo.size * Screen.devicePixelRatio)
-        sourceSize.height: Math.ceil(logo.size * Screen.devicePixelRatio)
-        smooth: true
-    }
-
-    ShaderEffect {
         objectName: "logoImage"
         anchors.fill: parent
         visible: logo.loaded
-        property variant source: image
-        property size itemSize: Qt.size(width, height)
-        property real radius: Math.min(logo.radius, width / 2)
-        fragmentShader: "qrc:/Vellora/widgets/effects/rounded_mask.frag.qsb"
+        source: logo.url
+        radius: logo.radius
     }
 }
