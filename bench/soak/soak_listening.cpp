@@ -4,11 +4,15 @@
 // (a minute unless the second argument gives the seconds); the run fails when memory ends more than
 // 10 MB above its level after the warm-up, when memory or descriptors keep growing, or when the station
 // stops playing. The first argument sets the length in minutes (30 by default); the third the
-// timeshift's minutes (0 by default: the flat-memory cache, whatever the program's own default).
+// timeshift's minutes (0 by default: the flat-memory cache, whatever the program's own default). A fourth
+// argument "paused" pauses the station once it plays: the timeshift keeps receiving, so the memory may
+// rise by the most its cache holds ahead of the listener, and the run judges that bound instead.
 #include "support/automation_client.h"
 #include "support/dev_service_process.h"
 #include "support/listener_accounts.h"
 #include "support/process_readings.h"
+
+#include "services/timeshift/timeshift_budget.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -56,6 +60,13 @@ int main(int argc, char** argv)
     const int period = argc > 2 ? std::clamp(QByteArray(argv[2]).toInt(), 5, 60) : 60;
     const int readingsPerMinute = 60 / period;
     const int timeshiftMinutes = argc > 3 ? std::max(0, QByteArray(argv[3]).toInt()) : 0;
+    const bool paused = argc > 4 && QByteArray(argv[4]) == "paused";
+    // Paused, what is received waits ahead of the listener: at most the cache's forward side, sized at
+    // the rate assumed before the stream's own is known (the highest it may take).
+    const double pausedAllowanceMb = paused
+        ? double(TimeshiftBudget::forStream(timeshiftMinutes, 0).aheadBytes) / (1024 * 1024)
+        : 0.0;
+    const double limitMb = rssLimitMb + pausedAllowanceMb;
 
     DevServiceProcess service(
         {QStringLiteral("--chat-period"), QStringLiteral("5"), QStringLiteral("--title-period"), QStringLiteral("15")});
@@ -87,6 +98,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "soak: could not sign in and play\n");
         return 1;
     }
+    if (paused && !ok(client.call(QStringLiteral("togglePlay")))) {
+        std::fprintf(stderr, "soak: the station could not be paused\n");
+        return 1;
+    }
     const qint64 pid = client.process().processId();
 
     const int readings = minutes * readingsPerMinute;
@@ -116,15 +131,18 @@ int main(int argc, char** argv)
         }
         const QJsonObject state = client.state();
         const bool playing = ShownState::playing(station)(state);
-        silentReadings = playing ? 0 : silentReadings + 1;
+        const bool heldPaused = paused && !playing
+            && state.value(QStringLiteral("currentStationId")).toInteger() == station
+            && (reading == 0 || state.value(QStringLiteral("behindLiveMs")).toInteger() > 0);
+        silentReadings = playing || heldPaused ? 0 : silentReadings + 1;
         rss << *mb;
         descriptors << double(*fds);
         const double aboveWarmUp = reading >= warmUp ? *mb - rss.at(warmUp) : 0.0;
-        if (aboveWarmUp > rssLimitMb && !pastLimitAt)
+        if (aboveWarmUp > limitMb && !pastLimitAt)
             pastLimitAt = reading;
         std::printf("soak: minute %.2f rss %.1f MB (%+.1f MB after the warm-up), %d descriptors, %s, %lld chat "
                     "messages, %d present\n",
-            minute, *mb, aboveWarmUp, *fds, playing ? "playing" : "not playing",
+            minute, *mb, aboveWarmUp, *fds, playing ? "playing" : heldPaused ? "paused" : "not playing",
             static_cast<long long>(state.value(QStringLiteral("chatMessages")).toArray().size()),
             state.value(QStringLiteral("presenceCount")).toInt());
         std::fflush(stdout);
@@ -135,6 +153,8 @@ int main(int argc, char** argv)
     }
     client.quit();
 
+    if (paused)
+        print("paused_allowance_mb", pausedAllowanceMb, "MB");
     print("rss_after_warm_up_mb", rss.at(warmUp), "MB");
     print("rss_end_mb", rss.last(), "MB");
     print("rss_peak_mb", *std::max_element(rss.cbegin(), rss.cend()), "MB");
@@ -146,7 +166,7 @@ int main(int argc, char** argv)
     const bool descriptorsGrow = keepsGrowing(descriptors, warmUp, descriptorMargin);
     if (pastLimitAt)
         std::fprintf(stderr, "soak: resident memory passed %.0f MB above its level after the warm-up at minute %.2f\n",
-            rssLimitMb, double(*pastLimitAt) / readingsPerMinute);
+            limitMb, double(*pastLimitAt) / readingsPerMinute);
     if (rssGrows)
         std::fprintf(stderr, "soak: resident memory keeps growing\n");
     if (descriptorsGrow)
