@@ -64,6 +64,7 @@ private slots:
     void aTimerRecordsTheLengthAsked();
     void recordingsDueWhileNotRunningAreListedMissed_data();
     void recordingsDueWhileNotRunningAreListedMissed();
+    void aSideRecordingStopsWhenAsked();
     void theRecordingTakesWhatIsReceivedWhileTheListenerGoesBack();
 
 private:
@@ -107,6 +108,7 @@ void TestScheduledRecording::aTimerRecordsTheLengthAsked()
     QCoro::waitFor(schedule.tickSchedule());
     QTRY_COMPARE_WITH_TIMEOUT(recordings.runningCount(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(filesIn(folder.path()).size() == 1, 10000);
+    QCOMPARE(recordings.sideRecordingsRunning(), switchStation ? 0 : 1);
     if (switchStation) {
         QTRY_COMPARE_WITH_TIMEOUT(playback.currentStation().value_or(Station()).id(), qint64(2), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.player.isRecording(), 10000);
@@ -122,6 +124,7 @@ void TestScheduledRecording::aTimerRecordsTheLengthAsked()
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(recordings.runningCount(), 0, 40000);
+    QCOMPARE(recordings.sideRecordingsRunning(), 0);
     const std::optional<ScheduledRecordingEntry> entry = latest(recordings);
     QVERIFY(entry);
     QCOMPARE(entry->outcome(), ScheduledRecordingEntry::recorded);
@@ -146,6 +149,38 @@ void TestScheduledRecording::aTimerRecordsTheLengthAsked()
         QCOMPARE(playback.isPlaying(), switchStation || playing != 0);
         QCOMPARE(playback.currentStation().value_or(Station()).id(), switchStation ? qint64(2) : playing);
     }
+}
+
+// Stopped by the listener before its time, a recording on the side keeps what it took, a readable
+// file, and says it is incomplete.
+void TestScheduledRecording::aSideRecordingStopsWhenAsked()
+{
+    QTemporaryDir folder;
+    TestClock clock;
+    StateFixture f(m_service->origin(), {}, {{PrefKeys::recordingFolder, folder.path()}}, clock.install());
+    ScheduleState& schedule = *f.state.schedule();
+    ScheduledRecordingState& recordings = *f.state.scheduledRecordings();
+    QSignalSpy running(&recordings, &ScheduledRecordingState::runningChanged);
+    waitForQml(schedule.addRecordingSchedule(f.station(2), QStringLiteral("07:00"), 10, false, false));
+    QCoro::waitFor(schedule.tickSchedule());
+    QTRY_COMPARE_WITH_TIMEOUT(recordings.sideRecordingsRunning(), 1, 10000);
+    // Long enough for the first frames to reach the file.
+    QTRY_VERIFY_WITH_TIMEOUT(!filesIn(folder.path()).isEmpty()
+            && QFileInfo(folder.filePath(filesIn(folder.path()).first())).size() > 16 * 1024,
+        15000);
+    running.clear();
+
+    recordings.stopSideRecordings();
+    QTRY_COMPARE_WITH_TIMEOUT(recordings.runningCount(), 0, 10000);
+    QCOMPARE(recordings.sideRecordingsRunning(), 0);
+    QVERIFY(!running.isEmpty());
+    const std::optional<ScheduledRecordingEntry> entry = latest(recordings);
+    QVERIFY(entry);
+    QCOMPARE(entry->outcome(), ScheduledRecordingEntry::incomplete);
+    const std::optional<ProbedAudio> audio = ProbedAudio::of(entry->path());
+    QVERIFY2(audio, qPrintable(entry->path()));
+    QVERIFY(audio->frames > 0);
+    QVERIFY(entry->lengthSeconds() < 60);
 }
 
 void TestScheduledRecording::recordingsDueWhileNotRunningAreListedMissed_data()

@@ -51,6 +51,15 @@ Item {
             }
 
             OutlinedButton {
+                objectName: "stopSideRecordings"
+                visible: page.recordings.sideRecordingsRunning > 0
+                iconName: "stop"
+                text: Texts.t("stopSideRecordings")
+                Accessible.name: text
+                onClicked: page.recordings.stopSideRecordings()
+            }
+
+            OutlinedButton {
                 objectName: "addRecordingTimer"
                 iconName: "fiber_manual_record"
                 text: Texts.t("addRecordingTimer")

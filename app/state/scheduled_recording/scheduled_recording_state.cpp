@@ -247,11 +247,13 @@ QCoro::Task<std::optional<QString>> ScheduledRecordingState::recordOnTheSide(
         co_return file.error();
     auto* copier = new StreamCopier(sharedNetworkAccess(), StationPlayer::requestHeaders(), m_copierTiming, this);
     m_copiers.append(copier);
+    emit runningChanged();
     const Result<StreamCopier::Copied> copied
         = co_await copier->copy(address, file.value(), ScheduledRecordingRules::length(item));
     if (!self)
         co_return std::nullopt;
     m_copiers.removeAll(copier);
+    emit runningChanged();
     copier->deleteLater();
     if (!copied)
         co_return copied.error();

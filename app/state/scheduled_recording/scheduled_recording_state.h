@@ -35,6 +35,8 @@ class ScheduledRecordingState : public QObject {
     Q_PROPERTY(QVariantList scheduledRecordings READ entriesList NOTIFY entriesChanged)
     Q_PROPERTY(int missedRecordingCount READ missedRecordingCount NOTIFY entriesChanged)
     Q_PROPERTY(int scheduledRecordingsRunning READ runningCount NOTIFY runningChanged)
+    // Those recording on the side, which only stopSideRecordings ends before their time.
+    Q_PROPERTY(int sideRecordingsRunning READ sideRecordingsRunning NOTIFY runningChanged)
 
 public:
     static constexpr int keptEntries = 30;
@@ -60,6 +62,7 @@ public:
     const QList<ScheduledRecordingEntry>& entries() const { return m_entries; }
     int missedRecordingCount() const;
     int runningCount() const { return m_running; }
+    int sideRecordingsRunning() const { return int(m_copiers.size()); }
 
 signals:
     void entriesChanged();
