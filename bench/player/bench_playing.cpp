@@ -335,6 +335,9 @@ int main(int argc, char** argv)
     if (renderer() == "software")
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication app(argc, argv);
+    // Without the variable the program would choose its path itself; the figures name the one measured.
+    if (!qEnvironmentVariableIsSet("VELLORA_RENDERER"))
+        qputenv("VELLORA_RENDERER", "opengl");
     std::printf("renderer path: %s\n", renderer().constData());
     if (argc > 1 && QByteArray(argv[1]) == "catalog") {
         measureCatalogMemory();

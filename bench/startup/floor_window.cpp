@@ -1,4 +1,6 @@
-// The toolkit's floor: a minimal Qt Quick window that logs its first frame and quits.
+// The toolkit's floor: a minimal Qt Quick window that logs its first frame and quits, on the renderer
+// the program would choose (or VELLORA_RENDERER's).
+#include "engine/renderer_choice.h"
 #include "util/startup_trace.h"
 
 #include <QGuiApplication>
@@ -7,8 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    RendererChoice::applyAtStart();
     QQuickView view;
     view.setColor(QColor(0x05, 0x08, 0x16));
     view.setGeometry(10, 10, 1280, 720);
