@@ -63,9 +63,8 @@ int main(int argc, char** argv)
     const bool paused = argc > 4 && QByteArray(argv[4]) == "paused";
     // Paused, what is received waits ahead of the listener: at most the cache's forward side, sized at
     // the rate assumed before the stream's own is known (the highest it may take).
-    const double pausedAllowanceMb = paused
-        ? double(TimeshiftBudget::forStream(timeshiftMinutes, 0).aheadBytes) / (1024 * 1024)
-        : 0.0;
+    const double pausedAllowanceMb
+        = paused ? double(TimeshiftBudget::forStream(timeshiftMinutes, 0).aheadBytes) / (1024 * 1024) : 0.0;
     const double limitMb = rssLimitMb + pausedAllowanceMb;
 
     DevServiceProcess service(
@@ -142,7 +141,10 @@ int main(int argc, char** argv)
             pastLimitAt = reading;
         std::printf("soak: minute %.2f rss %.1f MB (%+.1f MB after the warm-up), %d descriptors, %s, %lld chat "
                     "messages, %d present\n",
-            minute, *mb, aboveWarmUp, *fds, playing ? "playing" : heldPaused ? "paused" : "not playing",
+            minute, *mb, aboveWarmUp, *fds,
+            playing          ? "playing"
+                : heldPaused ? "paused"
+                             : "not playing",
             static_cast<long long>(state.value(QStringLiteral("chatMessages")).toArray().size()),
             state.value(QStringLiteral("presenceCount")).toInt());
         std::fflush(stdout);
