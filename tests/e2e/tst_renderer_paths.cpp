@@ -111,7 +111,9 @@ QMap<QString, TestRendererPaths::Shot> TestRendererPaths::shootEveryPage(const Q
             qWarning() << renderer << "could not open" << page.name;
             return {};
         }
-        // Shown once two pictures in a row are the same: transitions over, logos and pictures in.
+        // Shown once two pictures in a row are the same: transitions over, logos and pictures in. A seed
+        // station's logo lives on the Internet, which the tests cannot reach: its spinner turns until
+        // the picture's 20 s fetch gives up.
         QImage last;
         QImage shot;
         const auto settled = [&] {
@@ -120,7 +122,7 @@ QMap<QString, TestRendererPaths::Shot> TestRendererPaths::shootEveryPage(const Q
             shot = QImage(path);
             return !shot.isNull() && shot == last;
         };
-        if (!QTest::qWaitFor(settled, 20000)) {
+        if (!QTest::qWaitFor(settled, 45000)) {
             qWarning() << renderer << page.name << "did not settle";
             return {};
         }
