@@ -1,4 +1,5 @@
 #include "services/sound/audio_device_watch.h"
+#include "support/private_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +39,12 @@ QStringList described(const QList<AudioDevice>& devices)
 
 } // namespace
 
-// The ALSA outputs read from the system (the test's own ~/.asoundrc) and followed as they change.
+// The ALSA outputs as alsa-lib lists them (from an ~/.asoundrc in a home of the test's own), followed as
+// they change.
 class TestAudioDeviceWatch : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(m_home.ok()); }
     void cleanup() { QFile::remove(homeFile(QStringLiteral(".asoundrc"))); }
 
     // Named as libmpv names them, described as the system describes them.
@@ -102,6 +105,9 @@ private slots:
         QVERIFY(!described(watch.devices()).contains(QStringLiteral("alsa/usb=USB headset")));
         QVERIFY(described(watch.devices()).contains(QStringLiteral("alsa/desk=Desk speakers")));
     }
+
+private:
+    PrivateHome m_home;
 };
 
 QTEST_GUILESS_MAIN(TestAudioDeviceWatch)

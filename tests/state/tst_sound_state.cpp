@@ -6,6 +6,7 @@
 #include "services/sound/output_level.h"
 #include "state/sound/sound_state.h"
 #include "support/loudness_meter.h"
+#include "support/private_home.h"
 #include "support/test_profile.h"
 
 #include <QDir>
@@ -91,6 +92,7 @@ private slots:
     // of the process has read ALSA's configuration; the system's default writes to a third.
     void initTestCase()
     {
+        QVERIFY(m_home.ok());
         QVERIFY(writeAlsaConfig({}));
 
         // Programmes for the level indicator: a 1 kHz tone at -9 dBFS RMS (the source's own is -21,
@@ -512,6 +514,7 @@ private:
         }
     };
 
+    PrivateHome m_home;
     QTemporaryDir m_media;
     StreamServer m_levelServer;
 };
